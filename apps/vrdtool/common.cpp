@@ -1,0 +1,44 @@
+// Helpers shared by vrdtool's commands; see common.h.
+#include "common.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace vrd::tool {
+
+std::string Num(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+Json RecordJson(const void* record, std::span<const FieldInfo> fields) {
+  Json j = Json::object();
+  for (const FieldInfo& f : fields) {
+    if (IsTextField(f)) {
+      j[f.name] = FieldText(record, f);
+    } else if (f.type == FieldInfo::F32 || f.type == FieldInfo::F64) {
+      j[f.name] = FieldNumber(record, f);
+    } else {
+      j[f.name] = static_cast<long long>(FieldNumber(record, f));
+    }
+  }
+  return j;
+}
+
+void PrintRecord(std::ostream& out, const std::string& title, const void* record,
+                 std::span<const FieldInfo> fields) {
+  out << title << "\n";
+  for (const FieldInfo& f : fields) {
+    out << "  " << f.name << " = ";
+    if (IsTextField(f)) {
+      out << '"' << FieldText(record, f) << '"';
+    } else {
+      out << FieldText(record, f);
+      if (*f.unit != '\0') out << " " << f.unit;
+    }
+    out << "\n";
+  }
+}
+
+}  // namespace vrd::tool

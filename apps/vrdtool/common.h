@@ -1,0 +1,49 @@
+// Helpers shared by vrdtool's commands: records as text and JSON, the message log, and the
+// loading of a run's files.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "files/fields.h"
+#include "files/messages.h"
+
+namespace vrd::tool {
+
+using Json = nlohmann::ordered_json;
+
+// Every message a command raises, kept in order (nothing is shown).
+struct MessageLog {
+  std::vector<std::string> log;
+  Messages messages;
+  MessageLog() { messages.AttachLog(&log); }
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+};
+
+// A record's named fields as a JSON object (floats with enough digits to read back).
+Json RecordJson(const void* record, std::span<const FieldInfo> fields);
+
+// A record's named fields, one per line: "  Name = value unit".
+void PrintRecord(std::ostream& out, const std::string& title, const void* record,
+                 std::span<const FieldInfo> fields);
+
+// The shortest text that reads back as the same double.
+std::string Num(double v);
+
+// A failure of a command: printed on one line on stderr, exit status 1.
+class ToolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Registration of each command with the command line.
+void AddInfoCommand(CLI::App& app);
+
+}  // namespace vrd::tool

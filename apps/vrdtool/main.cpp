@@ -1,0 +1,21 @@
+// vrdtool: the command-line companion of the viewer, on the same core. Every failure is one
+// line on stderr naming the file and the fault, with exit status 1.
+#include <exception>
+#include <iostream>
+
+#include "common.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"vrdtool: inspect, export and render planing-boat simulation runs"};
+  app.require_subcommand(1);
+  vrd::tool::AddInfoCommand(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const std::exception& e) {
+    std::cerr << "vrdtool: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

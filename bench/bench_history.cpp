@@ -1,0 +1,81 @@
+// Opening a long time history (1,000,000 steps, LastValue 11) next to a plain sequential read
+// of the same file, and the peak memory of the open above the process's baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "bench_common.h"
+#include "files/history.h"
+
+namespace {
+
+constexpr int kSteps = 1000000;
+
+const std::filesystem::path& LongHistory() {
+  static const std::filesystem::path path = [] {
+    auto p = std::filesystem::temp_directory_path() / "vrd-bench-long.PTS";
+    vrd::HistoryHeader h{};
+    h.FormatMark = vrd::kFormatMark;
+    h.LastValue = 11;
+    h.LastStep = kSteps - 1;
+    h.EndTime = (kSteps - 1) * 0.01;
+    vrd::HistoryWriter w(p, h);
+    float values[vrd::kValuesPerStep] = {};
+    for (int jt = 0; jt < kSteps; ++jt) {
+      values[6] = static_cast<float>(jt) * 0.2f;
+      values[7] = 20.0f;
+      w.Add(jt, jt * 0.01, values);
+    }
+    w.Close();
+    return p;
+  }();
+  return path;
+}
+
+double gBaselineMiB = 0;
+
+void BM_OpenHistory(benchmark::State& state) {
+  const auto& path = LongHistory();
+  vrd::Messages messages;
+  const std::string base = (path.parent_path() / path.stem()).string();
+  for (auto _ : state) {
+    vrd::TimeHistory h;
+    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened) state.SkipWithError("open");
+    benchmark::DoNotOptimize(h.StepTimes.data());
+    vrd::CloseHistory(h);
+  }
+  state.counters["peak_MiB_above_baseline"] = vrd::bench::StatusMiB("VmHWM") - gBaselineMiB;
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// The reference: read the whole file front to back in 1 MiB blocks.
+void BM_PlainRead(benchmark::State& state) {
+  const auto& path = LongHistory();
+  std::vector<char> buf(1 << 20);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    std::size_t total = 0, n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += n;
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_OpenHistory)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LongHistory();  // written before the baseline is taken
+  gBaselineMiB = vrd::bench::StatusMiB("VmRSS");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env python3
+"""Prints the medians of a Google Benchmark JSON report, each with its ratio to the reference
+benchmark of the same program (the one whose name contains 'PlainRead' or 'Reference')."""
+import json
+import sys
+
+def main(path):
+    with open(path) as f:
+        data = json.load(f)
+    medians = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"]
+    if not medians:
+        medians = [b for b in data["benchmarks"] if b.get("run_type") == "iteration"]
+    ref = next((b for b in medians if "PlainRead" in b["name"] or "Reference" in b["name"]), None)
+    for b in medians:
+        line = f"  {b['run_name'] if 'run_name' in b else b['name']:<48} {b['real_time']:>12.4f} {b['time_unit']}"
+        if ref is not None and b is not ref and b["time_unit"] == ref["time_unit"]:
+            line += f"   x{b['real_time'] / ref['real_time']:.2f} of {ref['run_name']}"
+        extras = {k: v for k, v in b.items() if k.endswith("_MiB_above_baseline") or k.endswith("_per_second") or k in ("fps",)}
+        for k, v in extras.items():
+            line += f"   {k}={v:.2f}"
+        print(line)
+
+if __name__ == "__main__":
+    for p in sys.argv[1:]:
+        main(p)

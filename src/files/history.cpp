@@ -1,0 +1,212 @@
+// Time-history reader and writer; see history.h.
+#include "files/history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "files/errors.h"
+#include "files/names.h"
+
+namespace vrd {
+
+namespace {
+
+// Large sequential reads: 16384 records (1 MiB) per block keeps the open of a long run close
+// to a plain read of the file while its buffer stays small next to StepTimes.
+constexpr std::size_t kBlockRecords = 16384;
+
+bool SeekTo(std::FILE* f, std::uint64_t offset) {
+#if defined(_WIN32)
+  return _fseeki64(f, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+std::uint64_t FileSize(std::FILE* f) {
+#if defined(_WIN32)
+  _fseeki64(f, 0, SEEK_END);
+  return static_cast<std::uint64_t>(_ftelli64(f));
+#else
+  fseeko(f, 0, SEEK_END);
+  return static_cast<std::uint64_t>(ftello(f));
+#endif
+}
+
+std::uint64_t StepOffset(const TimeHistory& h, int jt) {
+  return (static_cast<std::uint64_t>(jt) * static_cast<std::uint64_t>(h.BlocksPerStep) + 1) *
+         HistoryRecordSize;
+}
+
+void ReadAt(const TimeHistory& h, std::uint64_t offset, void* dst, std::size_t n) {
+  if (!SeekTo(h.File.get(), offset) || std::fread(dst, 1, n, h.File.get()) != n) {
+    throw InOutError(kReadBeyondEnd, h.Path.string());
+  }
+}
+
+// Decodes one step from its BlocksPerStep records; reports a JT mismatch. Returns T.
+double DecodeStep(const TimeHistory& h, const std::uint8_t* records, int jt, float* values,
+                  Messages& messages) {
+  HistorySampleRecord first;
+  std::memcpy(&first, records, HistoryRecordSize);
+  if (first.JT != jt) {
+    messages.Report(kJtError, kJtError + std::to_string(first.JT) + " " + std::to_string(jt));
+  }
+  const int last = h.Header.LastValue;  // 0..109, checked at open
+  // Values 0..11 lie in the first record after JT and T; every further record holds 16.
+  const int inFirst = std::min(last + 1, 12);
+  std::memcpy(values, records + offsetof(HistorySampleRecord, Values),
+              static_cast<std::size_t>(inFirst) * sizeof(float));
+  if (last >= 12) {
+    std::memcpy(values + 12, records + HistoryRecordSize,
+                static_cast<std::size_t>(last - 11) * sizeof(float));
+  }
+  return first.T;
+}
+
+void Fail(TimeHistory& h, const std::string& fault) {
+  const std::string file = h.Path.string();
+  h.File.reset();
+  h.HistoryOpen = false;
+  h.HistoryBase.clear();
+  h.StepTimes = {};
+  throw InOutError(fault, file);
+}
+
+}  // namespace
+
+int BlocksPerStep(int lastValue) { return (lastValue + 4) / 16 + 1; }
+
+OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messages) {
+  CloseHistory(h);
+  h.Path = ResolvePath(base + ".PTS");
+  std::error_code ec;
+  std::FILE* f = std::filesystem::is_directory(h.Path, ec) ? nullptr
+                                                            : std::fopen(h.Path.string().c_str(), "rb");
+  if (f == nullptr) {
+    messages.Report(kNoFile);
+    h.HistoryBase.clear();
+    h.Header.LastStep = -1;
+    return OpenResult::NoFile;
+  }
+  h.File.reset(f);
+  h.HistoryOpen = true;
+  const std::uint64_t size = FileSize(f);
+  HistoryHeader header;
+  if (size < HistoryRecordSize) Fail(h, "Time history shorter than its 64-byte header");
+  ReadAt(h, 0, &header, HistoryRecordSize);
+  h.Header = header;
+  if (header.FormatMark != kFormatMark) {
+    messages.Report(kOldFormat);
+    h.File.reset();
+    h.HistoryOpen = false;
+    return OpenResult::OldFormat;
+  }
+  if (header.LastValue < 0 || header.LastValue > kMaxLastValue) {
+    Fail(h, "Time history LastValue " + std::to_string(header.LastValue) +
+                " is outside 0..109, the values a step can hold");
+  }
+  if (header.LastStep < 0) {
+    Fail(h, "Time history has no steps (LastStep " + std::to_string(header.LastStep) + ")");
+  }
+  h.BlocksPerStep = BlocksPerStep(header.LastValue);
+  // Check the size the header promises against the file before anything is allocated.
+  const std::uint64_t steps = static_cast<std::uint64_t>(header.LastStep) + 1;
+  const std::uint64_t stepBytes = static_cast<std::uint64_t>(h.BlocksPerStep) * HistoryRecordSize;
+  const std::uint64_t held = (size - HistoryRecordSize) / stepBytes;
+  if (held < steps) {
+    Fail(h, "Time history header promises " + std::to_string(steps) + " steps, the file holds " +
+                std::to_string(held));
+  }
+  h.HistoryBase = base;
+
+  // LoadStepTimes: the T of every step's first record, read in large blocks.
+  h.StepTimes.resize(steps);
+  const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
+  std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
+  if (!SeekTo(f, HistoryRecordSize)) Fail(h, kReadBeyondEnd);
+  for (std::uint64_t jt = 0; jt < steps;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(stepsPerBlock, steps - jt));
+    if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes) Fail(h, kReadBeyondEnd);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::memcpy(&h.StepTimes[jt + i], block.data() + i * stepBytes + offsetof(HistorySampleRecord, T),
+                  sizeof(double));
+    }
+    jt += n;
+  }
+  return OpenResult::Opened;
+}
+
+double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages) {
+  std::uint8_t records[8 * HistoryRecordSize];  // BlocksPerStep is at most 8 (LastValue 109)
+  const std::size_t n = static_cast<std::size_t>(h.BlocksPerStep) * HistoryRecordSize;
+  if (!h.File || jt < 0 || jt > h.Header.LastStep || n > sizeof records) {
+    throw InOutError(kReadBeyondEnd, h.Path.string());
+  }
+  ReadAt(h, StepOffset(h, jt), records, n);
+  return DecodeStep(h, records, jt, values, messages);
+}
+
+void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages) {
+  if (first > last) return;
+  if (!h.File || first < 0 || last > h.Header.LastStep) {
+    throw InOutError(kReadBeyondEnd, h.Path.string());
+  }
+  const std::size_t stepBytes = static_cast<std::size_t>(h.BlocksPerStep) * HistoryRecordSize;
+  const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
+  std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
+  float values[kValuesPerStep] = {};
+  if (!SeekTo(h.File.get(), StepOffset(h, first))) throw InOutError(kReadBeyondEnd, h.Path.string());
+  for (int jt = first; jt <= last;) {
+    const std::size_t n =
+        std::min<std::size_t>(stepsPerBlock, static_cast<std::size_t>(last - jt) + 1);
+    if (std::fread(block.data(), 1, n * stepBytes, h.File.get()) != n * stepBytes) {
+      throw InOutError(kReadBeyondEnd, h.Path.string());
+    }
+    for (std::size_t i = 0; i < n; ++i, ++jt) {
+      const double t = DecodeStep(h, block.data() + i * stepBytes, jt, values, messages);
+      visit(jt, t, values);
+    }
+  }
+}
+
+void CloseHistory(TimeHistory& h) {
+  h.File.reset();
+  h.StepTimes = {};
+  h.HistoryOpen = false;
+}
+
+HistoryWriter::HistoryWriter(const std::filesystem::path& path, const HistoryHeader& header)
+    : path_(path),
+      file_(std::fopen(path.string().c_str(), "wb")),
+      lastValue_(std::clamp<int>(header.LastValue, 0, kMaxLastValue)),
+      blocks_(BlocksPerStep(lastValue_)),
+      record_(static_cast<std::size_t>(blocks_) * HistoryRecordSize) {
+  if (!file_) throw InOutError("Cannot write file", path.string());
+  if (std::fwrite(&header, 1, HistoryRecordSize, file_.get()) != HistoryRecordSize) {
+    throw InOutError("Cannot write file", path.string());
+  }
+}
+
+void HistoryWriter::Add(std::int32_t jt, double t, const float* values) {
+  std::fill(record_.begin(), record_.end(), 0);
+  std::memcpy(record_.data(), &jt, 4);
+  std::memcpy(record_.data() + 4, &t, 8);
+  const int inFirst = std::min(lastValue_ + 1, 12);
+  std::memcpy(record_.data() + 12, values, static_cast<std::size_t>(inFirst) * 4);
+  if (lastValue_ >= 12) {
+    std::memcpy(record_.data() + 64, values + 12, static_cast<std::size_t>(lastValue_ - 11) * 4);
+  }
+  if (std::fwrite(record_.data(), 1, record_.size(), file_.get()) != record_.size()) {
+    throw InOutError("Cannot write file", path_.string());
+  }
+}
+
+void HistoryWriter::Close() {
+  if (!file_) return;
+  std::FILE* f = file_.release();
+  if (std::fclose(f) != 0) throw InOutError("Cannot write file", path_.string());
+}
+
+}  // namespace vrd

@@ -1,0 +1,69 @@
+// The modal messages of the core ("AXB ERR", "PTH JT ERROR!57 12", ...). The viewer shows each
+// in a box and waits for OK; vrdtool collects them. Within one command the same kind of message
+// puts up at most kBoxesPerKind boxes, and one more box says how often it occurred beyond that,
+// so a damaged file cannot bury the user under a million boxes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrd {
+
+class Messages {
+ public:
+  using ShowFn = std::function<void(const std::string& text)>;
+  static constexpr int kBoxesPerKind = 3;
+
+  Messages() = default;
+  explicit Messages(ShowFn show) : show_(std::move(show)) {}
+
+  // One occurrence. `kind` is the fixed text that identifies the message ("PTH JT ERROR!"),
+  // `text` what is shown (with the numbers that vary). Every occurrence is logged when a log
+  // is attached; at most kBoxesPerKind of each kind are shown per command.
+  void Report(std::string_view kind, std::string text);
+  void Report(std::string text) {
+    const std::string kind = text;
+    Report(kind, std::move(text));
+  }
+
+  // A command (one Open, one scroll event, one timer tick) begins and ends. EndCommand shows,
+  // for every kind that was cut short, "<kind> occurred N more times".
+  void BeginCommand();
+  void EndCommand();
+
+  // Every occurrence's text, in order, when a log is attached (vrdtool keeps all of them).
+  void AttachLog(std::vector<std::string>* log) { log_ = log; }
+  // How many occurrences of any kind this command has seen.
+  std::uint64_t CountThisCommand() const { return total_; }
+
+ private:
+  void Show(const std::string& text);
+
+  ShowFn show_;
+  std::vector<std::string>* log_ = nullptr;
+  std::map<std::string, std::uint64_t, std::less<>> counts_;
+  std::uint64_t total_ = 0;
+  int depth_ = 0;
+};
+
+// Writes n with thousands separators: 999997 -> "999,997".
+std::string GroupThousands(std::uint64_t n);
+
+// Opens a command for the lifetime of the object (commands may nest: only the outermost one
+// counts and summarises).
+class CommandScope {
+ public:
+  explicit CommandScope(Messages& m) : m_(m) { m_.BeginCommand(); }
+  ~CommandScope() { m_.EndCommand(); }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+
+ private:
+  Messages& m_;
+};
+
+}  // namespace vrd

@@ -1,0 +1,40 @@
+// File names: the bare name of a path stored inside a data file, the base name of a run, the
+// spline file's name, and the look-up of a name whose letter case differs on disk.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "files/records.h"
+
+namespace vrd {
+
+// The part of a path after its last '\', '/' or ':' (the whole text when it has none). Names
+// stored inside data files are reduced to this before they are opened, so that a data file can
+// never make the viewer read outside the run's folder.
+std::string FileNameOnly(std::string_view path);
+
+// The chosen run file's path without its extension: "/runs/R12.VRD" -> "/runs/R12". The full
+// path is kept however long it is.
+std::string RunBase(std::string_view runFilePath);
+
+// The SplineFile field of a boat record without its trailing blanks.
+std::string SplineName(const BoatRecord& boat);
+
+// The BoatFile field of a run record as text.
+std::string BoatFileName(const RunParams& run);
+
+// `folder`/`name` when that file exists; otherwise the one entry of `folder` whose name equals
+// `name` but for letter case (the data files are written with capital extensions on a system
+// that ignores case). When neither exists, `folder`/`name` is returned unchanged so that the
+// caller's error names the file it looked for.
+std::filesystem::path ResolveName(const std::filesystem::path& folder, std::string_view name);
+
+// ResolveName for a full path: its folder and its file name.
+std::filesystem::path ResolvePath(const std::filesystem::path& path);
+
+// The whole content of a text file, or InOutError(kFileNotFound) naming it.
+std::string ReadTextFile(const std::filesystem::path& path);
+
+}  // namespace vrd

@@ -1,0 +1,70 @@
+// The hull: preparation of the derived coefficients of a boat (parametric or spline), the
+// run-level constants, and the cross-section at any position along the hull.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "files/messages.h"
+#include "files/records.h"
+#include "hull/spline.h"
+
+namespace vrd {
+
+// The hull's cross-section at one longitudinal position x (ft aft of the bow point). Depths
+// are measured down from the reference line, heights up from it.
+struct HullSection {
+  double ChineHalfBreadth = 0;   // ft
+  double Chine2HalfBreadth = 0;  // ft
+  double KeelZ = 0;              // ft, depth
+  double ChineZ = 0;             // ft, depth
+  double Chine2Z = 0;            // ft, depth
+  double KeelSlope = 0;          // -, d KeelZ / dx
+  double ChineSlope = 0;         // -
+  double Chine2Slope = 0;        // -
+  double DeckHalfBreadth = 0;    // ft
+  double SheerZ = 0;             // ft, height
+  double BottomC1 = 0;           // -, bottom-curve coefficients
+  double BottomC2 = 0;           // -
+  double BottomC3 = 0;           // -
+};
+
+// The drawn stations: entry i at i * Length / kDrawnStations (entry 0 at 0.0001 ft).
+inline constexpr int kDrawnStations = 40;
+using StationTable = std::array<HullSection, kDrawnStations + 1>;
+
+// Run-level values derived from the boat and the run.
+struct HullModel {
+  double StationSpacing = 0;  // ft, Length / StationCount
+  double CGDepth = 0;         // ft, depth of the CG below the reference line
+};
+
+// Where the spline and slope-table readers find their file, and the boat file name that the
+// "No Spline File for=" message names.
+struct SplineSource {
+  std::filesystem::path Folder;  // the boat file's folder
+  std::string SplineName;        // SplineFile without trailing blanks (reduced to its bare name)
+  std::string BoatFile;          // BoatFile field of the run, for the message
+};
+
+// a^b = exp(b ln a); 0 for a <= 1e-300, with "AXB ERR" for a negative base.
+double AXB(double a, double b, Messages& messages);
+
+// Computes the derived fields of `boat` (or, for a spline hull, reads its offset table into
+// `tables` and sets the boat fields from it). Throws FloatError for a zero divisor.
+void PrepareHull(BoatRecord& boat, SplineTables& tables, const SplineSource& source,
+                 Messages& messages);
+
+// StationSpacing and CGDepth from the prepared boat and the run.
+void DeriveRunConstants(const BoatRecord& boat, const RunParams& run, HullModel& hull);
+
+// The section at x (ft, x > 0). Throws FloatError for a zero divisor.
+void EvaluateSection(const BoatRecord& boat, const SplineTables& tables, HullSection& section,
+                     double x, Messages& messages);
+
+// Fills the 41 drawn stations.
+void FillStationTable(const BoatRecord& boat, const SplineTables& tables, StationTable& table,
+                      Messages& messages);
+
+}  // namespace vrd

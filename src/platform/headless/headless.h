@@ -1,0 +1,131 @@
+// The headless platform: records every call the application makes, answers the dialogs from a
+// script and fires the timer from a clock that the test advances. No display is needed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vrd::platform {
+
+// One drawing call on a canvas.
+struct CanvasOp {
+  enum Kind { Clear, Pen, Move, Line, Text } kind = Clear;
+  int x = 0;
+  int y = 0;
+  std::uint32_t color = 0;
+  std::string text;
+};
+
+class RecordingCanvas : public Canvas {
+ public:
+  void Clear() override;
+  void SetPenColor(std::uint32_t bgr) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  std::vector<CanvasOp> ops;  // since the last Clear
+};
+
+class HeadlessTimer : public Timer {
+ public:
+  void Start(int intervalMs) override;
+  void SetInterval(int intervalMs) override;
+  void Stop() override;
+  bool Active() const override { return active_; }
+  int Interval() const { return interval_; }
+  std::int64_t NextDue() const { return due_; }  // ms on the platform clock
+  void SetClock(const std::int64_t* now) { now_ = now; }
+
+ private:
+  friend class HeadlessPlatform;
+  const std::int64_t* now_ = nullptr;
+  bool active_ = false;
+  int interval_ = 0;
+  std::int64_t due_ = 0;
+};
+
+class HeadlessMainWindow : public MainWindow {
+ public:
+  void Show() override { visible = true; }
+  void SetCaption(const std::string& text) override { caption = text; }
+  std::string Caption() const override { return caption; }
+  void SetLabel(LabelId id, const std::string& text) override { labels[id] = text; }
+  std::string Label(LabelId id) const override;
+  void SetTimeBarRange(int minimum, int maximum) override;
+  void SetTimeBarPageStep(int step) override { pageStep = step; }
+  void SetTimeBarPosition(int position) override { this->position = position; }
+  void SetCaseText(const std::string& text) override { caseText = text; }
+  void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
+
+  bool visible = false;
+  std::string caption = "PTHView2";
+  std::map<LabelId, std::string> labels;
+  int minimum = 0, maximum = 100, pageStep = 10, position = 0;
+  std::string caseText;
+  std::map<MenuItem, bool> menu{{MenuItem::Go, true}, {MenuItem::Stop, true}};
+};
+
+class HeadlessVideoWindow : public VideoWindow {
+ public:
+  void Show() override { visible = true; }
+  void Hide() override { visible = false; }
+  bool Visible() const override { return visible; }
+  void CreateFrame() override { hasFrame = true; }
+  void FreeFrame() override;
+  Canvas& Frame() override;
+  void Present() override;
+
+  bool visible = false;
+  bool hasFrame = false;
+  RecordingCanvas frame;                 // the frame bitmap
+  std::vector<CanvasOp> shown;           // what the window shows (the last presented frame)
+  int presents = 0;
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform();
+  MainWindow& Main() override { return main; }
+  VideoWindow& Video() override { return video; }
+  Timer& PlaybackTimer() override { return timer; }
+  void ShowMessage(const std::string& text) override;
+  void SetCursor(Cursor c) override { cursor = c; }
+  std::optional<std::string> AskRunFile() override;
+  std::optional<std::string> AskMultiplier(const std::string& initial) override;
+  void ShowStartup() override { ++startupShown; }
+  void Quit() override { quit = true; }
+  void Terminate() override { terminated = true; }
+  std::string ProgramDir() override { return programDir; }
+
+  // Advances the clock by `ms`, firing the timer at every due time on the way (in order). A
+  // tick that shows a message runs the message's own handler first (see onMessage).
+  void Advance(std::int64_t ms);
+  std::int64_t Now() const { return now_; }
+
+  HeadlessMainWindow main;
+  HeadlessVideoWindow video;
+  HeadlessTimer timer;
+  Cursor cursor = Cursor::Normal;
+  std::vector<std::string> messages;                 // every message shown, in order
+  std::deque<std::optional<std::string>> runFiles;   // answers of the open dialog
+  std::deque<std::optional<std::string>> multipliers;  // answers of the multiplier dialog
+  std::vector<std::string> multiplierShown;          // initial texts the dialog showed
+  // Called while a message box is "open": a test can advance the clock here to play a nested
+  // modal loop in which timer ticks arrive.
+  std::function<void(const std::string&)> onMessage;
+  int startupShown = 0;
+  bool quit = false;
+  bool terminated = false;
+  std::string programDir = "./";
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+}  // namespace vrd::platform

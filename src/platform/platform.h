@@ -1,0 +1,108 @@
+// What the application needs of a desktop platform: modal messages, the cursor, the main
+// window's caption, labels, time bar, text boxes and menu items, the video window with its frame,
+// a timer, and the dialogs. Two back ends: Qt (what users see) and headless (records every call,
+// driven by tests with a clock they advance).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vrd::platform {
+
+enum class Cursor { Normal, Busy };
+
+// The six labels of the main window.
+enum class LabelId { TLowLbl, TimeLbl, THiLbl, AtLO, At_T, AtHI };
+
+// Menu commands that can be enabled and disabled.
+enum class MenuItem { Go, Stop };
+
+// A surface a frame is drawn on: pixel coordinates, y down, colours 0x00BBGGRR.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void Clear() = 0;  // paints the whole frame white
+  virtual void SetPenColor(std::uint32_t bgr) = 0;
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void LineTo(int x, int y) = 0;
+  // Text in the frame's font (red "Courier New" 10 pt), top-left corner at (x, y).
+  virtual void TextOut(int x, int y, const std::string& text) = 0;
+};
+
+// A repeating timer on the user-interface thread.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void Start(int intervalMs) = 0;  // (re)starts with this interval
+  virtual void SetInterval(int intervalMs) = 0;
+  virtual void Stop() = 0;
+  virtual bool Active() const = 0;
+  std::function<void()> onTimeout;
+};
+
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;
+  virtual void Show() = 0;
+  virtual void SetCaption(const std::string& text) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetLabel(LabelId id, const std::string& text) = 0;
+  virtual std::string Label(LabelId id) const = 0;
+  // Setting the time bar never raises onTimeBarScroll.
+  virtual void SetTimeBarRange(int minimum, int maximum) = 0;
+  virtual void SetTimeBarPageStep(int step) = 0;
+  virtual void SetTimeBarPosition(int position) = 0;
+  virtual void SetCaseText(const std::string& text) = 0;  // Memo1, the case description
+  virtual void EnableMenuItem(MenuItem item, bool enabled) = 0;
+
+  std::function<void()> onOpen;
+  std::function<void()> onQuit;
+  std::function<void()> onGo;
+  std::function<void()> onStop;
+  std::function<void()> onVideoTimeAdj;
+  std::function<void(int position)> onTimeBarScroll;
+};
+
+// The video window and its off-screen frame.
+class VideoWindow {
+ public:
+  virtual ~VideoWindow() = default;
+  virtual void Show() = 0;  // not modal, stays on top
+  virtual void Hide() = 0;
+  virtual bool Visible() const = 0;
+  // The frame bitmap: created when the video is set up, freed when it is closed.
+  virtual void CreateFrame() = 0;
+  virtual void FreeFrame() = 0;
+  virtual Canvas& Frame() = 0;  // only between CreateFrame and FreeFrame
+  // Copies the frame onto the window (what a tick or DrawStep shows).
+  virtual void Present() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual MainWindow& Main() = 0;
+  virtual VideoWindow& Video() = 0;
+  virtual Timer& PlaybackTimer() = 0;
+  // A modal message with an OK button; returns when the user has closed it.
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void SetCursor(Cursor cursor) = 0;
+  // The open dialog "Open Run File": the chosen run file, or nothing when cancelled.
+  virtual std::optional<std::string> AskRunFile() = 0;
+  // The multiplier dialog with `initial` in its edit box: the text on OK, nothing otherwise.
+  virtual std::optional<std::string> AskMultiplier(const std::string& initial) = 0;
+  // The start-up dialog, modal; returns when dismissed.
+  virtual void ShowStartup() = 0;
+  // Closes the main window, which ends the program after the current handler.
+  virtual void Quit() = 0;
+  // Ends the program at once (a file format the viewer cannot read).
+  virtual void Terminate() = 0;
+  // The folder that holds the program file, ending with a separator.
+  virtual std::string ProgramDir() = 0;
+};
+
+}  // namespace vrd::platform
