@@ -42,7 +42,8 @@ void BM_OpenHistory(benchmark::State& state) {
   const std::string base = (path.parent_path() / path.stem()).string();
   for (auto _ : state) {
     vrd::TimeHistory h;
-    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened) state.SkipWithError("open");
+    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened)
+      state.SkipWithError("open");
     benchmark::DoNotOptimize(h.StepTimes.data());
     vrd::CloseHistory(h);
   }

@@ -10,8 +10,10 @@ namespace vrd {
 
 namespace {
 
-#define F(rec, type, name, unit) \
-  FieldInfo { FieldInfo::type, #name, offsetof(rec, name), sizeof(rec::name), unit }
+#define F(rec, type, name, unit)                                         \
+  FieldInfo {                                                            \
+    FieldInfo::type, #name, offsetof(rec, name), sizeof(rec::name), unit \
+  }
 
 const FieldInfo kRun[] = {
     F(RunParams, U8, Version, ""),        F(RunParams, U8, DofMode, ""),
@@ -32,44 +34,82 @@ const FieldInfo kRun[] = {
 };
 
 const FieldInfo kBoat[] = {
-    F(BoatRecord, I16, HullType, ""),          F(BoatRecord, F32, Beam, "ft"),
-    F(BoatRecord, F32, KeelDepth, "ft"),       F(BoatRecord, F32, ChineDepth, "ft"),
-    F(BoatRecord, F32, KeelExp, ""),           F(BoatRecord, F32, ChineExp, ""),
-    F(BoatRecord, F32, AA, ""),                F(BoatRecord, F32, PlanExp, ""),
-    F(BoatRecord, F32, Weight, "lb"),          F(BoatRecord, F32, Gyradius, "ft"),
-    F(BoatRecord, F32, LCG, "ft"),             F(BoatRecord, F32, VCG, "ft"),
-    F(BoatRecord, F32, Length, "ft"),          F(BoatRecord, F32, AftLength, "ft"),
-    F(BoatRecord, F32, ForeLength, "ft"),      F(BoatRecord, I16, LevelerCount, ""),
-    F(BoatRecord, Flag, SplineFlagA, ""),      F(BoatRecord, Flag, SplineFlagB, ""),
-    F(BoatRecord, F32, ThrustAngle, "deg"),    F(BoatRecord, F32, ThrustDepth, "ft"),
-    F(BoatRecord, F32, ThrustX, "ft"),         F(BoatRecord, F32, TransomBeam, "ft"),
-    F(BoatRecord, F32, ChineC1, ""),           F(BoatRecord, F32, ChineC2, "1/ft"),
-    F(BoatRecord, F32, ChineC3, "1/ft^2"),     F(BoatRecord, F32, ChineRunLength, "ft"),
-    F(BoatRecord, F32, ChineExpA, ""),         F(BoatRecord, F32, ChineExpB, ""),
-    F(BoatRecord, F32, DeckOverhang, "ft"),    F(BoatRecord, F32, DeckForeLength, "ft"),
-    F(BoatRecord, F32, DeckExpA, ""),          F(BoatRecord, F32, DeckExpB, ""),
-    F(BoatRecord, F32, DeckBeam, "ft"),        F(BoatRecord, F32, DeckC1, ""),
-    F(BoatRecord, F32, DeckC2, "1/ft"),        F(BoatRecord, F32, DeckC3, "1/ft^2"),
-    F(BoatRecord, F32, SheerLowS, "ft"),       F(BoatRecord, F32, SheerLow, "ft"),
-    F(BoatRecord, F32, SheerBow, "ft"),        F(BoatRecord, F32, SheerTransom, "ft"),
-    F(BoatRecord, F32, SheerExpFwd, ""),       F(BoatRecord, F32, SheerExpAft, ""),
-    F(BoatRecord, F32, SheerLowX, "ft"),       F(BoatRecord, F32, ChineTransomAngle, "deg"),
-    F(BoatRecord, F32, DeckTransomAngle, "deg"), F(BoatRecord, F32, DeckFlare, "ft"),
-    F(BoatRecord, F32, DeckFlareTransom, "ft"), F(BoatRecord, Text, SplineFile, ""),
-    F(BoatRecord, F32, StaticZG, "ft"),        F(BoatRecord, F32, StaticTrim, "deg"),
-    F(BoatRecord, F32, DeadriseAft, "deg"),    F(BoatRecord, F32, DeadriseBow, "deg"),
-    F(BoatRecord, F32, DeadriseAftRad, "rad"), F(BoatRecord, F32, DeadriseBowRad, "rad"),
-    F(BoatRecord, F32, DeadriseRunLength, "ft"), F(BoatRecord, F32, DeadriseBlend, ""),
-    F(BoatRecord, F32, DeadriseBlendC, ""),    F(BoatRecord, F32, DeadriseExpA, ""),
-    F(BoatRecord, F32, DeadriseExpB, ""),      F(BoatRecord, F32, DeadriseDA, ""),
-    F(BoatRecord, F32, DeadriseDB, ""),        F(BoatRecord, F32, DeadriseRate, "rad/ft"),
-    F(BoatRecord, F32, DeadriseSpan, "rad"),   F(BoatRecord, F32, KeelBend, ""),
-    F(BoatRecord, F32, KeelBendExp, ""),       F(BoatRecord, F32, KeelBendRef, ""),
-    F(BoatRecord, F32, KeelSlopeScale, ""),    F(BoatRecord, F32, KeelBendDP, ""),
-    F(BoatRecord, F32, KeelBendExpM1, ""),     F(BoatRecord, F32, KeelExpM1, ""),
-    F(BoatRecord, F32, PlanBowC, ""),          F(BoatRecord, F32, PlanScale, ""),
-    F(BoatRecord, F32, BowOffsetRatio, ""),    F(BoatRecord, F32, PlanOffset, "ft"),
-    F(BoatRecord, F32, PlanAmp, "ft"),         F(BoatRecord, F32, PlanSlopeScale, ""),
+    F(BoatRecord, I16, HullType, ""),
+    F(BoatRecord, F32, Beam, "ft"),
+    F(BoatRecord, F32, KeelDepth, "ft"),
+    F(BoatRecord, F32, ChineDepth, "ft"),
+    F(BoatRecord, F32, KeelExp, ""),
+    F(BoatRecord, F32, ChineExp, ""),
+    F(BoatRecord, F32, AA, ""),
+    F(BoatRecord, F32, PlanExp, ""),
+    F(BoatRecord, F32, Weight, "lb"),
+    F(BoatRecord, F32, Gyradius, "ft"),
+    F(BoatRecord, F32, LCG, "ft"),
+    F(BoatRecord, F32, VCG, "ft"),
+    F(BoatRecord, F32, Length, "ft"),
+    F(BoatRecord, F32, AftLength, "ft"),
+    F(BoatRecord, F32, ForeLength, "ft"),
+    F(BoatRecord, I16, LevelerCount, ""),
+    F(BoatRecord, Flag, SplineFlagA, ""),
+    F(BoatRecord, Flag, SplineFlagB, ""),
+    F(BoatRecord, F32, ThrustAngle, "deg"),
+    F(BoatRecord, F32, ThrustDepth, "ft"),
+    F(BoatRecord, F32, ThrustX, "ft"),
+    F(BoatRecord, F32, TransomBeam, "ft"),
+    F(BoatRecord, F32, ChineC1, ""),
+    F(BoatRecord, F32, ChineC2, "1/ft"),
+    F(BoatRecord, F32, ChineC3, "1/ft^2"),
+    F(BoatRecord, F32, ChineRunLength, "ft"),
+    F(BoatRecord, F32, ChineExpA, ""),
+    F(BoatRecord, F32, ChineExpB, ""),
+    F(BoatRecord, F32, DeckOverhang, "ft"),
+    F(BoatRecord, F32, DeckForeLength, "ft"),
+    F(BoatRecord, F32, DeckExpA, ""),
+    F(BoatRecord, F32, DeckExpB, ""),
+    F(BoatRecord, F32, DeckBeam, "ft"),
+    F(BoatRecord, F32, DeckC1, ""),
+    F(BoatRecord, F32, DeckC2, "1/ft"),
+    F(BoatRecord, F32, DeckC3, "1/ft^2"),
+    F(BoatRecord, F32, SheerLowS, "ft"),
+    F(BoatRecord, F32, SheerLow, "ft"),
+    F(BoatRecord, F32, SheerBow, "ft"),
+    F(BoatRecord, F32, SheerTransom, "ft"),
+    F(BoatRecord, F32, SheerExpFwd, ""),
+    F(BoatRecord, F32, SheerExpAft, ""),
+    F(BoatRecord, F32, SheerLowX, "ft"),
+    F(BoatRecord, F32, ChineTransomAngle, "deg"),
+    F(BoatRecord, F32, DeckTransomAngle, "deg"),
+    F(BoatRecord, F32, DeckFlare, "ft"),
+    F(BoatRecord, F32, DeckFlareTransom, "ft"),
+    F(BoatRecord, Text, SplineFile, ""),
+    F(BoatRecord, F32, StaticZG, "ft"),
+    F(BoatRecord, F32, StaticTrim, "deg"),
+    F(BoatRecord, F32, DeadriseAft, "deg"),
+    F(BoatRecord, F32, DeadriseBow, "deg"),
+    F(BoatRecord, F32, DeadriseAftRad, "rad"),
+    F(BoatRecord, F32, DeadriseBowRad, "rad"),
+    F(BoatRecord, F32, DeadriseRunLength, "ft"),
+    F(BoatRecord, F32, DeadriseBlend, ""),
+    F(BoatRecord, F32, DeadriseBlendC, ""),
+    F(BoatRecord, F32, DeadriseExpA, ""),
+    F(BoatRecord, F32, DeadriseExpB, ""),
+    F(BoatRecord, F32, DeadriseDA, ""),
+    F(BoatRecord, F32, DeadriseDB, ""),
+    F(BoatRecord, F32, DeadriseRate, "rad/ft"),
+    F(BoatRecord, F32, DeadriseSpan, "rad"),
+    F(BoatRecord, F32, KeelBend, ""),
+    F(BoatRecord, F32, KeelBendExp, ""),
+    F(BoatRecord, F32, KeelBendRef, ""),
+    F(BoatRecord, F32, KeelSlopeScale, ""),
+    F(BoatRecord, F32, KeelBendDP, ""),
+    F(BoatRecord, F32, KeelBendExpM1, ""),
+    F(BoatRecord, F32, KeelExpM1, ""),
+    F(BoatRecord, F32, PlanBowC, ""),
+    F(BoatRecord, F32, PlanScale, ""),
+    F(BoatRecord, F32, BowOffsetRatio, ""),
+    F(BoatRecord, F32, PlanOffset, "ft"),
+    F(BoatRecord, F32, PlanAmp, "ft"),
+    F(BoatRecord, F32, PlanSlopeScale, ""),
     F(BoatRecord, Flag, SlopeTables, ""),
 };
 
@@ -98,11 +138,19 @@ std::string Shortest(T v) {
 
 }  // namespace
 
-std::span<const FieldInfo> RunParamsFields() { return kRun; }
-std::span<const FieldInfo> BoatRecordFields() { return kBoat; }
-std::span<const FieldInfo> HistoryHeaderFields() { return kHeader; }
+std::span<const FieldInfo> RunParamsFields() {
+  return kRun;
+}
+std::span<const FieldInfo> BoatRecordFields() {
+  return kBoat;
+}
+std::span<const FieldInfo> HistoryHeaderFields() {
+  return kHeader;
+}
 
-bool IsTextField(const FieldInfo& f) { return f.type == FieldInfo::ShortStr || f.type == FieldInfo::Text; }
+bool IsTextField(const FieldInfo& f) {
+  return f.type == FieldInfo::ShortStr || f.type == FieldInfo::Text;
+}
 
 double FieldNumber(const void* record, const FieldInfo& f) {
   switch (f.type) {

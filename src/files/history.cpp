@@ -76,14 +76,17 @@ void Fail(TimeHistory& h, const std::string& fault) {
 
 }  // namespace
 
-int BlocksPerStep(int lastValue) { return (lastValue + 4) / 16 + 1; }
+int BlocksPerStep(int lastValue) {
+  return (lastValue + 4) / 16 + 1;
+}
 
 OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messages) {
   CloseHistory(h);
   h.Path = ResolvePath(base + ".PTS");
   std::error_code ec;
-  std::FILE* f = std::filesystem::is_directory(h.Path, ec) ? nullptr
-                                                            : std::fopen(h.Path.string().c_str(), "rb");
+  std::FILE* f = std::filesystem::is_directory(h.Path, ec)
+                     ? nullptr
+                     : std::fopen(h.Path.string().c_str(), "rb");
   if (f == nullptr) {
     messages.Report(kNoFile);
     h.HistoryBase.clear();
@@ -94,7 +97,8 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.HistoryOpen = true;
   const std::uint64_t size = FileSize(f);
   HistoryHeader header;
-  if (size < HistoryRecordSize) Fail(h, "Time history shorter than its 64-byte header");
+  if (size < HistoryRecordSize)
+    Fail(h, "Time history shorter than its 64-byte header");
   ReadAt(h, 0, &header, HistoryRecordSize);
   h.Header = header;
   if (header.FormatMark != kFormatMark) {
@@ -125,13 +129,16 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.StepTimes.resize(steps);
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
-  if (!SeekTo(f, HistoryRecordSize)) Fail(h, kReadBeyondEnd);
+  if (!SeekTo(f, HistoryRecordSize))
+    Fail(h, kReadBeyondEnd);
   for (std::uint64_t jt = 0; jt < steps;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(stepsPerBlock, steps - jt));
-    if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes) Fail(h, kReadBeyondEnd);
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(stepsPerBlock, steps - jt));
+    if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes)
+      Fail(h, kReadBeyondEnd);
     for (std::size_t i = 0; i < n; ++i) {
-      std::memcpy(&h.StepTimes[jt + i], block.data() + i * stepBytes + offsetof(HistorySampleRecord, T),
-                  sizeof(double));
+      std::memcpy(&h.StepTimes[jt + i],
+                  block.data() + i * stepBytes + offsetof(HistorySampleRecord, T), sizeof(double));
     }
     jt += n;
   }
@@ -149,7 +156,8 @@ double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages) {
 }
 
 void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages) {
-  if (first > last) return;
+  if (first > last)
+    return;
   if (!h.File || first < 0 || last > h.Header.LastStep) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
   }
@@ -157,7 +165,8 @@ void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Me
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
   float values[kValuesPerStep] = {};
-  if (!SeekTo(h.File.get(), StepOffset(h, first))) throw InOutError(kReadBeyondEnd, h.Path.string());
+  if (!SeekTo(h.File.get(), StepOffset(h, first)))
+    throw InOutError(kReadBeyondEnd, h.Path.string());
   for (int jt = first; jt <= last;) {
     const std::size_t n =
         std::min<std::size_t>(stepsPerBlock, static_cast<std::size_t>(last - jt) + 1);
@@ -183,7 +192,8 @@ HistoryWriter::HistoryWriter(const std::filesystem::path& path, const HistoryHea
       lastValue_(std::clamp<int>(header.LastValue, 0, kMaxLastValue)),
       blocks_(BlocksPerStep(lastValue_)),
       record_(static_cast<std::size_t>(blocks_) * HistoryRecordSize) {
-  if (!file_) throw InOutError("Cannot write file", path.string());
+  if (!file_)
+    throw InOutError("Cannot write file", path.string());
   if (std::fwrite(&header, 1, HistoryRecordSize, file_.get()) != HistoryRecordSize) {
     throw InOutError("Cannot write file", path.string());
   }
@@ -204,9 +214,11 @@ void HistoryWriter::Add(std::int32_t jt, double t, const float* values) {
 }
 
 void HistoryWriter::Close() {
-  if (!file_) return;
+  if (!file_)
+    return;
   std::FILE* f = file_.release();
-  if (std::fclose(f) != 0) throw InOutError("Cannot write file", path_.string());
+  if (std::fclose(f) != 0)
+    throw InOutError("Cannot write file", path_.string());
 }
 
 }  // namespace vrd

@@ -33,12 +33,12 @@ struct FileCloser {
 
 // The open time history. One instance, owned by the viewer.
 struct TimeHistory {
-  HistoryHeader Header;              // header of the open file; LastStep -1 when none opened
-  int BlocksPerStep = 0;             // records per step
-  std::vector<double> StepTimes;     // s, T of every step 0..LastStep
-  bool HistoryOpen = false;          // true from a successful open until the close
-  std::string HistoryBase;           // base name the file was opened under; empty on failure
-  std::filesystem::path Path;        // the file that is open
+  HistoryHeader Header;           // header of the open file; LastStep -1 when none opened
+  int BlocksPerStep = 0;          // records per step
+  std::vector<double> StepTimes;  // s, T of every step 0..LastStep
+  bool HistoryOpen = false;       // true from a successful open until the close
+  std::string HistoryBase;        // base name the file was opened under; empty on failure
+  std::filesystem::path Path;     // the file that is open
   std::unique_ptr<std::FILE, FileCloser> File;
 };
 

@@ -4,18 +4,23 @@
 namespace vrd {
 
 void Messages::Show(const std::string& text) {
-  if (show_) show_(text);
+  if (show_)
+    show_(text);
 }
 
 void Messages::Report(std::string_view kind, std::string text) {
-  if (log_ != nullptr) log_->push_back(text);
+  if (log_ != nullptr)
+    log_->push_back(text);
   ++total_;
   auto it = counts_.find(kind);
-  if (it == counts_.end()) it = counts_.emplace(std::string(kind), 0).first;
+  if (it == counts_.end())
+    it = counts_.emplace(std::string(kind), 0).first;
   const std::uint64_t n = ++it->second;
   // Outside any command (a direct call from a test or a tool) every occurrence is shown.
-  if (depth_ == 0 || n <= static_cast<std::uint64_t>(kBoxesPerKind)) Show(text);
-  if (depth_ == 0) counts_.clear();
+  if (depth_ == 0 || n <= static_cast<std::uint64_t>(kBoxesPerKind))
+    Show(text);
+  if (depth_ == 0)
+    counts_.clear();
 }
 
 void Messages::BeginCommand() {
@@ -26,7 +31,8 @@ void Messages::BeginCommand() {
 }
 
 void Messages::EndCommand() {
-  if (depth_ == 0 || --depth_ > 0) return;
+  if (depth_ == 0 || --depth_ > 0)
+    return;
   // Move the counts out first: showing a box can run a nested event loop.
   auto counts = std::move(counts_);
   counts_.clear();
@@ -42,7 +48,8 @@ std::string GroupThousands(std::uint64_t n) {
   std::string out;
   const int len = static_cast<int>(digits.size());
   for (int i = 0; i < len; ++i) {
-    if (i > 0 && (len - i) % 3 == 0) out += ',';
+    if (i > 0 && (len - i) % 3 == 0)
+      out += ',';
     out += digits[static_cast<std::size_t>(i)];
   }
   return out;

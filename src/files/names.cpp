@@ -13,14 +13,16 @@ namespace vrd {
 
 std::string FileNameOnly(std::string_view path) {
   const auto cut = path.find_last_of("\\/:");
-  if (cut == std::string_view::npos) return std::string(path);
+  if (cut == std::string_view::npos)
+    return std::string(path);
   return std::string(path.substr(cut + 1));
 }
 
 std::string RunBase(std::string_view runFilePath) {
   const std::string name = FileNameOnly(runFilePath);
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return std::string(runFilePath);
+  if (dot == std::string::npos || dot == 0)
+    return std::string(runFilePath);
   return std::string(runFilePath.substr(0, runFilePath.size() - (name.size() - dot)));
 }
 
@@ -28,11 +30,14 @@ std::string SplineName(const BoatRecord& boat) {
   std::string name(boat.SplineFile, sizeof boat.SplineFile);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   // A NUL ends a name written by a C program; nothing after it is part of the name.
-  if (const auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
+  if (const auto nul = name.find('\0'); nul != std::string::npos)
+    name.resize(nul);
   return name;
 }
 
-std::string BoatFileName(const RunParams& run) { return ShortString(run.BoatFile, 85); }
+std::string BoatFileName(const RunParams& run) {
+  return ShortString(run.BoatFile, 85);
+}
 
 std::string ShortString(const std::uint8_t* field, std::size_t capacity) {
   const std::size_t len = std::min<std::size_t>(field[0], capacity);
@@ -52,10 +57,12 @@ std::filesystem::path ResolveName(const std::filesystem::path& folder, std::stri
   namespace fs = std::filesystem;
   const fs::path exact = folder / std::string(name);
   std::error_code ec;
-  if (name.empty() || fs::exists(exact, ec)) return exact;
+  if (name.empty() || fs::exists(exact, ec))
+    return exact;
   const fs::path dir = folder.empty() ? fs::path(".") : folder;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameButCase(it->path().filename().string(), name)) return folder / it->path().filename();
+    if (SameButCase(it->path().filename().string(), name))
+      return folder / it->path().filename();
   }
   return exact;
 }
@@ -66,10 +73,12 @@ std::filesystem::path ResolvePath(const std::filesystem::path& path) {
 
 std::string ReadTextFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw InOutError(kFileNotFound, path.string());
+  if (!in)
+    throw InOutError(kFileNotFound, path.string());
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw InOutError(kReadBeyondEnd, path.string());
+  if (in.bad())
+    throw InOutError(kReadBeyondEnd, path.string());
   return text.str();
 }
 

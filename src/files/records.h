@@ -28,40 +28,40 @@ struct LevelerStep {
 
 // A run file (.VRD): the parameters of one simulation run. 328 bytes.
 struct RunParams {
-  std::uint8_t Version = 0;       // layout marker: >= 88 current layout; 255 after an old one
-  std::uint8_t DofMode = 0;       // 0..3 degree-of-freedom mode; 1 after an old layout
+  std::uint8_t Version = 0;        // layout marker: >= 88 current layout; 255 after an old one
+  std::uint8_t DofMode = 0;        // 0..3 degree-of-freedom mode; 1 after an old layout
   std::uint8_t BoatFile[86] = {};  // short string: length byte then up to 85 characters
-  float WindV = 0;                // kt
-  float WHHS = 0;                 // ft, wave height (random sea: significant height)
-  float WSteep = 0;               // -, height over length
+  float WindV = 0;                 // kt
+  float WHHS = 0;                  // ft, wave height (random sea: significant height)
+  float WSteep = 0;                // -, height over length
   std::uint8_t Reserved100[4] = {};
-  std::uint8_t Head = 0;          // flag: 1 head seas, 0 following seas
-  std::uint8_t TankT = 0;         // flag: tank test
-  std::int16_t Waves = 0;         // sea state 0 random, 1 flat, 2 sinusoid, 3 Gerstner, 4 Stokes
-  std::int16_t Stokes = 0;        // terms of the Stokes series
-  float Tmax = 0;                 // s, run duration
+  std::uint8_t Head = 0;    // flag: 1 head seas, 0 following seas
+  std::uint8_t TankT = 0;   // flag: tank test
+  std::int16_t Waves = 0;   // sea state 0 random, 1 flat, 2 sinusoid, 3 Gerstner, 4 Stokes
+  std::int16_t Stokes = 0;  // terms of the Stokes series
+  float Tmax = 0;           // s, run duration
   std::uint8_t Reserved114[4] = {};
-  std::int16_t RWvN = 0;          // components of the random sea
-  std::int16_t DetailSp = 0;      // snapshot plots
-  float DetailStrt = 0;           // s
-  float DetailStop = 0;           // s
+  std::int16_t RWvN = 0;      // components of the random sea
+  std::int16_t DetailSp = 0;  // snapshot plots
+  float DetailStrt = 0;       // s
+  float DetailStop = 0;       // s
   std::uint8_t Reserved130[8] = {};
-  float HyAeroCD = 0;             // -, aerodynamic drag coefficient
-  float HyAeroCL = 0;             // -, aerodynamic lift coefficient
-  float HyDens = 0;               // slug/ft^3
+  float HyAeroCD = 0;  // -, aerodynamic drag coefficient
+  float HyAeroCL = 0;  // -, aerodynamic lift coefficient
+  float HyDens = 0;    // slug/ft^3
   std::uint8_t Reserved150[4] = {};
-  float CBAR = 0;                 // -, synthetic damping ratio
-  float DTdeg06 = 0;              // deg, added trim at Froude number 0.6
-  float HyNu = 0;                 // ft^2/s
+  float CBAR = 0;     // -, synthetic damping ratio
+  float DTdeg06 = 0;  // deg, added trim at Froude number 0.6
+  float HyNu = 0;     // ft^2/s
   std::uint8_t Reserved166[4] = {};
-  float RWvTdelay = 0;            // s, prior duration of the random sea
-  float ICZG = 0;                 // ft, initial CG height above mean sea level
-  float ICZG1 = 0;                // ft/s
-  float ICT = 0;                  // deg, initial trim
-  float ICT1 = 0;                 // deg/s
-  float ICV = 0;                  // kt, initial speed
+  float RWvTdelay = 0;  // s, prior duration of the random sea
+  float ICZG = 0;       // ft, initial CG height above mean sea level
+  float ICZG1 = 0;      // ft/s
+  float ICT = 0;        // deg, initial trim
+  float ICT1 = 0;       // deg/s
+  float ICV = 0;        // kt, initial speed
   std::uint8_t Reserved194[40] = {};
-  std::int32_t ThrustCount = 0;   // points in ThrustTable minus one
+  std::int32_t ThrustCount = 0;  // points in ThrustTable minus one
   ThrustPoint ThrustTable[7] = {};
   LevelerStep BoatLevelers[4] = {};
   std::int16_t StationCount = 0;  // hull stations, 1..40
@@ -70,109 +70,109 @@ struct RunParams {
 // A boat file (.BOT): one hull and its mass properties; the derived fields are recomputed when
 // the hull is prepared. 402 bytes.
 struct BoatRecord {
-  std::int16_t HullType = 0;      // 1,2,4,5,6 parametric, 3 prismatic, >= 7 spline hull
-  float Beam = 0;                 // ft, chine beam at the maximum-beam station
-  float KeelDepth = 0;            // ft, keel below the reference line aft of ForeLength
-  float ChineDepth = 0;           // ft, chine below the reference line aft of ChineRunLength
-  float KeelExp = 0;              // -, keel profile exponent
-  float ChineExp = 0;             // -, chine profile exponent (types 2, 6)
-  float AA = 0;                   // -, first forebody plan-form exponent (>= 1)
-  float PlanExp = 0;              // -, second forebody plan-form exponent
-  float Weight = 0;               // lb
-  float Gyradius = 0;             // ft
-  float LCG = 0;                  // ft aft of the bow point
-  float VCG = 0;                  // ft above the keel
-  float Length = 0;               // ft, AftLength + ForeLength (derived)
-  float AftLength = 0;            // ft, maximum-beam station to transom
-  float ForeLength = 0;           // ft, bow point to maximum-beam station
+  std::int16_t HullType = 0;  // 1,2,4,5,6 parametric, 3 prismatic, >= 7 spline hull
+  float Beam = 0;             // ft, chine beam at the maximum-beam station
+  float KeelDepth = 0;        // ft, keel below the reference line aft of ForeLength
+  float ChineDepth = 0;       // ft, chine below the reference line aft of ChineRunLength
+  float KeelExp = 0;          // -, keel profile exponent
+  float ChineExp = 0;         // -, chine profile exponent (types 2, 6)
+  float AA = 0;               // -, first forebody plan-form exponent (>= 1)
+  float PlanExp = 0;          // -, second forebody plan-form exponent
+  float Weight = 0;           // lb
+  float Gyradius = 0;         // ft
+  float LCG = 0;              // ft aft of the bow point
+  float VCG = 0;              // ft above the keel
+  float Length = 0;           // ft, AftLength + ForeLength (derived)
+  float AftLength = 0;        // ft, maximum-beam station to transom
+  float ForeLength = 0;       // ft, bow point to maximum-beam station
   std::int16_t Unused58 = 0;
   std::int16_t LevelerCount = 0;  // 0: no boat levelers
   std::uint8_t Unused62[12] = {};
   std::uint8_t Unused74[4] = {};
   LevelerStep Levelers[4] = {};
-  std::uint8_t SplineFlagA = 0;   // flag: spline variant selector
-  std::uint8_t SplineFlagB = 0;   // flag: second variant selector
+  std::uint8_t SplineFlagA = 0;  // flag: spline variant selector
+  std::uint8_t SplineFlagB = 0;  // flag: second variant selector
   std::uint8_t Unused112[2] = {};
-  float ThrustAngle = 0;          // deg
-  float ThrustDepth = 0;          // ft below the keel
-  float ThrustX = 0;              // ft aft of the bow point
+  float ThrustAngle = 0;  // deg
+  float ThrustDepth = 0;  // ft below the keel
+  float ThrustX = 0;      // ft aft of the bow point
   std::uint8_t Unused126[6] = {};
-  float TransomBeam = 0;          // ft, chine beam at the transom
-  float ChineC1 = 0;              // afterbody chine cubic (derived), 1/1
-  float ChineC2 = 0;              // 1/ft
-  float ChineC3 = 0;              // 1/ft^2
-  float ChineRunLength = 0;       // ft, chine reaches ChineDepth here
-  float ChineExpA = 0;            // -, chine profile exponent (types 1, 5)
-  float ChineExpB = 0;            // -
-  float DeckOverhang = 0;         // ft, deck starts this far ahead of the bow point
-  float DeckForeLength = 0;       // ft, ForeLength + DeckOverhang (derived)
-  float DeckExpA = 0;             // -
-  float DeckExpB = 0;             // -
-  float DeckBeam = 0;             // ft, Beam + 2 DeckFlare (derived)
-  float DeckC1 = 0;               // afterbody deck cubic (derived)
-  float DeckC2 = 0;               // 1/ft
-  float DeckC3 = 0;               // 1/ft^2
-  float SheerLowS = 0;            // ft, SheerLowX + DeckOverhang (derived)
-  float SheerLow = 0;             // ft, sheer height at its low point
-  float SheerBow = 0;             // ft, sheer height at the forward end of the deck
-  float SheerTransom = 0;         // ft, sheer height at the transom
-  float SheerExpFwd = 0;          // -
-  float SheerExpAft = 0;          // -
-  float SheerLowX = 0;            // ft aft of the bow point
-  float ChineTransomAngle = 0;    // deg, plan-view chine angle at the transom
-  float DeckTransomAngle = 0;     // deg
-  float DeckFlare = 0;            // ft, deck beyond the chine at the maximum-beam station
-  float DeckFlareTransom = 0;     // ft, deck beyond the chine at the transom
-  char SplineFile[48] = {};       // blank-padded name of the spline or slope-table file
-  float StaticZG = 0;             // ft
-  float StaticTrim = 0;           // deg
-  float DeadriseAft = 0;          // deg, from DeadriseRunLength aft
-  float DeadriseBow = 0;          // deg, at the bow point
-  float DeadriseAftRad = 0;       // rad (derived)
-  float DeadriseBowRad = 0;       // rad (derived)
-  float DeadriseRunLength = 0;    // ft
-  float DeadriseBlend = 0;        // -
-  float DeadriseBlendC = 0;       // -, 1 - DeadriseBlend (derived)
-  float DeadriseExpA = 0;         // -
-  float DeadriseExpB = 0;         // -
-  float DeadriseDA = 0;           // - (derived)
-  float DeadriseDB = 0;           // - (derived)
-  float DeadriseRate = 0;         // rad/ft (derived)
-  float DeadriseSpan = 0;         // rad (derived)
-  float KeelBend = 0;             // -, 0 for a keel without bend
-  float KeelBendExp = 0;          // -
-  float KeelBendRef = 0;          // - (derived)
-  float KeelSlopeScale = 0;       // -, KeelDepth / ForeLength (derived)
-  float KeelBendDP = 0;           // - (derived)
-  float KeelBendExpM1 = 0;        // - (derived)
-  float KeelExpM1 = 0;            // - (derived)
+  float TransomBeam = 0;        // ft, chine beam at the transom
+  float ChineC1 = 0;            // afterbody chine cubic (derived), 1/1
+  float ChineC2 = 0;            // 1/ft
+  float ChineC3 = 0;            // 1/ft^2
+  float ChineRunLength = 0;     // ft, chine reaches ChineDepth here
+  float ChineExpA = 0;          // -, chine profile exponent (types 1, 5)
+  float ChineExpB = 0;          // -
+  float DeckOverhang = 0;       // ft, deck starts this far ahead of the bow point
+  float DeckForeLength = 0;     // ft, ForeLength + DeckOverhang (derived)
+  float DeckExpA = 0;           // -
+  float DeckExpB = 0;           // -
+  float DeckBeam = 0;           // ft, Beam + 2 DeckFlare (derived)
+  float DeckC1 = 0;             // afterbody deck cubic (derived)
+  float DeckC2 = 0;             // 1/ft
+  float DeckC3 = 0;             // 1/ft^2
+  float SheerLowS = 0;          // ft, SheerLowX + DeckOverhang (derived)
+  float SheerLow = 0;           // ft, sheer height at its low point
+  float SheerBow = 0;           // ft, sheer height at the forward end of the deck
+  float SheerTransom = 0;       // ft, sheer height at the transom
+  float SheerExpFwd = 0;        // -
+  float SheerExpAft = 0;        // -
+  float SheerLowX = 0;          // ft aft of the bow point
+  float ChineTransomAngle = 0;  // deg, plan-view chine angle at the transom
+  float DeckTransomAngle = 0;   // deg
+  float DeckFlare = 0;          // ft, deck beyond the chine at the maximum-beam station
+  float DeckFlareTransom = 0;   // ft, deck beyond the chine at the transom
+  char SplineFile[48] = {};     // blank-padded name of the spline or slope-table file
+  float StaticZG = 0;           // ft
+  float StaticTrim = 0;         // deg
+  float DeadriseAft = 0;        // deg, from DeadriseRunLength aft
+  float DeadriseBow = 0;        // deg, at the bow point
+  float DeadriseAftRad = 0;     // rad (derived)
+  float DeadriseBowRad = 0;     // rad (derived)
+  float DeadriseRunLength = 0;  // ft
+  float DeadriseBlend = 0;      // -
+  float DeadriseBlendC = 0;     // -, 1 - DeadriseBlend (derived)
+  float DeadriseExpA = 0;       // -
+  float DeadriseExpB = 0;       // -
+  float DeadriseDA = 0;         // - (derived)
+  float DeadriseDB = 0;         // - (derived)
+  float DeadriseRate = 0;       // rad/ft (derived)
+  float DeadriseSpan = 0;       // rad (derived)
+  float KeelBend = 0;           // -, 0 for a keel without bend
+  float KeelBendExp = 0;        // -
+  float KeelBendRef = 0;        // - (derived)
+  float KeelSlopeScale = 0;     // -, KeelDepth / ForeLength (derived)
+  float KeelBendDP = 0;         // - (derived)
+  float KeelBendExpM1 = 0;      // - (derived)
+  float KeelExpM1 = 0;          // - (derived)
   std::uint8_t Unused372[4] = {};
-  float PlanBowC = 0;             // - (derived)
-  float PlanScale = 0;            // - (derived)
-  float BowOffsetRatio = 0;       // -
-  float PlanOffset = 0;           // ft (derived)
-  float PlanAmp = 0;              // ft (derived)
-  float PlanSlopeScale = 0;       // -, taken from the file
+  float PlanBowC = 0;        // - (derived)
+  float PlanScale = 0;       // - (derived)
+  float BowOffsetRatio = 0;  // -
+  float PlanOffset = 0;      // ft (derived)
+  float PlanAmp = 0;         // ft (derived)
+  float PlanSlopeScale = 0;  // -, taken from the file
   std::uint8_t Unused400 = 0;
-  std::uint8_t SlopeTables = 0;   // flag: section bottoms from the slope tables
+  std::uint8_t SlopeTables = 0;  // flag: section bottoms from the slope tables
 };
 
 // Record 0 of a time-history file (.PTS). 64 bytes.
 struct HistoryHeader {
-  std::int16_t FormatMark = 0;    // 32000 for the accepted format
-  std::int16_t LastValue = 0;     // index of the last value stored per step
-  double StartTime = 0;           // s
-  double EndTime = 0;             // s
+  std::int16_t FormatMark = 0;       // 32000 for the accepted format
+  std::int16_t LastValue = 0;        // index of the last value stored per step
+  double StartTime = 0;              // s
+  double EndTime = 0;                // s
   std::uint8_t HeaderText[32] = {};  // short string, not used
-  std::int32_t LastStep = -1;     // index of the last step
+  std::int32_t LastStep = -1;        // index of the last step
   std::uint8_t Reserved56[8] = {};
 };
 
 // The first 64-byte record of a step; further records hold 16 singles each.
 struct HistorySampleRecord {
-  std::int32_t JT = 0;            // the step's own index
-  double T = 0;                   // s
-  float Values[12] = {};          // Values 0..11
+  std::int32_t JT = 0;    // the step's own index
+  double T = 0;           // s
+  float Values[12] = {};  // Values 0..11
   std::uint8_t Unused60[4] = {};
 };
 
@@ -221,11 +221,14 @@ static_assert(offsetof(BoatRecord, DeckExpB) == 172 && offsetof(BoatRecord, Deck
 static_assert(offsetof(BoatRecord, DeckC1) == 180 && offsetof(BoatRecord, DeckC2) == 184);
 static_assert(offsetof(BoatRecord, DeckC3) == 188 && offsetof(BoatRecord, SheerLowS) == 192);
 static_assert(offsetof(BoatRecord, SheerLow) == 196 && offsetof(BoatRecord, SheerBow) == 200);
-static_assert(offsetof(BoatRecord, SheerTransom) == 204 && offsetof(BoatRecord, SheerExpFwd) == 208);
+static_assert(offsetof(BoatRecord, SheerTransom) == 204 &&
+              offsetof(BoatRecord, SheerExpFwd) == 208);
 static_assert(offsetof(BoatRecord, SheerExpAft) == 212 && offsetof(BoatRecord, SheerLowX) == 216);
 static_assert(offsetof(BoatRecord, ChineTransomAngle) == 220);
-static_assert(offsetof(BoatRecord, DeckTransomAngle) == 224 && offsetof(BoatRecord, DeckFlare) == 228);
-static_assert(offsetof(BoatRecord, DeckFlareTransom) == 232 && offsetof(BoatRecord, SplineFile) == 236);
+static_assert(offsetof(BoatRecord, DeckTransomAngle) == 224 &&
+              offsetof(BoatRecord, DeckFlare) == 228);
+static_assert(offsetof(BoatRecord, DeckFlareTransom) == 232 &&
+              offsetof(BoatRecord, SplineFile) == 236);
 static_assert(offsetof(BoatRecord, StaticZG) == 284 && offsetof(BoatRecord, StaticTrim) == 288);
 static_assert(offsetof(BoatRecord, DeadriseAft) == 292 && offsetof(BoatRecord, DeadriseBow) == 296);
 static_assert(offsetof(BoatRecord, DeadriseAftRad) == 300);
@@ -233,15 +236,19 @@ static_assert(offsetof(BoatRecord, DeadriseBowRad) == 304);
 static_assert(offsetof(BoatRecord, DeadriseRunLength) == 308);
 static_assert(offsetof(BoatRecord, DeadriseBlend) == 312);
 static_assert(offsetof(BoatRecord, DeadriseBlendC) == 316);
-static_assert(offsetof(BoatRecord, DeadriseExpA) == 320 && offsetof(BoatRecord, DeadriseExpB) == 324);
+static_assert(offsetof(BoatRecord, DeadriseExpA) == 320 &&
+              offsetof(BoatRecord, DeadriseExpB) == 324);
 static_assert(offsetof(BoatRecord, DeadriseDA) == 328 && offsetof(BoatRecord, DeadriseDB) == 332);
-static_assert(offsetof(BoatRecord, DeadriseRate) == 336 && offsetof(BoatRecord, DeadriseSpan) == 340);
+static_assert(offsetof(BoatRecord, DeadriseRate) == 336 &&
+              offsetof(BoatRecord, DeadriseSpan) == 340);
 static_assert(offsetof(BoatRecord, KeelBend) == 344 && offsetof(BoatRecord, KeelBendExp) == 348);
 static_assert(offsetof(BoatRecord, KeelBendRef) == 352);
-static_assert(offsetof(BoatRecord, KeelSlopeScale) == 356 && offsetof(BoatRecord, KeelBendDP) == 360);
+static_assert(offsetof(BoatRecord, KeelSlopeScale) == 356 &&
+              offsetof(BoatRecord, KeelBendDP) == 360);
 static_assert(offsetof(BoatRecord, KeelBendExpM1) == 364 && offsetof(BoatRecord, KeelExpM1) == 368);
 static_assert(offsetof(BoatRecord, PlanBowC) == 376 && offsetof(BoatRecord, PlanScale) == 380);
-static_assert(offsetof(BoatRecord, BowOffsetRatio) == 384 && offsetof(BoatRecord, PlanOffset) == 388);
+static_assert(offsetof(BoatRecord, BowOffsetRatio) == 384 &&
+              offsetof(BoatRecord, PlanOffset) == 388);
 static_assert(offsetof(BoatRecord, PlanAmp) == 392 && offsetof(BoatRecord, PlanSlopeScale) == 396);
 static_assert(offsetof(BoatRecord, SlopeTables) == 401);
 

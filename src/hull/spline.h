@@ -28,7 +28,7 @@ struct SplineTables {
   float OffChineRatio[32] = {};  // -
   float OffChineAngle[32] = {};  // deg
   std::int16_t LastPoint = 0;
-  float Station1X = 0;           // ft
+  float Station1X = 0;  // ft
   double DeckKnots[kMaxSplinePoints] = {};
   std::int16_t DeckKnotCount = 0;
   double HullKnots[kMaxSplinePoints] = {};

@@ -35,7 +35,7 @@ void SetUpSea(const RunParams& run, SeaModel& sea, float& dirSign, Messages& mes
 
 // Elevation (ft, up) of the surface at course position xb - xs at run time t, with the surface
 // tilt (slope m from offset x1 to x2; x1 = 1e7 or m = 0 turns it off).
-double SeaElevation(const SeaModel& sea, float dirSign, const RunParams& run, double xb,
-                    double xs, double t, double m, double x1, double x2, Messages& messages);
+double SeaElevation(const SeaModel& sea, float dirSign, const RunParams& run, double xb, double xs,
+                    double t, double m, double x1, double x2, Messages& messages);
 
 }  // namespace vrd

@@ -17,9 +17,9 @@ std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages
 float CameraShift(float x6, float trackX, float trackOffset, float length);
 
 struct StepChoice {
-  bool AtEnd = false;   // PlaybackJT reached LastStep: stop there, nothing drawn
-  int JT = 0;           // the step to prepare (or LastStep when AtEnd)
-  int IntervalMs = 0;   // the timer's next interval d
+  bool AtEnd = false;  // PlaybackJT reached LastStep: stop there, nothing drawn
+  int JT = 0;          // the step to prepare (or LastStep when AtEnd)
+  int IntervalMs = 0;  // the timer's next interval d
 };
 
 // From the step last prepared, the next step at least 40 ms of display time later.

@@ -58,11 +58,14 @@ TEST_P(ValuesAcrossRecords, ReadsEveryValueOfEveryStep) {
     }
   }
   int visited = 0;
-  ReadSteps(h, 0, 2, [&](int jt, double t, const float* v) {
-    EXPECT_EQ(t, 0.5 * jt);
-    EXPECT_EQ(v[lastValue], jt * 1000.0f + lastValue);
-    ++visited;
-  }, c.messages);
+  ReadSteps(
+      h, 0, 2,
+      [&](int jt, double t, const float* v) {
+        EXPECT_EQ(t, 0.5 * jt);
+        EXPECT_EQ(v[lastValue], jt * 1000.0f + lastValue);
+        ++visited;
+      },
+      c.messages);
   EXPECT_EQ(visited, 3);
   EXPECT_TRUE(c.shown.empty());
   CloseHistory(h);
@@ -141,7 +144,8 @@ TEST(History, RefusedHeaders) {
     auto header = test::MakeHeader(c.lastStep, 11);
     header.LastValue = static_cast<std::int16_t>(c.lastValue);
     test::WriteHistory(dir / "H.PTS", header, test::SteadySteps(c.stepsWritten, 0.1));
-    if (c.truncateTo != 0) std::filesystem::resize_file(dir / "H.PTS", c.truncateTo);
+    if (c.truncateTo != 0)
+      std::filesystem::resize_file(dir / "H.PTS", c.truncateTo);
     Collect col;
     TimeHistory h;
     try {

@@ -12,7 +12,8 @@ TEST(Messages, StormIsCutToThreeBoxesAndASummary) {
   m.AttachLog(&log);
   {
     CommandScope command(m);
-    for (int i = 0; i < 1000000; ++i) m.Report("PTH JT ERROR!", "PTH JT ERROR!" + std::to_string(i) + " 1");
+    for (int i = 0; i < 1000000; ++i)
+      m.Report("PTH JT ERROR!", "PTH JT ERROR!" + std::to_string(i) + " 1");
     m.Report("AXB ERR");
   }
   ASSERT_EQ(shown.size(), 5u);

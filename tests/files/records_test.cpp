@@ -53,8 +53,8 @@ TEST(RunFile, OldLayoutSkipsTwoBytesAndSetsVersionAndDofMode) {
   ReadRunFile(dir / "R.VRD", run);
   EXPECT_EQ(run.Version, 255);
   EXPECT_EQ(run.DofMode, 1);
-  EXPECT_EQ(std::memcmp(run.BoatFile, bytes.data(), 86), 0);                // file 0..85
-  EXPECT_EQ(std::memcmp(&run.WindV, bytes.data() + 88, 4), 0);              // file 88..91
+  EXPECT_EQ(std::memcmp(run.BoatFile, bytes.data(), 86), 0);    // file 0..85
+  EXPECT_EQ(std::memcmp(&run.WindV, bytes.data() + 88, 4), 0);  // file 88..91
   EXPECT_EQ(std::memcmp(reinterpret_cast<std::uint8_t*>(&run) + 88, bytes.data() + 88, 240), 0);
 }
 

@@ -99,7 +99,8 @@ HistoryHeader MakeHeader(int lastStep, int lastValue, double start, double end) 
   return h;
 }
 
-void WriteHistory(const fs::path& path, const HistoryHeader& header, const std::vector<Step>& steps) {
+void WriteHistory(const fs::path& path, const HistoryHeader& header,
+                  const std::vector<Step>& steps) {
   HistoryWriter w(path, header);
   float values[kValuesPerStep] = {};
   for (const Step& s : steps) {
@@ -140,7 +141,8 @@ fs::path WriteRunFiles(const fs::path& dir, const std::string& name, const RunPa
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {

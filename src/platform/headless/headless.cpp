@@ -3,12 +3,18 @@
 
 namespace vrd::platform {
 
-void RecordingCanvas::Clear() { ops.assign(1, CanvasOp{CanvasOp::Clear, 0, 0, 0, {}}); }
+void RecordingCanvas::Clear() {
+  ops.assign(1, CanvasOp{CanvasOp::Clear, 0, 0, 0, {}});
+}
 void RecordingCanvas::SetPenColor(std::uint32_t bgr) {
   ops.push_back(CanvasOp{CanvasOp::Pen, 0, 0, bgr, {}});
 }
-void RecordingCanvas::MoveTo(int x, int y) { ops.push_back(CanvasOp{CanvasOp::Move, x, y, 0, {}}); }
-void RecordingCanvas::LineTo(int x, int y) { ops.push_back(CanvasOp{CanvasOp::Line, x, y, 0, {}}); }
+void RecordingCanvas::MoveTo(int x, int y) {
+  ops.push_back(CanvasOp{CanvasOp::Move, x, y, 0, {}});
+}
+void RecordingCanvas::LineTo(int x, int y) {
+  ops.push_back(CanvasOp{CanvasOp::Line, x, y, 0, {}});
+}
 void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
   ops.push_back(CanvasOp{CanvasOp::Text, x, y, 0, text});
 }
@@ -25,7 +31,9 @@ void HeadlessTimer::SetInterval(int intervalMs) {
   due_ = (now_ ? *now_ : 0) + intervalMs;
 }
 
-void HeadlessTimer::Stop() { active_ = false; }
+void HeadlessTimer::Stop() {
+  active_ = false;
+}
 
 std::string HeadlessMainWindow::Label(LabelId id) const {
   const auto it = labels.find(id);
@@ -42,22 +50,28 @@ void HeadlessVideoWindow::FreeFrame() {
   frame.ops.clear();
 }
 
-Canvas& HeadlessVideoWindow::Frame() { return frame; }
+Canvas& HeadlessVideoWindow::Frame() {
+  return frame;
+}
 
 void HeadlessVideoWindow::Present() {
   shown = frame.ops;
   ++presents;
 }
 
-HeadlessPlatform::HeadlessPlatform() { timer.SetClock(&now_); }
+HeadlessPlatform::HeadlessPlatform() {
+  timer.SetClock(&now_);
+}
 
 void HeadlessPlatform::ShowMessage(const std::string& text) {
   messages.push_back(text);
-  if (onMessage) onMessage(text);
+  if (onMessage)
+    onMessage(text);
 }
 
 std::optional<std::string> HeadlessPlatform::AskRunFile() {
-  if (runFiles.empty()) return std::nullopt;
+  if (runFiles.empty())
+    return std::nullopt;
   auto answer = runFiles.front();
   runFiles.pop_front();
   return answer;
@@ -65,7 +79,8 @@ std::optional<std::string> HeadlessPlatform::AskRunFile() {
 
 std::optional<std::string> HeadlessPlatform::AskMultiplier(const std::string& initial) {
   multiplierShown.push_back(initial);
-  if (multipliers.empty()) return std::nullopt;
+  if (multipliers.empty())
+    return std::nullopt;
   auto answer = multipliers.front();
   multipliers.pop_front();
   return answer;
@@ -76,7 +91,8 @@ void HeadlessPlatform::Advance(std::int64_t ms) {
   while (timer.active_ && timer.due_ <= end) {
     now_ = timer.due_;
     timer.due_ = now_ + timer.interval_;  // a repeating timer re-arms before its handler runs
-    if (timer.onTimeout) timer.onTimeout();
+    if (timer.onTimeout)
+      timer.onTimeout();
   }
   now_ = end;
 }

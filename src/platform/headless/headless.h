@@ -83,8 +83,8 @@ class HeadlessVideoWindow : public VideoWindow {
 
   bool visible = false;
   bool hasFrame = false;
-  RecordingCanvas frame;                 // the frame bitmap
-  std::vector<CanvasOp> shown;           // what the window shows (the last presented frame)
+  RecordingCanvas frame;        // the frame bitmap
+  std::vector<CanvasOp> shown;  // what the window shows (the last presented frame)
   int presents = 0;
 };
 
@@ -112,10 +112,10 @@ class HeadlessPlatform : public Platform {
   HeadlessVideoWindow video;
   HeadlessTimer timer;
   Cursor cursor = Cursor::Normal;
-  std::vector<std::string> messages;                 // every message shown, in order
-  std::deque<std::optional<std::string>> runFiles;   // answers of the open dialog
+  std::vector<std::string> messages;                   // every message shown, in order
+  std::deque<std::optional<std::string>> runFiles;     // answers of the open dialog
   std::deque<std::optional<std::string>> multipliers;  // answers of the multiplier dialog
-  std::vector<std::string> multiplierShown;          // initial texts the dialog showed
+  std::vector<std::string> multiplierShown;            // initial texts the dialog showed
   // Called while a message box is "open": a test can advance the clock here to play a nested
   // modal loop in which timer ticks arrive.
   std::function<void(const std::string&)> onMessage;

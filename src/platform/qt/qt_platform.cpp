@@ -1,0 +1,394 @@
+// The platform on Qt 6 Widgets; see qt_platform.h.
+#include "platform/qt/qt_platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace vrd::platform {
+
+namespace {
+
+// How to use the program, shown in the main window.
+const char* const kHelpText =
+    "A VORDAN simulation of a planing boat in waves takes many times longer to compute than the\n"
+    "time it simulates. Once a run has been computed and its path stored, the \"video\" feature\n"
+    "plays it back at about real-time speed, as a side view of the hull on the sea surface.\n"
+    "This demonstration program shows only the video results of a set of test runs.\n"
+    "The top of the video picture gives the elapsed time, the boat speed in knots and the\n"
+    "upward acceleration at the boat's centre of gravity in g. The full VORDAN program also\n"
+    "presents numerical and graphical results such as speed, pitch angle and vertical\n"
+    "acceleration.\n"
+    "\n"
+    "How to use this program:\n"
+    "The program lives in its installation folder together with the data files it can show.\n"
+    "\"File\" > \"Open\" picks a run from the included set.\n"
+    "\"Go\" starts the automatic video and \"Stop\" stops it.\n"
+    "\"VideoTimeAdj\" gives slow-motion (a larger number) or speeded-up video.\n"
+    "The horizontal scroll bar at the top moves the boat by hand to other elapsed times.\n"
+    "A brief description of the case is at the bottom of this window; many cases are\n"
+    "described in detail in the file \"Cases.pdf\".";
+
+QFont LabelFont() {
+  QFont f("Courier New");
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPointSize(8);
+  return f;
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow() {
+  setWindowTitle("PTHView2");
+  setGeometry(125, 60, 639, 560);
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+
+  auto* menu = menuBar();
+  QMenu* file = menu->addMenu("&File");
+  QAction* open = file->addAction("Open");
+  file->addSeparator();
+  QAction* quit = file->addAction("Quit");
+  QAction* go = menu->addAction("Go");
+  QAction* stop = menu->addAction("Stop");
+  QAction* adj = menu->addAction("VideoTimeAdj");
+  open->setObjectName("Open2");
+  quit->setObjectName("Quit1");
+  go->setObjectName("Go");
+  stop->setObjectName("Stop1");
+  adj->setObjectName("VideoTimeAdj1");
+  items_[MenuItem::Go] = go;
+  items_[MenuItem::Stop] = stop;
+  connect(open, &QAction::triggered, this, [this] {
+    if (onOpen)
+      onOpen();
+  });
+  connect(quit, &QAction::triggered, this, [this] {
+    if (onQuit)
+      onQuit();
+  });
+  connect(go, &QAction::triggered, this, [this] {
+    if (onGo)
+      onGo();
+  });
+  connect(stop, &QAction::triggered, this, [this] {
+    if (onStop)
+      onStop();
+  });
+  connect(adj, &QAction::triggered, this, [this] {
+    if (onVideoTimeAdj)
+      onVideoTimeAdj();
+  });
+
+  timeBar_ = new QScrollBar(Qt::Horizontal, central);
+  timeBar_->setObjectName("TimeBar");
+  timeBar_->setGeometry(32, 1, 553, 16);
+  timeBar_->setRange(0, 100);
+  timeBar_->setPageStep(10);
+  // Every user action (arrows, page clicks, keys, each movement of a drag) reports the new
+  // position; the end of a drag reports it once more. Setting the bar from code raises nothing.
+  connect(timeBar_, &QScrollBar::actionTriggered, this, [this](int) {
+    if (onTimeBarScroll)
+      onTimeBarScroll(timeBar_->sliderPosition());
+  });
+  connect(timeBar_, &QScrollBar::sliderReleased, this, [this] {
+    if (onTimeBarScroll)
+      onTimeBarScroll(timeBar_->sliderPosition());
+  });
+
+  const struct {
+    LabelId id;
+    const char* name;
+    int x, y;
+    const char* text;
+    bool highlight;
+  } labels[] = {
+      {LabelId::TLowLbl, "TLowLbl", 8, 23, "", false},
+      {LabelId::TimeLbl, "TimeLbl", 240, 23, "_T = 0", true},
+      {LabelId::THiLbl, "THiLbl", 456, 23, "", false},
+      {LabelId::AtLO, "AtLO", 8, 45, "", false},
+      {LabelId::At_T, "At_T", 240, 45, "at", true},
+      {LabelId::AtHI, "AtHI", 456, 45, "", false},
+  };
+  for (const auto& l : labels) {
+    auto* label = new QLabel(l.text, central);
+    label->setObjectName(l.name);
+    label->setFont(LabelFont());
+    label->move(l.x, l.y);
+    label->setMinimumWidth(170);
+    if (l.highlight) {
+      label->setAutoFillBackground(true);
+      QPalette p = label->palette();
+      p.setColor(QPalette::Window, p.color(QPalette::HighlightedText));
+      label->setPalette(p);
+    }
+    labels_[l.id] = label;
+  }
+
+  memo2_ = new QPlainTextEdit(central);
+  memo2_->setObjectName("Memo2");
+  memo2_->setReadOnly(true);
+  memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo2_->setGeometry(16, 112, 601, 225);
+  memo2_->setPlainText(kHelpText);
+
+  memo1_ = new QPlainTextEdit(central);
+  memo1_->setObjectName("Memo1");
+  memo1_->setReadOnly(true);
+  memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // Memo1 is docked to the bottom edge, 128 pixels high, full width.
+  const QWidget* c = centralWidget();
+  memo1_->setGeometry(0, c->height() - 128, c->width(), 128);
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  QApplication::closeAllWindows();
+  QApplication::quit();
+}
+
+void QtMainWindow::SetCaption(const std::string& text) {
+  setWindowTitle(QString::fromStdString(text));
+}
+std::string QtMainWindow::Caption() const {
+  return windowTitle().toStdString();
+}
+
+void QtMainWindow::SetLabel(LabelId id, const std::string& text) {
+  labels_.at(id)->setText(QString::fromStdString(text));
+  labels_.at(id)->adjustSize();
+}
+
+std::string QtMainWindow::Label(LabelId id) const {
+  return labels_.at(id)->text().toStdString();
+}
+
+void QtMainWindow::SetTimeBarRange(int minimum, int maximum) {
+  const QSignalBlocker block(timeBar_);
+  timeBar_->setRange(minimum, maximum);
+}
+
+void QtMainWindow::SetTimeBarPageStep(int step) {
+  timeBar_->setPageStep(step);
+}
+
+void QtMainWindow::SetTimeBarPosition(int position) {
+  const QSignalBlocker block(timeBar_);
+  timeBar_->setValue(position);
+}
+
+void QtMainWindow::SetCaseText(const std::string& text) {
+  memo1_->setPlainText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QtMainWindow::EnableMenuItem(MenuItem item, bool enabled) {
+  items_.at(item)->setEnabled(enabled);
+}
+
+QAction* QtMainWindow::Action(const char* name) const {
+  return findChild<QAction*>(name);
+}
+
+QtVideoWindow::QtVideoWindow() {
+  setWindowTitle("Video");
+  setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(620, 301);
+  move(158, 174);
+}
+
+void QtVideoWindow::Show() {
+  show();
+  raise();
+}
+
+void QtVideoWindow::CreateFrame() {
+  frame_ = std::make_unique<QtCanvas>(620, 300);
+}
+
+void QtVideoWindow::FreeFrame() {
+  frame_.reset();
+  shown_.reset();
+  update();
+}
+
+Canvas& QtVideoWindow::Frame() {
+  if (!frame_)
+    CreateFrame();
+  return *frame_;
+}
+
+void QtVideoWindow::Present() {
+  if (!frame_)
+    return;
+  shown_ = std::make_unique<QtCanvas>(*frame_);
+  repaint();
+}
+
+void QtVideoWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  if (!shown_)
+    return;
+  if (devicePixelRatioF() == 1.0) {
+    // At a ratio of 1 the window shows exactly the renderer's pixels.
+    painter.drawImage(0, 0, shown_->Image());
+  } else {
+    // On a high-density screen the frame is drawn again at the screen's resolution.
+    shown_->Replay(painter);
+  }
+}
+
+QtTimer::QtTimer() {
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (onTimeout)
+      onTimeout();
+  });
+}
+
+void QtTimer::Start(int intervalMs) {
+  timer_.start(intervalMs);
+}
+void QtTimer::SetInterval(int intervalMs) {
+  timer_.setInterval(intervalMs);
+}
+
+QtPlatform::QtPlatform()
+    : main_(std::make_unique<QtMainWindow>()), video_(std::make_unique<QtVideoWindow>()) {}
+
+QtPlatform::~QtPlatform() {
+  if (busy_)
+    QApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, "VRDView2", QString::fromStdString(text), QMessageBox::Ok,
+                  main_.get());
+  box.exec();
+}
+
+void QtPlatform::SetCursor(Cursor cursor) {
+  const bool busy = cursor == Cursor::Busy;
+  if (busy == busy_)
+    return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+std::optional<std::string> QtPlatform::AskRunFile() {
+  QFileDialog dialog(main_.get(), "Open Run File", QDir::currentPath(),
+                     "Run file (VRD) (*.VRD *.vrd *.Vrd)");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("VRD");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  const QString chosen = dialog.selectedFiles().front();
+  // Like the original dialog, the folder of the chosen file becomes the current folder.
+  QDir::setCurrent(QFileInfo(chosen).absolutePath());
+  return chosen.toStdString();
+}
+
+std::optional<std::string> QtPlatform::AskMultiplier(const std::string& initial) {
+  QDialog dialog(main_.get());
+  dialog.setWindowTitle("Video Time Multiplier");
+  dialog.setFixedSize(290, 117);
+  auto* label = new QLabel("The bigger the number the slower the video motion.", &dialog);
+  label->setObjectName("Label1");
+  label->setGeometry(8, 8, 280, 20);
+  auto* edit = new QLineEdit(QString::fromStdString(initial), &dialog);
+  edit->setObjectName("Edit1");
+  edit->setGeometry(8, 36, 121, 24);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setObjectName("Button1");
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  cancel->setObjectName("Button2");
+  ok->setGeometry(40, 76, 90, 28);
+  cancel->setGeometry(160, 76, 90, 28);
+  // Neither button is the default: Enter in the edit box does not close the dialog.
+  for (QPushButton* b : {ok, cancel}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return edit->text().toStdString();
+}
+
+void QtPlatform::ShowStartup() {
+  QDialog dialog;
+  dialog.setWindowTitle("VORDAN Viewer Startup");
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialog.setGeometry(208, 117, 532, 364);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto addLine = [&](const QString& text, int points, bool italic, const QColor& color) {
+    auto* l = new QLabel(text, &dialog);
+    QFont f = l->font();
+    f.setPointSize(points);
+    f.setItalic(italic);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(l);
+  };
+  addLine("VORDAN Zura Zedava V.2", 24, true, Qt::blue);
+  addLine("For Version 4.3+", 10, false, Qt::black);
+  addLine(" 3 Degrees of Freedom Time Domain Planing Boat Simulation", 12, false, Qt::black);
+  layout->addStretch();
+  addLine("Playback viewer for stored VORDAN simulation runs", 8, false, Qt::black);
+  addLine("Written by the VRDView2 developers", 8, false, Qt::black);
+  addLine("Questions and reports: see README.txt in the program's folder", 8, false, Qt::black);
+  addLine("Runs, boats and hull tables: see vrdtool in the same folder", 8, false, Qt::black);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setObjectName("Button1");
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addStretch();
+  layout->addLayout(row);
+  dialog.exec();  // Esc rejects, which dismisses it like OK
+}
+
+void QtPlatform::Quit() {
+  main_->close();
+}
+
+void QtPlatform::Terminate() {
+  video_->hide();
+  main_->hide();
+  QCoreApplication::exit(1);
+}
+
+std::string QtPlatform::ProgramDir() {
+  return QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString() + "/";
+}
+
+}  // namespace vrd::platform

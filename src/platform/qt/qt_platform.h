@@ -1,0 +1,110 @@
+// The platform on Qt 6 Widgets: the main window with its menu, time bar, labels and text boxes,
+// the video window, the playback timer, the dialogs, message boxes and the busy cursor.
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_canvas.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QScrollBar;
+
+namespace vrd::platform {
+
+class QtMainWindow : public QMainWindow, public MainWindow {
+ public:
+  QtMainWindow();
+  void Show() override { show(); }
+  void SetCaption(const std::string& text) override;
+  std::string Caption() const override;
+  void SetLabel(LabelId id, const std::string& text) override;
+  std::string Label(LabelId id) const override;
+  void SetTimeBarRange(int minimum, int maximum) override;
+  void SetTimeBarPageStep(int step) override;
+  void SetTimeBarPosition(int position) override;
+  void SetCaseText(const std::string& text) override;
+  void EnableMenuItem(MenuItem item, bool enabled) override;
+
+  QScrollBar* TimeBar() const { return timeBar_; }
+  QAction* Action(const char* name) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QScrollBar* timeBar_ = nullptr;
+  std::map<LabelId, QLabel*> labels_;
+  QPlainTextEdit* memo1_ = nullptr;
+  QPlainTextEdit* memo2_ = nullptr;
+  std::map<MenuItem, QAction*> items_;
+};
+
+class QtVideoWindow : public QWidget, public VideoWindow {
+ public:
+  QtVideoWindow();
+  void Show() override;
+  void Hide() override { hide(); }
+  bool Visible() const override { return isVisible(); }
+  void CreateFrame() override;
+  void FreeFrame() override;
+  Canvas& Frame() override;
+  void Present() override;
+  // The frame the window shows (a copy made at the last Present).
+  const QtCanvas* Shown() const { return shown_.get(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::unique_ptr<QtCanvas> frame_;
+  std::unique_ptr<QtCanvas> shown_;
+};
+
+class QtTimer : public Timer {
+ public:
+  QtTimer();
+  void Start(int intervalMs) override;
+  void SetInterval(int intervalMs) override;
+  void Stop() override { timer_.stop(); }
+  bool Active() const override { return timer_.isActive(); }
+
+ private:
+  QTimer timer_;
+};
+
+class QtPlatform : public Platform {
+ public:
+  QtPlatform();
+  ~QtPlatform() override;
+  MainWindow& Main() override { return *main_; }
+  VideoWindow& Video() override { return *video_; }
+  Timer& PlaybackTimer() override { return timer_; }
+  void ShowMessage(const std::string& text) override;
+  void SetCursor(Cursor cursor) override;
+  std::optional<std::string> AskRunFile() override;
+  std::optional<std::string> AskMultiplier(const std::string& initial) override;
+  void ShowStartup() override;
+  void Quit() override;
+  void Terminate() override;
+  std::string ProgramDir() override;
+
+  QtMainWindow& MainQt() { return *main_; }
+  QtVideoWindow& VideoQt() { return *video_; }
+
+ private:
+  std::unique_ptr<QtMainWindow> main_;
+  std::unique_ptr<QtVideoWindow> video_;
+  QtTimer timer_;
+  bool busy_ = false;
+};
+
+}  // namespace vrd::platform

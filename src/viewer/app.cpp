@@ -1,0 +1,13 @@
+// The viewer's owner object; see app.h.
+#include "viewer/app.h"
+
+namespace vrd {
+
+App::App(platform::Platform& platform)
+    : P(platform), messages([this](const std::string& text) { P.ShowMessage(text); }) {}
+
+Scene App::MakeScene() const {
+  return Scene{&Run, &Boat, &Hull, &Stations, &Sea, DirSign};
+}
+
+}  // namespace vrd

@@ -1,0 +1,94 @@
+// Time navigation; see time_nav.h.
+#include "viewer/time_nav.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "files/messages.h"
+#include "viewer/video.h"
+
+namespace vrd {
+
+using platform::LabelId;
+
+std::string TimeField(double t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%12.6f", t);
+  return std::string(buf).substr(0, 15);
+}
+
+int StrideFor(int n) {
+  if (n < 4000)
+    return 1;
+  if (n < 10000)
+    return 2;
+  if (n < 15000)
+    return 3;
+  if (n < 20000)
+    return 4;
+  if (n < 30000)
+    return 5;
+  if (n < 50000)
+    return 8;
+  if (n < 320000)
+    return 10;
+  return n / 32000;
+}
+
+void ResetStepRange(App& app) {
+  ViewerState& s = app.State;
+  s.LowJT = 0;
+  s.HighJT = app.History.Header.LastStep;
+  s.CurrentJT = 0;
+  s.Stride = StrideFor(s.HighJT);
+  SetUpTimeBar(app);
+  float values[kValuesPerStep] = {};
+  s.CurrentTime = ReadStep(app.History, s.LowJT, values, app.messages);
+}
+
+void SetUpTimeBar(App& app) {
+  ViewerState& s = app.State;
+  // A scroll bar position is a 32-bit value, but its page step is a 16-bit quantity: the
+  // stride is raised until 20 pages can never exceed it.
+  const int least = (s.HighJT - s.LowJT) / 32767 + 1;
+  s.Stride = std::max(s.Stride, least);
+  auto& main = app.P.Main();
+  main.SetTimeBarRange(s.LowJT, s.HighJT);
+  main.SetTimeBarPageStep(std::min(20 * s.Stride, 32767));
+  main.SetTimeBarPosition(s.CurrentJT);
+}
+
+void ShowStepRange(App& app) {
+  const ViewerState& s = app.State;
+  const auto& times = app.History.StepTimes;
+  auto& main = app.P.Main();
+  main.SetLabel(LabelId::TLowLbl, "Low _T =" + TimeField(times[static_cast<std::size_t>(s.LowJT)]));
+  main.SetLabel(LabelId::AtLO, "at _JT=" + std::to_string(s.LowJT));
+  main.SetLabel(LabelId::THiLbl, "Hi _T =" + TimeField(times[static_cast<std::size_t>(s.HighJT)]));
+  main.SetLabel(LabelId::AtHI, "at _JT=" + std::to_string(s.HighJT));
+}
+
+void ShowCurrentStep(App& app) {
+  ViewerState& s = app.State;
+  s.CurrentTime = app.History.StepTimes[static_cast<std::size_t>(s.CurrentJT)];
+  app.P.Main().SetLabel(LabelId::TimeLbl, "_T =" + TimeField(s.CurrentTime));
+  app.P.Main().SetLabel(LabelId::At_T, "at _JT=" + std::to_string(s.CurrentJT));
+  if (s.VideoReady)
+    DrawStep(app, s.CurrentJT);
+}
+
+void GoToStep(App& app, int jt) {
+  app.State.CurrentJT = jt;
+  float values[kValuesPerStep] = {};
+  ReadStep(app.History, jt, values, app.messages);
+}
+
+void TimeBarScroll(App& app, int scrollPos) {
+  // With no time history open there is no step to move to.
+  if (!app.History.HistoryOpen)
+    return;
+  app.State.CurrentJT = std::clamp(scrollPos, app.State.LowJT, app.State.HighJT);
+  ShowCurrentStep(app);
+}
+
+}  // namespace vrd
