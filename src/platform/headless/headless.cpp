@@ -1,6 +1,8 @@
 // The headless platform; see headless.h.
 #include "platform/headless/headless.h"
 
+#include <algorithm>
+
 namespace vrd::platform {
 
 void RecordingCanvas::Clear() {
@@ -94,7 +96,8 @@ void HeadlessPlatform::Advance(std::int64_t ms) {
     if (timer.onTimeout)
       timer.onTimeout();
   }
-  now_ = end;
+  // A handler may have advanced the clock itself (a nested modal loop): never go back.
+  now_ = std::max(now_, end);
 }
 
 }  // namespace vrd::platform

@@ -1,0 +1,107 @@
+// vrdtool frame FILE.VRD --step N: the prepared frame of one step: its display list, pixel
+// coordinates and text line, and with --png the picture drawn by the viewer's own renderer.
+#include <QGuiApplication>
+#include <cstdlib>
+#include <iostream>
+
+#include "common.h"
+#include "files/history.h"
+#include "headless_run.h"
+#include "platform/qt/qt_canvas.h"
+#include "video/frame.h"
+#include "viewer/video.h"
+
+namespace vrd::tool {
+
+namespace {
+
+bool IsMarker(float x) {
+  return x == kOpenMarker || x == kEndMarker || x == kListEnd;
+}
+
+void Frame(const std::filesystem::path& vrd, long long step, const std::string& png, bool json) {
+  HeadlessRun run(vrd);
+  App& app = run.app;
+  const int last = app.History.Header.LastStep;
+  if (step < 0 || step > last) {
+    throw ToolError("step " + std::to_string(step) + " is outside 0.." + std::to_string(last) +
+                    ": " + vrd.string());
+  }
+  const int jt = static_cast<int>(step);
+  {
+    CommandScope command(app.messages);
+    DrawStep(app, jt);
+  }
+  float v[kValuesPerStep] = {};
+  const double T = ReadStep(app.History, jt, v, app.messages);
+  const std::string text = FrameText(T, v[2], v[7]);
+  const DisplayList& list = app.Video.List;
+
+  if (!png.empty()) {
+    // The renderer needs fonts, which need a Qt application; no display is needed.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vrdtool";
+    char* argv[] = {name, nullptr};
+    QGuiApplication qapp(argc, argv);
+    platform::QtCanvas canvas(kFrameWidth, kFrameHeight);
+    RenderFrame(list, T, v[2], v[7], canvas, app.messages);
+    if (!canvas.Image().save(QString::fromStdString(png), "PNG")) {
+      throw ToolError("Cannot write file: " + png);
+    }
+  }
+
+  if (json) {
+    Json out = Json::object();
+    out["T"] = T;
+    Json entries = Json::array();
+    Json pixels = Json::array();
+    for (int i = 0; i < list.Count; ++i) {
+      const DisplayPoint p = list.Entries[static_cast<std::size_t>(i)];
+      entries.push_back({p.x, p.y});
+      if (IsMarker(p.x)) {
+        pixels.push_back(nullptr);
+      } else {
+        const Pixel px = ToPixel(p);
+        pixels.push_back({px.px, px.py});
+      }
+    }
+    out["DisplayList"] = entries;
+    out["Pixels"] = pixels;
+    out["Text"] = text;
+    out["messages"] = run.log;
+    std::cout << out.dump(2) << "\n";
+    return;
+  }
+  std::cout << "T = " << Num(T) << " s\nText = \"" << text << "\"\n";
+  std::cout << "entry, x, y, px, py\n";
+  for (int i = 0; i < list.Count; ++i) {
+    const DisplayPoint p = list.Entries[static_cast<std::size_t>(i)];
+    std::cout << i << ", " << Num(p.x) << ", " << Num(p.y);
+    if (!IsMarker(p.x)) {
+      const Pixel px = ToPixel(p);
+      std::cout << ", " << px.px << ", " << px.py;
+    }
+    std::cout << "\n";
+  }
+  for (const auto& m : run.log) std::cout << "message: " << m << "\n";
+}
+
+}  // namespace
+
+void AddFrameCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "frame", "The prepared frame of one step (display list, pixels, text, PNG)");
+  auto file = std::make_shared<std::string>();
+  auto step = std::make_shared<long long>(0);
+  auto png = std::make_shared<std::string>();
+  auto json = std::make_shared<bool>(false);
+  cmd->add_option("FILE", *file, "run file (.VRD)")->required();
+  cmd->add_option("--step", *step, "time step (JT)")->required();
+  cmd->add_option("--png", *png, "also render the frame to this PNG file");
+  cmd->add_flag("--json", *json, "print one JSON object");
+  cmd->callback([=] { Frame(*file, *step, *png, *json); });
+}
+
+}  // namespace vrd::tool

@@ -1,0 +1,27 @@
+// A run opened exactly as the viewer opens it, on the headless platform, for the commands that
+// need the prepared hull, sea and video.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "viewer/app.h"
+
+namespace vrd::tool {
+
+class HeadlessRun {
+ public:
+  // Opens `vrd`; throws ToolError naming the fault when the open does not end with the video
+  // set up. Every message raised is kept in `log`.
+  explicit HeadlessRun(const std::filesystem::path& vrd);
+  HeadlessRun(const HeadlessRun&) = delete;
+  HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+  platform::HeadlessPlatform platform;
+  App app{platform};
+  std::vector<std::string> log;
+};
+
+}  // namespace vrd::tool

@@ -1,0 +1,228 @@
+// The Open command end to end on the headless platform: a full open and every way it can end
+// early.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "files/data_files.h"
+#include "viewer/time_nav.h"
+#include "viewer_fixture.h"
+
+namespace vrd {
+namespace {
+
+using platform::CanvasOp;
+using platform::Cursor;
+using platform::LabelId;
+using platform::MenuItem;
+using test::ViewerTest;
+
+TEST_F(ViewerTest, FullOpenShowsTheRunAndItsFirstFrame) {
+  const auto vrd = OpenSample(test::SteadySteps(50, 0.1));
+  const std::string base = (dir.path() / "R1").string();
+  EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + base);
+  EXPECT_EQ(platform.main.Label(LabelId::TLowLbl), "Low _T =    0.000000");
+  EXPECT_EQ(platform.main.Label(LabelId::AtLO), "at _JT=0");
+  EXPECT_EQ(platform.main.Label(LabelId::THiLbl), "Hi _T =    4.900000");
+  EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=49");
+  EXPECT_EQ(platform.main.minimum, 0);
+  EXPECT_EQ(platform.main.maximum, 49);
+  EXPECT_EQ(platform.main.pageStep, 20);
+  EXPECT_EQ(platform.main.position, 0);
+  EXPECT_EQ(platform.main.caseText, "A test case.\n");
+  EXPECT_TRUE(platform.video.visible);
+  EXPECT_TRUE(platform.main.menu[MenuItem::Go]);
+  EXPECT_TRUE(platform.main.menu[MenuItem::Stop]);
+  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_EQ(platform.cursor, Cursor::Normal);
+  EXPECT_EQ(platform.video.presents, 1);
+  // 20 ft/s is 11.86 kt; a level boat at rest in height has no acceleration.
+  EXPECT_EQ(ShownText(), "    0.000000       11.86kt       0.000g");
+  // The opening of a run does not refresh the current-step labels.
+  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "");
+}
+
+// The level boat on a flat sea: the sea line is pixel row 180 from 40 to 580, the transom a
+// vertical line at pixel 520 and the bow point CGDepth (3 ft = 0.075 boat lengths) above the
+// sea, at pixel (120, 150).
+TEST_F(ViewerTest, LevelBoatOnAFlatSea) {
+  OpenSample(test::SteadySteps(5, 0.1));
+  std::vector<std::vector<CanvasOp>> lines;
+  for (const CanvasOp& op : platform.video.shown) {
+    if (op.kind == CanvasOp::Move)
+      lines.push_back({op});
+    if (op.kind == CanvasOp::Line)
+      lines.back().push_back(op);
+  }
+  ASSERT_EQ(lines.size(), 7u);
+  const auto& sea = lines[6];
+  ASSERT_EQ(sea.size(), 55u);
+  EXPECT_EQ(sea.front().x, 40);
+  EXPECT_EQ(sea.back().x, 580);
+  for (const auto& p : sea) EXPECT_EQ(p.y, 180);
+  const auto& transom = lines[3];
+  EXPECT_EQ(transom[0].x, 520);
+  EXPECT_EQ(transom[1].x, 520);
+  EXPECT_EQ(lines[5][0].x, 120);
+  EXPECT_EQ(lines[5][0].y, 150);
+  // The keel (first polyline) leaves the bow point and runs 6 ft (60 px) below it aft.
+  EXPECT_EQ(lines[0].front().y, 150);
+  EXPECT_EQ(lines[0].back().y, 210);
+}
+
+TEST_F(ViewerTest, CancelClosesThePreviousRun) {
+  OpenSample(test::SteadySteps(5, 0.1));
+  platform.runFiles.push_back(std::nullopt);
+  platform.main.onOpen();
+  EXPECT_FALSE(app.State.VideoReady);
+  EXPECT_FALSE(platform.video.visible);
+  EXPECT_FALSE(app.History.HistoryOpen);
+  EXPECT_FALSE(platform.main.menu[MenuItem::Go]);
+  platform.main.onTimeBarScroll(3);  // no run: nothing happens
+  EXPECT_EQ(app.State.CurrentJT, 0);
+}
+
+TEST_F(ViewerTest, MissingOrShortRunFile) {
+  Open(dir / "NONE.VRD");
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_NE(platform.messages[0].find("File not found"), std::string::npos);
+  EXPECT_NE(platform.messages[0].find("NONE.VRD"), std::string::npos);
+  EXPECT_EQ(platform.cursor, Cursor::Normal);
+
+  test::WriteBytes(dir / "S.VRD", std::vector<std::uint8_t>(100, 90));
+  Open(dir / "S.VRD");
+  ASSERT_EQ(platform.messages.size(), 2u);
+  EXPECT_NE(platform.messages[1].find("Read beyond end of file"), std::string::npos);
+  EXPECT_EQ(platform.cursor, Cursor::Normal);
+  EXPECT_FALSE(app.State.VideoReady);
+}
+
+TEST_F(ViewerTest, MissingBoatFile) {
+  // With no boat read since start the open ends after the message.
+  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  std::filesystem::remove(dir / "SAMPLE.BOT");
+  Open(vrd);
+  EXPECT_EQ(platform.messages, std::vector<std::string>{"Boat File Not Found!"});
+  EXPECT_FALSE(app.History.HistoryOpen);
+  EXPECT_EQ(platform.main.caption, "PTHView2");
+  EXPECT_EQ(platform.cursor, Cursor::Normal);
+
+  // After a boat has been read, a missing one keeps it and the open goes on.
+  test::TempDir other;
+  const auto good = test::WriteRunFiles(other.path(), "G", test::SampleRun(), test::SampleBoat(),
+                                        test::SteadySteps(5, 0.1));
+  Open(good);
+  ASSERT_TRUE(app.State.VideoReady);
+  platform.messages.clear();
+  Open(vrd);
+  EXPECT_EQ(platform.messages, std::vector<std::string>{"Boat File Not Found!"});
+  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "R1").string());
+}
+
+TEST_F(ViewerTest, MissingTimeHistory) {
+  OpenSample(test::SteadySteps(5, 0.1), test::SampleRun(), test::SampleBoat(), "OK");
+  platform.messages.clear();
+  const auto vrd = test::WriteRunFiles(dir.path(), "R2", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1), "Second case.\n");
+  std::filesystem::remove(dir / "R2.PTS");
+  Open(vrd);
+  EXPECT_EQ(platform.messages, (std::vector<std::string>{"No file", "Missing PTH file"}));
+  EXPECT_EQ(platform.main.caseText, "Second case.\n");
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "OK").string());
+  EXPECT_FALSE(app.State.VideoReady);
+  EXPECT_EQ(platform.cursor, Cursor::Normal);
+}
+
+TEST_F(ViewerTest, MissingCaseDescriptionStopsBeforeThePreparation) {
+  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  std::filesystem::remove(dir / "R1.TXT");
+  Open(vrd);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0], "Cannot open file " + (dir / "R1.TXT").string());
+  EXPECT_EQ(platform.main.caption, "PTHView -- " + (dir / "R1").string());
+  EXPECT_FALSE(app.State.VideoReady);
+  EXPECT_EQ(platform.cursor, Cursor::Normal);
+  platform.main.onTimeBarScroll(3);  // the time bar works without the video
+  EXPECT_EQ(platform.main.Label(LabelId::At_T), "at _JT=3");
+}
+
+TEST_F(ViewerTest, OldFormatEndsTheProgram) {
+  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  auto header = test::MakeHeader(4);
+  header.FormatMark = 31999;
+  test::WriteHistory(dir / "R1.PTS", header, test::SteadySteps(5, 0.1));
+  Open(vrd);
+  EXPECT_EQ(platform.messages, std::vector<std::string>{"OLD PTH FILE FORMAT, MUST CONVERT"});
+  EXPECT_TRUE(platform.terminated);
+}
+
+// A fault in the preparation ends the open with its message; the time history stays open.
+TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
+  const struct {
+    const char* name;
+    void (*change)(RunParams&, BoatRecord&);
+    const char* message;
+  } cases[] = {
+      {"zero fore length", [](RunParams&, BoatRecord& b) { b.ForeLength = 0; },
+       "Floating point division by zero"},
+      {"sea state 7", [](RunParams& r, BoatRecord&) { r.Waves = 7; }, "Waves"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunParams run = test::SampleRun();
+    BoatRecord boat = test::SampleBoat();
+    c.change(run, boat);
+    platform.messages.clear();
+    OpenSample(test::SteadySteps(5, 0.1), run, boat);
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_NE(platform.messages.back().find(c.message), std::string::npos)
+        << platform.messages.back();
+    EXPECT_FALSE(app.State.VideoReady);
+    EXPECT_TRUE(app.History.HistoryOpen);
+    EXPECT_EQ(platform.cursor, Cursor::Normal);
+    platform.main.onGo();
+    EXPECT_FALSE(platform.timer.Active());
+  }
+}
+
+TEST_F(ViewerTest, RunInADeepFolderOpens) {
+  auto deep = dir.path();
+  while (deep.string().size() < 220) deep /= "a-rather-long-folder-name";
+  std::filesystem::create_directories(deep);
+  const auto vrd = test::WriteRunFiles(deep, "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  Open(vrd);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_EQ(app.History.HistoryBase, (deep / "R1").string());
+}
+
+TEST_F(ViewerTest, BoatFileStoredWithAForeignPathIsTakenFromTheRunFolder) {
+  RunParams run = test::SampleRun();
+  SetBoatFileName(run, "C:\\BOATS\\SAMPLE.BOT");
+  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  WriteRunFile(vrd, run);
+  Open(vrd);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(app.State.VideoReady);
+}
+
+TEST_F(ViewerTest, JtMismatchStormDuringOpenPutsUpFourBoxes) {
+  auto steps = test::SteadySteps(1000, 0.001);  // shorter than the track window
+  for (auto& s : steps) s.jt += 7;              // every stored index is wrong
+  OpenSample(steps);
+  // 1002 reads (the first step, the track, the first frame): three boxes and a summary.
+  ASSERT_EQ(platform.messages.size(), 4u);
+  EXPECT_EQ(platform.messages[0], "PTH JT ERROR!7 0");
+  EXPECT_EQ(platform.messages[3], "PTH JT ERROR! occurred 999 more times");
+  EXPECT_TRUE(app.State.VideoReady);
+}
+
+}  // namespace
+}  // namespace vrd

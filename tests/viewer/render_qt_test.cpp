@@ -1,0 +1,108 @@
+// The frame as pixels: the renderer on the Qt canvas, the video window at a ratio of 1, and the
+// same frame drawn at twice the resolution for a high-density screen.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_platform.h"
+#include "viewer/video.h"
+#include "viewer_fixture.h"
+
+namespace vrd {
+namespace {
+
+using platform::QtCanvas;
+using test::ViewerTest;
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlackPx = 0xFF000000;
+constexpr QRgb kBluePx = 0xFF0000FF;
+
+// On failure the picture is written beside the test's output for a person to look at.
+void KeepOnFailure(const QImage& image, const char* name) {
+  if (::testing::Test::HasFailure())
+    image.save(QString(name) + ".png");
+}
+
+TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
+  OpenSample(test::SteadySteps(5, 0.1));
+  ASSERT_TRUE(app.State.VideoReady);
+  QtCanvas canvas(kFrameWidth, kFrameHeight);
+  RenderFrame(app.Video.List, 0.0, 0.0, 20.0, canvas, app.messages);
+  const QImage& img = canvas.Image();
+  // The sea: row 180 blue from 40 to 580 (where the hull's own lines do not cross it), white
+  // beyond.
+  EXPECT_EQ(img.pixel(39, 180), kWhite);
+  EXPECT_EQ(img.pixel(40, 180), kBluePx);
+  EXPECT_EQ(img.pixel(580, 180), kBluePx);
+  EXPECT_EQ(img.pixel(581, 180), kWhite);
+  EXPECT_EQ(img.pixel(560, 180), kBluePx);
+  EXPECT_EQ(img.pixel(560, 179), kWhite);
+  // The transom: a vertical black line at x = 520 from the sheer (1 ft above the bow point at
+  // 150 -> 140) down to the keel (6 ft below it -> 210), crossing the sea.
+  for (int y = 141; y <= 209; ++y) {
+    if (y != 180)
+      ASSERT_EQ(img.pixel(520, y), kBlackPx) << y;
+  }
+  EXPECT_EQ(img.pixel(521, 160), kWhite);
+  // The text line is red, to the right of x = 250 and near the top.
+  bool red = false;
+  for (int y = 20; y < 40 && !red; ++y) {
+    for (int x = 250; x < 620 && !red; ++x)
+      red = qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 100;
+  }
+  EXPECT_TRUE(red);
+  KeepOnFailure(img, "flat-sea-level-boat");
+}
+
+TEST(QtVideo, WindowAtRatioOneShowsTheRendererPixels) {
+  platform::QtVideoWindow window;
+  window.CreateFrame();
+  auto& frame = window.Frame();
+  frame.Clear();
+  frame.SetPenColor(kBlue);
+  frame.MoveTo(40, 180);
+  frame.LineTo(580, 180);
+  frame.TextOut(250, 20, "    1.000000");
+  window.Present();
+  const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_GE(shown.height(), 300);
+  const QImage& rendered = static_cast<QtCanvas&>(frame).Image();
+  EXPECT_EQ(shown.copy(0, 0, 620, 300), rendered.convertToFormat(QImage::Format_RGB32));
+}
+
+// A frame drawn for a screen of ratio 2 is drawn at that resolution: a diagonal line and the
+// text have detail within 2 x 2 device-pixel blocks, where an enlarged 620 x 300 bitmap would
+// make every aligned 2 x 2 block a single colour.
+TEST(QtVideo, HighDensityReplayIsCrispNotEnlarged) {
+  QtCanvas canvas(kFrameWidth, kFrameHeight);
+  canvas.Clear();
+  canvas.SetPenColor(kBlack);
+  canvas.MoveTo(100, 100);
+  canvas.LineTo(300, 171);
+  canvas.TextOut(250, 20, "   12.345678       11.86kt       1.000g");
+  QImage big(2 * kFrameWidth, 2 * kFrameHeight, QImage::Format_RGB32);
+  big.setDevicePixelRatio(2.0);
+  {
+    QPainter painter(&big);
+    canvas.Replay(painter);
+  }
+  int mixedBlocks = 0;
+  for (int y = 0; y + 1 < big.height(); y += 2) {
+    for (int x = 0; x + 1 < big.width(); x += 2) {
+      const QRgb p = big.pixel(x, y);
+      if (big.pixel(x + 1, y) != p || big.pixel(x, y + 1) != p || big.pixel(x + 1, y + 1) != p) {
+        ++mixedBlocks;
+      }
+    }
+  }
+  EXPECT_GT(mixedBlocks, 100);
+  // The line's ends lie at twice their frame coordinates.
+  EXPECT_EQ(qGray(big.pixel(200, 200)), 0);
+  EXPECT_EQ(qGray(big.pixel(599, 341)), 0);
+  KeepOnFailure(big, "replay-2x");
+}
+
+}  // namespace
+}  // namespace vrd
