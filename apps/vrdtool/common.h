@@ -46,5 +46,6 @@ class ToolError : public std::runtime_error {
 // Registration of each command with the command line.
 void AddInfoCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
 
 }  // namespace vrd::tool

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   vrd::tool::AddInfoCommand(app);
   vrd::tool::AddFrameCommand(app);
+  vrd::tool::AddRenderCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
