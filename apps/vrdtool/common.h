@@ -45,5 +45,6 @@ class ToolError : public std::runtime_error {
 
 // Registration of each command with the command line.
 void AddInfoCommand(CLI::App& app);
+void AddStationsCommand(CLI::App& app);
 
 }  // namespace vrd::tool

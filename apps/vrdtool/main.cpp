@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   CLI::App app{"vrdtool: inspect, export and render planing-boat simulation runs"};
   app.require_subcommand(1);
   vrd::tool::AddInfoCommand(app);
+  vrd::tool::AddStationsCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -81,7 +81,11 @@ void KeelProfile(const BoatRecord& boat, double x, double q1, HullSection& secti
 // Throws FloatError when a field of `section` is an infinity (overflow) or a NaN.
 void RequireFinite(const HullSection& section);
 
-// Fills the 41 drawn stations: entry 0 at x = 0.0001, entry i at i * Length / 40.
+// Position of drawn station i (ft): 0.0001 for entry 0 (just aft of the bow point, where the
+// formulas are regular), i * Length / 40 for the others, so entry 40 is at the transom.
+double StationX(const BoatRecord& boat, int i);
+
+// Fills the 41 drawn stations, entry i at StationX(boat, i).
 void FillStationTable(const BoatRecord& boat, const SplineTables& tables, StationTable& table,
                       Messages& messages);
 

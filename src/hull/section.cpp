@@ -264,13 +264,18 @@ void EvaluateSection(const BoatRecord& b, const SplineTables& tables, HullSectio
   RequireFinite(sec);
 }
 
+double StationX(const BoatRecord& boat, int i) {
+  // Entry i at i Length / 40 puts entry 40 at the transom whatever the run's StationCount.
+  if (i == 0)
+    return kFirstStationX;
+  const double spacing = boat.Length / double{kDrawnStations};
+  return i * spacing;
+}
+
 void FillStationTable(const BoatRecord& boat, const SplineTables& tables, StationTable& table,
                       Messages& messages) {
-  // Entry i at i Length / 40 puts entry 40 at the transom whatever the run's StationCount.
-  const double spacing = boat.Length / double{kDrawnStations};
-  EvaluateSection(boat, tables, table[0], kFirstStationX, messages);
-  for (int i = 1; i <= kDrawnStations; ++i) {
-    EvaluateSection(boat, tables, table[static_cast<std::size_t>(i)], i * spacing, messages);
+  for (int i = 0; i <= kDrawnStations; ++i) {
+    EvaluateSection(boat, tables, table[static_cast<std::size_t>(i)], StationX(boat, i), messages);
   }
 }
 
