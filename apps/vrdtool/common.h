@@ -47,5 +47,6 @@ class ToolError : public std::runtime_error {
 void AddInfoCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
+void AddStationsCommand(CLI::App& app);
 
 }  // namespace vrd::tool

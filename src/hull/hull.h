@@ -48,22 +48,44 @@ struct SplineSource {
   std::string BoatFile;          // BoatFile field of the run, for the message
 };
 
-// a^b = exp(b ln a); 0 for a <= 1e-300, with "AXB ERR" for a negative base.
+// Message of a negative base given to AXB.
+inline constexpr const char* kAxbError = "AXB ERR";
+// Message of a forebody plan-form exponent AA below 1; the preparation stops there.
+inline constexpr const char* kAAError = "PB.AA exponent cannot be less than unity";
+
+// a^b = exp(b ln a); 0 for a <= 1e-300, with "AXB ERR" for a negative base. Throws FloatError
+// when the power overflows or is not a number.
 double AXB(double a, double b, Messages& messages);
 
 // Computes the derived fields of `boat` (or, for a spline hull, reads its offset table into
-// `tables` and sets the boat fields from it). Throws FloatError for a zero divisor.
+// `tables` and sets the boat fields from it; for a parametric hull with SlopeTables, reads the
+// slope table). Throws FloatError for a zero divisor or a derived field beyond float range,
+// InOutError for a malformed offset table, RunError for a HullType below 1.
 void PrepareHull(BoatRecord& boat, SplineTables& tables, const SplineSource& source,
                  Messages& messages);
 
-// StationSpacing and CGDepth from the prepared boat and the run.
+// StationSpacing = Length / StationCount and CGDepth = KeelDepth - VCG from the prepared boat
+// and the run. A StationCount below 1 gives the drawn spacing Length / 40.
 void DeriveRunConstants(const BoatRecord& boat, const RunParams& run, HullModel& hull);
 
-// The section at x (ft, x > 0). Throws FloatError for a zero divisor.
+// The section at x (ft, x > 0). Throws FloatError for a zero divisor or a non-finite field,
+// RunError for a HullType below 1. For x <= 1e-6 a parametric hull leaves BottomC1..3 as they
+// were.
 void EvaluateSection(const BoatRecord& boat, const SplineTables& tables, HullSection& section,
                      double x, Messages& messages);
 
-// Fills the 41 drawn stations.
+// The keel of a parametric hull at x, with q1 = 1 - x / ForeLength: sets KeelZ and KeelSlope.
+void KeelProfile(const BoatRecord& boat, double x, double q1, HullSection& section,
+                 Messages& messages);
+
+// Throws FloatError when a field of `section` is an infinity (overflow) or a NaN.
+void RequireFinite(const HullSection& section);
+
+// Position of drawn station i (ft): 0.0001 for entry 0 (just aft of the bow point, where the
+// formulas are regular), i * Length / 40 for the others, so entry 40 is at the transom.
+double StationX(const BoatRecord& boat, int i);
+
+// Fills the 41 drawn stations, entry i at StationX(boat, i).
 void FillStationTable(const BoatRecord& boat, const SplineTables& tables, StationTable& table,
                       Messages& messages);
 
