@@ -45,5 +45,7 @@ class ToolError : public std::runtime_error {
 
 // Registration of each command with the command line.
 void AddInfoCommand(CLI::App& app);
+void AddSeaCommand(CLI::App& app);
+void AddTrackCommand(CLI::App& app);
 
 }  // namespace vrd::tool

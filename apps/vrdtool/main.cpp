@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
   CLI::App app{"vrdtool: inspect, export and render planing-boat simulation runs"};
   app.require_subcommand(1);
   vrd::tool::AddInfoCommand(app);
+  vrd::tool::AddSeaCommand(app);
+  vrd::tool::AddTrackCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
