@@ -48,5 +48,7 @@ void AddInfoCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddStationsCommand(CLI::App& app);
+void AddSeaCommand(CLI::App& app);
+void AddTrackCommand(CLI::App& app);
 
 }  // namespace vrd::tool

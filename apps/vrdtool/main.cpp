@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   vrd::tool::AddFrameCommand(app);
   vrd::tool::AddRenderCommand(app);
   vrd::tool::AddStationsCommand(app);
+  vrd::tool::AddSeaCommand(app);
+  vrd::tool::AddTrackCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -12,6 +12,17 @@ namespace vrd {
 inline constexpr double kGravity = 32.18;  // ft/s^2
 inline constexpr int kMaxComponents = 40;
 inline constexpr int kStokesPoints = 241;
+inline constexpr int kMaxStokesTerms = 9;
+inline constexpr double kTiltOff = 1e7;  // ft, a tilt start that no drawn point reaches
+
+// The stored `Waves` of a run.
+enum class SeaState : std::int16_t {
+  Random = 0,
+  Flat = 1,
+  Sinusoid = 2,
+  Gerstner = 3,
+  Stokes = 4,
+};
 
 struct SeaModel {
   double CompOmega[kMaxComponents] = {};    // rad/s, random-sea component frequencies
@@ -30,12 +41,38 @@ struct SeaModel {
 
 // Sets up `sea` and `dirSign` (+1 head seas, -1 following) from the run. Throws RunError for a
 // sea the tables cannot hold (sea state outside 0..4, more than 40 components, a Stokes
-// series outside 1..9 terms), naming the field and its value.
+// series outside 1..9 terms), naming the field and its value. A sea whose height or steepness
+// is 0 or not finite, and a random sea of fewer than 1 component, is set `Flat` and nothing is
+// divided by them. A formula that leaves the real numbers (a negative wavelength, a Stokes
+// dispersion factor below 0 at an extreme steepness) throws FloatError.
 void SetUpSea(const RunParams& run, SeaModel& sea, float& dirSign, Messages& messages);
+
+// The harmonics of an n-term Stokes series of wave slope eps = k a (n = 1..9): B[j] for
+// j = 1..9 (B[0] unused) and the dispersion factor Q of the phase speed. For n = 1, B[1] = eps,
+// the rest 0, and Q = 1.
+struct StokesSeries {
+  double B[kMaxStokesTerms + 1] = {};  // -
+  double Q = 1;                        // -
+};
+StokesSeries StokesCoefficients(double eps, int n);
 
 // Elevation (ft, up) of the surface at course position xb - xs at run time t, with the surface
 // tilt (slope m from offset x1 to x2; x1 = 1e7 or m = 0 turns it off).
+// Throws FloatError rather than return a non-finite elevation.
 double SeaElevation(const SeaModel& sea, float dirSign, const RunParams& run, double xb, double xs,
                     double t, double m, double x1, double x2, Messages& messages);
+
+// The trochoid's parameter X for horizontal position x0: the root of X - A sin(K X) = x0 by a
+// relaxed Newton iteration. Reports "WTROCH NO CONVERGE" and returns its last finite iterate
+// when it does not converge.
+double WTroch(double x0, double A, double K, Messages& messages);
+
+// Elevation (ft) of the tabulated Stokes profile at phase phi (fraction of a wavelength, in
+// [0, 1)), interpolated linearly; extrapolated from the end pairs outside the table's span.
+double StokesLookup(const SeaModel& sea, double phi);
+
+// The surface tilt added at offset xs: a line of slope -m through zero at (x1 + x2) / 2, faded
+// in from x1. Zero at and before x1, for m = 0 and for x2 = x1.
+double SurfaceTilt(double xs, double m, double x1, double x2);
 
 }  // namespace vrd

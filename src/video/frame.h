@@ -57,12 +57,14 @@ struct Tilt {
 Tilt ChooseTilt(const float* values, float threshold);
 
 // Fills `list` with the 199 entries of a frame at time T (s) with camera shift s (boat
-// lengths), boat position xb (ft), CG height z (ft), pitch theta (rad) and the tilt.
+// lengths), boat position xb (ft), CG height z (ft), pitch theta (rad) and the tilt. The
+// stations are drawn Length / 40 apart. Throws FloatError for a zero Length or any value that
+// would not be finite, so that the list never holds one.
 void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float theta,
                 const Tilt& tilt, DisplayList& list, Messages& messages);
 
 // Pixel of a display-list point: px = round(400 x + 120), py = round(-400 y + 180), ties to
-// even.
+// even; clamped to +-2^28 far outside the picture.
 Pixel ToPixel(DisplayPoint p);
 
 // The text line: T (12.6), speed in knots (12.2) "kt", acceleration in g (12.3) "g".

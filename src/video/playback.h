@@ -10,10 +10,14 @@
 namespace vrd {
 
 // The smoothed horizontal position of the boat for every step (ft), with a moving-average
-// window of W seconds. Reads every step of the open history once (in large blocks).
+// window of W seconds. Reads every step of the open history once (in large blocks), and the
+// steps after the last full window once more; linear in the number of steps. Its searches stop
+// at LastStep whatever the stored times do. Throws InOutError when no history is open and
+// FloatError for a position that is not finite.
 std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages);
 
-// Camera shift (boat lengths) of a frame whose boat position is x6 (ft).
+// Camera shift (boat lengths) of a frame whose boat position is x6 (ft):
+// (x6 - trackX + trackOffset) / length in single precision. FloatError for a zero length.
 float CameraShift(float x6, float trackX, float trackOffset, float length);
 
 struct StepChoice {
@@ -22,7 +26,9 @@ struct StepChoice {
   int IntervalMs = 0;  // the timer's next interval d
 };
 
-// From the step last prepared, the next step at least 40 ms of display time later.
+// From the step last prepared, the next step at least 40 ms of display time later (interval
+// rounded to the nearest millisecond, ties to even). Never goes past LastStep: steps whose
+// times do not rise are skipped until the run ends there.
 StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double>& stepTimes,
                           double lastFrameTime, float timeMultiplier);
 

@@ -1,0 +1,72 @@
+// vrdtool track FILE.VRD [--window W] [--json]: the smoothed track that the video follows,
+// beside the boat's actual position, for every step of a run's time history.
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "common.h"
+#include "files/history.h"
+#include "files/names.h"
+#include "video/playback.h"
+
+namespace vrd::tool {
+
+namespace {
+
+struct TrackOptions {
+  std::string file;
+  float window = 8;  // s
+  bool json = false;
+};
+
+void Track(const TrackOptions& o) {
+  if (!(o.window > 0))
+    throw ToolError("--window must be a positive number of seconds");
+  MessageLog log;
+  TimeHistory h;
+  const std::string base = RunBase(o.file);
+  switch (OpenHistory(h, base, log.messages)) {
+    case OpenResult::Opened:
+      break;
+    case OpenResult::NoFile:
+      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
+    case OpenResult::OldFormat:
+      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
+  }
+  const std::vector<float> track = SmoothTrack(o.window, h, log.messages);
+  std::vector<float> x6(track.size());
+  ReadSteps(
+      h, 0, h.Header.LastStep,
+      [&](int jt, double, const float* v) { x6[static_cast<std::size_t>(jt)] = v[6]; },
+      log.messages);
+
+  if (o.json) {
+    Json out = Json::object();
+    out["T"] = h.StepTimes;
+    out["TrackX"] = track;
+    out["Values6"] = x6;
+    out["messages"] = log.log;
+    std::cout << out.dump(2) << "\n";
+    return;
+  }
+  std::cout << "JT,T,TrackX,Values6\n";
+  for (std::size_t jt = 0; jt < track.size(); ++jt) {
+    std::cout << jt << "," << Num(h.StepTimes[jt]) << "," << Num(track[jt]) << "," << Num(x6[jt])
+              << "\n";
+  }
+  for (const auto& msg : log.log) std::cout << "message: " << msg << "\n";
+}
+
+}  // namespace
+
+void AddTrackCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "track", "The smoothed track (TrackX) and the actual position of every step, as CSV");
+  auto o = std::make_shared<TrackOptions>();
+  cmd->add_option("FILE", o->file, "run file (.VRD) or time history (.PTS)")->required();
+  cmd->add_option("--window", o->window, "width of the moving average, s (default 8)");
+  cmd->add_flag("--json", o->json, "print one JSON object");
+  cmd->callback([o] { Track(*o); });
+}
+
+}  // namespace vrd::tool

@@ -1,0 +1,171 @@
+// The geometry of one video frame: hull outline and sea line in boat lengths, the pixel
+// transform and the text line; see frame.h.
+#include "video/frame.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "files/errors.h"
+
+namespace vrd {
+
+namespace {
+
+constexpr double kKnotsPerFtS = 3600.0 / 6072.0;  // kt per ft/s
+constexpr int kSeaFirst = -8;                     // sea points from 8 spacings ahead of the bow
+constexpr int kSeaLast = kDrawnStations + 6;      // to 6 spacings behind the transom
+constexpr int kSeaPoints = kSeaLast - kSeaFirst + 1;
+constexpr int kFieldWidthLimit = 15;  // a longer number is cut to this
+// Pixels are clamped to this range before they become ints; no frame of a sane run comes
+// near it, and a damaged one cannot overflow the conversion.
+constexpr double kPixelLimit = 1 << 28;
+
+// A point of the frame in boat lengths, before it is stored as floats.
+struct Point2 {
+  double x = 0;
+  double y = 0;
+};
+
+// Appends to a display list, rounding every value to the float it stores.
+struct ListWriter {
+  DisplayList& list;
+  float shift;  // camera shift, boat lengths
+
+  void Put(double x, double y) {
+    assert(list.Count < kDisplayListCapacity && "a frame fits the display list");
+    list.Entries[static_cast<std::size_t>(list.Count++)] = DisplayPoint{ToSingle(x), ToSingle(y)};
+  }
+  void Open(float colour) { Put(kOpenMarker, colour); }
+  void End() { Put(kEndMarker, 0); }
+  void Point(Point2 p) { Put(p.x - shift, p.y); }
+};
+
+int RoundPixel(double v) {
+  const double r = std::nearbyint(v);  // the default rounding mode: nearest, ties to even
+  if (!(r > -kPixelLimit)) {
+    return static_cast<int>(-kPixelLimit);
+  }
+  if (r > kPixelLimit) {
+    return static_cast<int>(kPixelLimit);
+  }
+  return static_cast<int>(r);
+}
+
+// printf-style field of one number, cut to 15 characters when longer.
+std::string Field(const char* format, double v) {
+  const int n = std::snprintf(nullptr, 0, format, v);
+  std::vector<char> buf(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
+  std::snprintf(buf.data(), buf.size(), format, v);
+  std::string text(buf.data());
+  if (text.size() > kFieldWidthLimit) {
+    text.resize(kFieldWidthLimit);
+  }
+  return text;
+}
+
+}  // namespace
+
+Tilt ChooseTilt(const float* values, float threshold) {
+  if (values[8] > threshold) {
+    return Tilt{0.0f, 0.0f, 1.0f};
+  }
+  return Tilt{values[8], values[9], values[10]};
+}
+
+void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float theta,
+                const Tilt& tilt, DisplayList& list, Messages& messages) {
+  assert(scene.Run && scene.Boat && scene.Hull && scene.Stations && scene.Sea &&
+         "a frame needs the whole scene");
+  const BoatRecord& boat = *scene.Boat;
+  const StationTable& st = *scene.Stations;
+  const double L = boat.Length;  // ft; every coordinate is divided by it
+  // The drawn table's stations are Length / 40 apart, whatever the run's StationCount.
+  const double spacing = L / kDrawnStations;
+  const double C = std::cos(static_cast<double>(theta));
+  const double S = std::sin(static_cast<double>(theta));
+  // Bow point height, so that the CG (LCG aft of the bow point, CGDepth below the reference
+  // line) is at height z:  A = z + LCG S + CGDepth C
+  const double A = z + boat.LCG * S + scene.Hull->CGDepth * C;
+
+  // A body point (X aft of the bow point, Z up from the reference line) is drawn at
+  //   x = (X C + Z S) / L,  y = (A - X S + Z C) / L
+  auto drawn = [&](double X, double Z) {
+    return Point2{Divide(X * C + Z * S, L), Divide(A - X * S + Z * C, L)};
+  };
+
+  std::array<Point2, kDrawnStations + 1> keel, chine, sheer;
+  std::array<Point2, kSeaPoints> seaLine;
+  for (int i = kSeaFirst; i <= kSeaLast; ++i) {
+    const double X = i * spacing;
+    const double x = X * C;  // horizontal offset of the station from the bow point
+    double tiltStart = kTiltOff;
+    if (i >= 0 && i <= kDrawnStations) {
+      const HullSection& sec = st[static_cast<std::size_t>(i)];
+      keel[static_cast<std::size_t>(i)] = drawn(X, -sec.KeelZ);
+      chine[static_cast<std::size_t>(i)] = drawn(X, -sec.ChineZ);
+      sheer[static_cast<std::size_t>(i)] = drawn(X, sec.SheerZ);
+      tiltStart = tilt.x1;  // the tilt applies under the hull only
+    }
+    const double eta = SeaElevation(*scene.Sea, scene.DirSign, *scene.Run, xb, x, T, tilt.m,
+                                    tiltStart, tilt.x2, messages);
+    seaLine[static_cast<std::size_t>(i - kSeaFirst)] = Point2{Divide(x, L), Divide(eta, L)};
+  }
+  const HullSection& bow = st.front();
+  const HullSection& transom = st.back();
+  const Point2 transomSheer = drawn(L, transom.SheerZ);
+  const Point2 transomKeel = drawn(L, -transom.KeelZ);
+  const Point2 station0Sheer = drawn(0.0, bow.SheerZ);
+  const Point2 bowPoint = drawn(0.0, 0.0);
+  // The deck's forward end, DeckOverhang ahead of the bow point at height SheerBow.
+  const Point2 deckEnd = drawn(-static_cast<double>(boat.DeckOverhang), boat.SheerBow);
+
+  list.Count = 0;
+  ListWriter w{list, s};
+  const float black = static_cast<float>(kBlack);
+  const float keepColour = kOpenMarker;  // an opener whose colour is -16 keeps the pen's
+  w.Open(black);
+  for (const Point2& p : keel) {
+    w.Point(p);
+  }
+  w.End();
+  w.Open(keepColour);
+  for (const Point2& p : chine) {
+    w.Point(p);
+  }
+  w.End();
+  w.Open(keepColour);
+  for (const Point2& p : sheer) {
+    w.Point(p);
+  }
+  w.End();
+  for (const auto& [a, b] : {std::pair{transomSheer, transomKeel},
+                             std::pair{station0Sheer, deckEnd}, std::pair{bowPoint, deckEnd}}) {
+    w.Open(keepColour);
+    w.Point(a);
+    w.Point(b);
+    w.End();
+  }
+  w.Open(static_cast<float>(kBlue));
+  for (const Point2& p : seaLine) {
+    w.Point(p);
+  }
+  w.End();
+  w.Put(kListEnd, 0);
+  assert(list.Count == kFrameEntries && "a frame has 199 entries");
+}
+
+Pixel ToPixel(DisplayPoint p) {
+  // px = round(400 x + 120), py = round(-400 y + 180): the bow point at mean sea level is at
+  // (120, 180) and one boat length spans 400 pixels.
+  return Pixel{RoundPixel(400.0 * static_cast<double>(p.x) + 120.0),
+               RoundPixel(-400.0 * static_cast<double>(p.y) + 180.0)};
+}
+
+std::string FrameText(double T, double accel, double speed) {
+  return Field("%12.6f", T) + Field("%12.2f", speed * kKnotsPerFtS) + "kt" +
+         Field("%12.3f", accel / kGravity) + "g";
+}
+
+}  // namespace vrd
