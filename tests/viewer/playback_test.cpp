@@ -108,6 +108,8 @@ TEST_F(ViewerTest, TicksDuringAMessageBoxDoNotStartAnotherFrame) {
   auto steps = test::SteadySteps(200, 0.1);
   steps[3].jt = 99;  // step 3's index is damaged
   OpenSample(steps);
+  ASSERT_EQ(platform.messages.size(), 1u);  // the track's pass over every step saw it
+  platform.messages.clear();
   int nestedPresents = -1, nestedJT = -1;
   platform.onMessage = [&](const std::string&) {
     const int before = platform.video.presents;

@@ -42,8 +42,9 @@ TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
   // The transom: a vertical black line at x = 520 from the sheer (1 ft above the bow point at
   // 150 -> 140) down to the keel (6 ft below it -> 210), crossing the sea.
   for (int y = 141; y <= 209; ++y) {
-    if (y != 180)
+    if (y != 180) {
       ASSERT_EQ(img.pixel(520, y), kBlackPx) << y;
+    }
   }
   EXPECT_EQ(img.pixel(521, 160), kWhite);
   // The text line is red, to the right of x = 250 and near the top.
