@@ -1,0 +1,387 @@
+// The setup program's logic; see setup.h.
+#include "setup/setup.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace vrd::setup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(int error) {
+  return std::generic_category().message(error);
+}
+
+// Closes a file descriptor when the scope ends, unless Close() already did.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and returns close()'s errno (0 when it succeeded): on some file systems a
+  // failed write is only reported here.
+  int Close() {
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// The whole file as bytes, or the errno of the open or read that failed.
+int ReadWhole(const fs::path& path, std::string& bytes) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    return errno;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) {
+      return 0;
+    }
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;  // EISDIR for a folder named README.txt, EIO for a bad disk
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Writes all of `bytes`, resuming after partial writes; returns the errno of a failure or 0.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// True when `text` is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// UTF-16 surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    char32_t code = 0;
+    char32_t least = 0;  // the smallest code point that needs this many bytes
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      extra = 1, code = b0 & 0x1F, least = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      extra = 2, code = b0 & 0x0F, least = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      extra = 3, code = b0 & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= extra) {
+      return false;
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) {
+        return false;
+      }
+      code = (code << 6) | (b & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// A value of type string may hold any character but the control characters; tab, line feed
+// and carriage return have escapes (\t, \n, \r), the others cannot be written at all.
+bool IsWritableValue(std::string_view text) {
+  if (!IsUtf8(text)) {
+    return false;
+  }
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The escapes of a string value in a desktop entry: "\\" for a backslash, "\n", "\t", "\r"
+// for those controls. (A leading blank would need "\s", but every value written here starts
+// with '/', '"' or a letter.)
+std::string EscapeValue(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// One argument of an Exec line, before the value's own escapes are applied: in double quotes,
+// where '"', '`', '$' and '\' must each be preceded by a backslash; every '%' doubled, since a
+// single one starts a field code (%f, %u, ...) that the launcher would replace.
+std::string QuoteExecArgument(std::string_view arg) {
+  std::string out = "\"";
+  for (const char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') {
+      out += '\\';
+    }
+    if (c == '%') {
+      out += '%';
+    }
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// The value of XDG_DESKTOP_DIR on one line of user-dirs.dirs, with "$HOME" replaced by
+// `home`; nothing when the line sets another name or its value is neither "$HOME..." nor an
+// absolute path (the rules that the xdg-user-dirs tools write and readers accept).
+std::optional<fs::path> DesktopLine(std::string_view line, const std::string& home) {
+  constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string_view::npos || line.compare(i, kKey.size(), kKey) != 0) {
+    return {};
+  }
+  i = line.find_first_not_of(" \t", i + kKey.size());
+  if (i == std::string_view::npos || line[i] != '=') {
+    return {};
+  }
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string_view::npos || line[i] != '"') {
+    return {};
+  }
+  std::string value;
+  bool closed = false;
+  for (++i; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      value += line[++i];
+    } else if (line[i] == '"') {
+      closed = true;
+      break;
+    } else {
+      value += line[i];
+    }
+  }
+  if (!closed) {
+    return {};
+  }
+  constexpr std::string_view kHome = "$HOME";
+  if (value.compare(0, kHome.size(), kHome) == 0 &&
+      (value.size() == kHome.size() || value[kHome.size()] == '/')) {
+    return fs::path(home + value.substr(kHome.size()));
+  }
+  if (!value.empty() && value.front() == '/') {
+    return fs::path(value);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string SetupDirOf(const fs::path& programFile) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(programFile, ec);
+  if (ec) {
+    real = fs::absolute(programFile, ec);
+  }
+  std::string dir = real.parent_path().string();
+  if (dir.empty() || dir.back() != '/') {
+    dir += '/';
+  }
+  return dir;
+}
+
+Outcome<std::string> LoadReadMe(const std::string& setupDir) {
+  Outcome<std::string> result;
+  const fs::path file = setupDir + kReadMeFile;
+  std::string bytes;
+  if (const int error = ReadWhole(file, bytes); error != 0) {
+    result.fault = FileFault{file.string(), ErrnoText(error)};
+    return result;
+  }
+  std::string_view in = bytes;
+  if (in.substr(0, 3) == "\xEF\xBB\xBF") {
+    in.remove_prefix(3);
+  }
+  std::string& text = result.value;
+  text.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\r') {
+      text += '\n';
+      if (i + 1 < in.size() && in[i + 1] == '\n') {
+        ++i;
+      }
+    } else {
+      text += in[i];
+    }
+  }
+  return result;
+}
+
+std::string UserHome() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return home;
+  }
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+fs::path DesktopDir(const std::string& home, const std::string& xdgConfigHome) {
+  // A relative $XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+  const fs::path config = (!xdgConfigHome.empty() && xdgConfigHome.front() == '/')
+                              ? fs::path(xdgConfigHome)
+                              : fs::path(home) / ".config";
+  std::optional<fs::path> desktop;
+  std::ifstream in(config / "user-dirs.dirs");
+  // The file is shell syntax: a later assignment overrides an earlier one.
+  for (std::string line; std::getline(in, line);) {
+    if (auto d = DesktopLine(line, home)) {
+      desktop = std::move(d);
+    }
+  }
+  return desktop ? *desktop : fs::path(home) / "Desktop";
+}
+
+Outcome<fs::path> UserDesktopDir() {
+  Outcome<fs::path> result;
+  const std::string home = UserHome();
+  if (home.empty()) {
+    result.fault =
+        FileFault{"$HOME", "not set, and the password database names no home folder for the user"};
+    return result;
+  }
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  result.value = DesktopDir(home, config != nullptr ? config : "");
+  return result;
+}
+
+Outcome<std::string> DesktopEntryText(const std::string& setupDir) {
+  assert(!setupDir.empty() && setupDir.front() == '/' && "SetupDir is an absolute folder");
+  Outcome<std::string> result;
+  if (!IsWritableValue(setupDir)) {
+    result.fault = FileFault{setupDir,
+                             "a desktop entry cannot hold this folder name (it is not UTF-8 or "
+                             "holds control characters)"};
+    return result;
+  }
+  // Exec is first quoted as a command-line argument, then escaped as any string value; a
+  // backslash in the folder name therefore appears as four in the file.
+  std::ostringstream entry;
+  entry << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=" << kShortcutName << "\n"
+        << "Comment=" << kShortcutComment << "\n"
+        << "Exec=" << EscapeValue(QuoteExecArgument(setupDir + kViewerFile)) << "\n"
+        << "Path=" << EscapeValue(setupDir) << "\n"
+        << "Icon=" << EscapeValue(setupDir + kIconFile) << "\n";
+  result.value = entry.str();
+  return result;
+}
+
+std::optional<FileFault> WriteShortcut(const std::string& setupDir, const fs::path& desktopDir) {
+  const Outcome<std::string> entry = DesktopEntryText(setupDir);
+  if (!entry.ok()) {
+    return entry.fault;
+  }
+
+  std::error_code ec;
+  fs::create_directories(desktopDir, ec);
+  if (!ec && !fs::is_directory(desktopDir, ec)) {
+    ec = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (ec) {
+    return FileFault{desktopDir.string(), ec.message()};
+  }
+
+  // The entry goes to a new file beside the shortcut and is renamed over it once complete, so
+  // that a full disk or a crash never leaves a truncated shortcut behind.
+  const fs::path shortcut = desktopDir / kShortcutFile;
+  std::string temp = (desktopDir / ".VrdView2.desktop.XXXXXX").string();
+  Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) {
+    return FileFault{shortcut.string(), ErrnoText(errno)};
+  }
+
+  int error = WriteAll(fd.get(), entry.value);
+  // Desktops start only entries that are marked executable.
+  if (error == 0 && ::fchmod(fd.get(), 0755) != 0) {
+    error = errno;
+  }
+  if (error == 0 && ::fsync(fd.get()) != 0) {
+    error = errno;
+  }
+  if (const int closeError = fd.Close(); error == 0) {
+    error = closeError;
+  }
+  if (error == 0 && ::rename(temp.c_str(), shortcut.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return FileFault{shortcut.string(), ErrnoText(error)};
+  }
+  return std::nullopt;
+}
+
+std::string FaultMessage(std::string_view whatFailed, const FileFault& fault) {
+  return std::string(whatFailed) + "\n" + fault.file + ": " + fault.reason;
+}
+
+}  // namespace vrd::setup
