@@ -47,14 +47,16 @@ const char* SeaName(std::int16_t waves) {
 // of a step).
 long long PointCount(const SeaOptions& o) {
   for (double v : {o.t, o.xb, o.from, o.to}) {
-    if (!std::isfinite(v))
+    if (!std::isfinite(v)) {
       throw ToolError("--t, --xb, --from and --to must be finite numbers");
+    }
   }
   if (!(o.step > 0) || !std::isfinite(o.step)) {
     throw ToolError("--step must be a positive number of feet, not " + Num(o.step));
   }
-  if (o.to < o.from)
+  if (o.to < o.from) {
     throw ToolError("--to " + Num(o.to) + " lies before --from " + Num(o.from));
+  }
   const double count = std::floor((o.to - o.from) / o.step + 1e-9) + 1;
   if (count > kMaxPoints) {
     throw ToolError("--from " + Num(o.from) + " --to " + Num(o.to) + " --step " + Num(o.step) +
@@ -94,11 +96,15 @@ void Sea(const SeaOptions& o) {
   const char* units[] = {"ft", "ft", "ft/s", "rad/s", "ft", "1/ft"};
   if (o.json) {
     Json model = Json::object();
-    for (const auto& [name, value] : scalars) model[name] = value;
+    for (const auto& [name, value] : scalars) {
+      model[name] = value;
+    }
     model["CompCount"] = sea.CompCount;
     model["Flat"] = sea.Flat;
     Json points = Json::array();
-    for (const Row& r : rows) points.push_back(Json{{"x_s", r.xs}, {"eta", r.eta}});
+    for (const Row& r : rows) {
+      points.push_back(Json{{"x_s", r.xs}, {"eta", r.eta}});
+    }
     Json out = Json::object();
     out["SeaModel"] = model;
     out["DirSign"] = dirSign;
@@ -117,8 +123,12 @@ void Sea(const SeaOptions& o) {
             << "  Flat = " << (sea.Flat ? "true" : "false") << "\n"
             << "  DirSign = " << Num(dirSign) << "\n"
             << "x_s,eta\n";
-  for (const Row& r : rows) std::cout << Num(r.xs) << "," << Num(r.eta) << "\n";
-  for (const auto& msg : log.log) std::cout << "message: " << msg << "\n";
+  for (const Row& r : rows) {
+    std::cout << Num(r.xs) << "," << Num(r.eta) << "\n";
+  }
+  for (const auto& msg : log.log) {
+    std::cout << "message: " << msg << "\n";
+  }
 }
 
 }  // namespace

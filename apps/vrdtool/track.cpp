@@ -20,8 +20,9 @@ struct TrackOptions {
 };
 
 void Track(const TrackOptions& o) {
-  if (!(o.window > 0))
+  if (!(o.window > 0)) {
     throw ToolError("--window must be a positive number of seconds");
+  }
   MessageLog log;
   TimeHistory h;
   const std::string base = RunBase(o.file);
@@ -54,7 +55,9 @@ void Track(const TrackOptions& o) {
     std::cout << jt << "," << Num(h.StepTimes[jt]) << "," << Num(track[jt]) << "," << Num(x6[jt])
               << "\n";
   }
-  for (const auto& msg : log.log) std::cout << "message: " << msg << "\n";
+  for (const auto& msg : log.log) {
+    std::cout << "message: " << msg << "\n";
+  }
 }
 
 }  // namespace

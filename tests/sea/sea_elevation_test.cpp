@@ -118,7 +118,9 @@ TEST(SeaElevation, StokesLookupHitsAndBrackets) {
   const float* X = s.sea.StokesX;
   const float* E = s.sea.StokesEta;
   // A phase that is a table abscissa returns its point.
-  for (int i : {0, 37, 120, 239}) EXPECT_EQ(StokesLookup(s.sea, X[i]), E[i]) << i;
+  for (int i : {0, 37, 120, 239}) {
+    EXPECT_EQ(StokesLookup(s.sea, X[i]), E[i]) << i;
+  }
   // Between two abscissas: the straight line through them (the table's abscissas are shifted
   // from i/240, so the bracket is found by searching from the nearest index).
   for (int i : {3, 60, 130, 200}) {
@@ -190,10 +192,12 @@ TEST(SeaElevation, CrestsTravelWithTheSea) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.state) << (c.head ? " head" : " follow"));
     TestSea s(c.state, c.head, 5, 1);
     double speed = std::fabs(s.sea.PhaseSpeed);
-    if (c.state == SeaState::Sinusoid)
+    if (c.state == SeaState::Sinusoid) {
       speed = s.sea.WaveOmega / s.sea.WaveNum;
-    if (c.state == SeaState::Random)
+    }
+    if (c.state == SeaState::Random) {
       speed = s.sea.CompOmega[0] / s.sea.CompWaveNum[0];
+    }
     const double dt = 0.7;
     for (double x : {-30.0, -3.0, 8.0, 44.0}) {
       EXPECT_NEAR(s.Eta(x + c.direction * speed * dt, 1.0 + dt), s.Eta(x, 1.0), 1e-6) << x;

@@ -92,7 +92,9 @@ TEST(SeaSetUp, RandomSeaComponents) {
   RunParams run = Sea(SeaState::Random);
   run.RWvN = 40;
   Prepared u(run);
-  for (int d = 1; d < 40; ++d) EXPECT_GT(u.sea.CompOmega[d], u.sea.CompOmega[d - 1]);
+  for (int d = 1; d < 40; ++d) {
+    EXPECT_GT(u.sea.CompOmega[d], u.sea.CompOmega[d - 1]);
+  }
 }
 
 TEST(SeaSetUp, StokesSeriesForFiveTerms) {
@@ -144,7 +146,9 @@ TEST(SeaSetUp, StokesProfileSpansOneWavelengthForEveryLength) {
     run.Stokes = static_cast<std::int16_t>(n);
     Prepared u(run);
     EXPECT_NEAR(u.sea.StokesX[240] - u.sea.StokesX[0], 1.0, 2e-7);
-    for (int i = 1; i <= 240; ++i) ASSERT_GT(u.sea.StokesX[i], u.sea.StokesX[i - 1]) << i;
+    for (int i = 1; i <= 240; ++i) {
+      ASSERT_GT(u.sea.StokesX[i], u.sea.StokesX[i - 1]) << i;
+    }
   }
 }
 

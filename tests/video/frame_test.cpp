@@ -57,10 +57,13 @@ struct BoxFrame : testing::Test {
     for (int line = 0;; ++line) {
       EXPECT_EQ(list.Entries[i].x, kOpenMarker) << "opener at " << i;
       std::vector<DisplayPoint> pts;
-      for (++i; list.Entries[i].x != kEndMarker; ++i) pts.push_back(list.Entries[i]);
+      for (++i; list.Entries[i].x != kEndMarker; ++i) {
+        pts.push_back(list.Entries[i]);
+      }
       ++i;
-      if (line == k)
+      if (line == k) {
         return pts;
+      }
     }
   }
   Pixel Px(int line, int index) const { return ToPixel(Line(line)[index]); }

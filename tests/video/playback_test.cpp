@@ -12,7 +12,10 @@ namespace {
 
 std::vector<double> Times(int n, double dt) {
   std::vector<double> t;
-  for (int i = 0; i < n; ++i) t.push_back(i * dt);
+  t.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    t.push_back(i * dt);
+  }
   return t;
 }
 
@@ -25,8 +28,9 @@ std::vector<StepChoice> Play(const std::vector<double>& t, float multiplier) {
   for (int ticks = 0; ticks <= last; ++ticks) {
     const StepChoice c = ChooseNextStep(jt, last, t, lastFrame, multiplier);
     chosen.push_back(c);
-    if (c.AtEnd)
+    if (c.AtEnd) {
       break;
+    }
     jt = c.JT;
     lastFrame = t[static_cast<std::size_t>(jt)];
   }

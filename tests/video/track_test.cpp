@@ -79,7 +79,9 @@ TEST(SmoothTrack, SteadyOrUniformlyAcceleratingBoatKeepsItsTrack) {
     Track run(2001, Hundredths, c.position, c.speed);
     const auto track = run.Smooth(0, 20);
     ASSERT_EQ(track.size(), 2001u);
-    for (std::size_t i = 0; i <= 1600; ++i) ASSERT_NEAR(track[i], run.x[i], 2e-3) << i;
+    for (std::size_t i = 0; i <= 1600; ++i) {
+      ASSERT_NEAR(track[i], run.x[i], 2e-3) << i;
+    }
     const double lag = static_cast<double>(run.x[1601]) - run.x[1600];
     for (std::size_t i = 1601; i <= 2000; ++i) {
       ASSERT_NEAR(track[i], run.x[i] - lag, 2e-3) << i;
@@ -97,7 +99,9 @@ TEST(SmoothTrack, SurgingBoatFollowsTheMovingAverage) {
   Track run(2001, Hundredths, position, speed);
   const auto track = run.Smooth(0, 20);
   const int j = 400;  // t = 4.00
-  for (int i = 0; i <= j; ++i) ASSERT_EQ(track[i], run.x[i]) << i;
+  for (int i = 0; i <= j; ++i) {
+    ASSERT_EQ(track[i], run.x[i]) << i;
+  }
   auto smoothed = [&](double t) {
     return run.x[j] + 20 * (t - 4) + 4 / (std::numbers::pi * w) * (1 - std::cos(w * (t - 4)));
   };
@@ -109,7 +113,9 @@ TEST(SmoothTrack, SurgingBoatFollowsTheMovingAverage) {
   // from the actual positions.
   EXPECT_EQ(track[1601], track[1600]);
   const double d = static_cast<double>(track[1601]) - run.x[1601];
-  for (int i = 1601; i <= 2000; ++i) ASSERT_NEAR(track[i] - run.x[i], d, 1e-4) << i;
+  for (int i = 1601; i <= 2000; ++i) {
+    ASSERT_NEAR(track[i] - run.x[i], d, 1e-4) << i;
+  }
 }
 
 TEST(SmoothTrack, TimesThatDoNotRiseStayWithinTheTable) {
@@ -122,7 +128,7 @@ TEST(SmoothTrack, TimesThatDoNotRiseStayWithinTheTable) {
   const Case cases[] = {
       {"all at 0", [](int) { return 0.0; }, 20},
       {"falling", [](int i) { return 20 - i * 0.01; }, 20},
-      {"each time twice", [](int i) { return (i / 2) * 0.02; }, 20},
+      {"each time twice", [](int i) { return std::floor(i * 0.5) * 0.02; }, 20},
       {"end far beyond the last step", Hundredths, 1e9},
       {"end not a number", Hundredths, nan},
   };
@@ -132,7 +138,9 @@ TEST(SmoothTrack, TimesThatDoNotRiseStayWithinTheTable) {
         2001, c.time, [](double t) { return 20 * t; }, [](double) { return 20.0; });
     const auto track = run.Smooth(0, c.end);
     ASSERT_EQ(track.size(), 2001u);
-    for (float v : track) ASSERT_TRUE(std::isfinite(v));
+    for (float v : track) {
+      ASSERT_TRUE(std::isfinite(v));
+    }
   }
   // No step reaches the middle of the first window: the track is the positions.
   Track flat(
