@@ -60,7 +60,7 @@ vrd::BoatRecord SampleBoat() {
 
 const fs::path& Folder() {
   static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / "vrd-bench-hull";
+    fs::path d = fs::temp_directory_path() / "vrd-bench-hull";
     fs::create_directories(d);
     return d;
   }();
@@ -70,7 +70,7 @@ const fs::path& Folder() {
 // A 40 ft hull in 30 points (point -1 at -0.5 ft, then 29 points from the bow to the transom),
 // in the columns of `variant`.
 std::string WriteTable(vrd::SplineVariant variant) {
-  const std::string name = "HULL" + std::to_string(static_cast<int>(variant) + 1) + ".TXT";
+  std::string name = "HULL" + std::to_string(static_cast<int>(variant) + 1) + ".TXT";
   std::ofstream out(Folder() / name);
   for (int i = -1; i <= 28; ++i) {
     const double x = i < 0 ? -0.5 : 40.0 * i / 28;
@@ -114,8 +114,9 @@ void PrepareAndFill(benchmark::State& state, const vrd::BoatRecord& boat,
     vrd::FillStationTable(b, tables, table, messages);
     benchmark::DoNotOptimize(table.data());
   }
-  if (messages.CountThisCommand() != 0)
+  if (messages.CountThisCommand() != 0) {
     state.SkipWithError("messages raised");
+  }
 }
 
 void BM_Parametric(benchmark::State& state) {

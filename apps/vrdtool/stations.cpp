@@ -62,29 +62,39 @@ void PrintDerived(const BoatRecord& boat, const fs::path& boatPath) {
   std::cout << "BoatRecord (" << boatPath.string() << "), prepared\n";
   const auto print = [&](std::string_view name) {
     for (const FieldInfo& f : BoatRecordFields()) {
-      if (name != f.name)
+      if (name != f.name) {
         continue;
+      }
       std::cout << "  " << f.name << " = " << FieldText(&boat, f);
-      if (*f.unit != '\0')
+      if (*f.unit != '\0') {
         std::cout << " " << f.unit;
+      }
       std::cout << "\n";
     }
   };
   if (boat.HullType >= 7) {
-    for (const auto name : kSplineFields) print(name);
+    for (const auto name : kSplineFields) {
+      print(name);
+    }
   } else {
-    for (const auto name : kParametricFields) print(name);
+    for (const auto name : kParametricFields) {
+      print(name);
+    }
   }
 }
 
 void PrintStations(const BoatRecord& boat, const StationTable& table) {
   std::printf("%3s %24s", "i", "x");
-  for (const SectionField& f : kSectionFields) std::printf(" %24s", f.name);
+  for (const SectionField& f : kSectionFields) {
+    std::printf(" %24s", f.name);
+  }
   std::printf("\n");
   for (int i = 0; i <= kDrawnStations; ++i) {
     const HullSection& s = table[static_cast<std::size_t>(i)];
     std::printf("%3d %24s", i, Num(StationX(boat, i)).c_str());
-    for (const SectionField& f : kSectionFields) std::printf(" %24s", Num(s.*f.member).c_str());
+    for (const SectionField& f : kSectionFields) {
+      std::printf(" %24s", Num(s.*f.member).c_str());
+    }
     std::printf("\n");
   }
   std::fflush(stdout);
@@ -120,7 +130,9 @@ void Stations(const fs::path& file, bool json) {
     FillStationTable(boat, tables, table, log.messages);
   } catch (const std::exception&) {
     // The messages shown before the failure often explain it ("No Spline File for=...").
-    for (const auto& m : log.log) std::cerr << "message: " << m << "\n";
+    for (const auto& m : log.log) {
+      std::cerr << "message: " << m << "\n";
+    }
     throw;
   }
 
@@ -149,7 +161,9 @@ void Stations(const fs::path& file, bool json) {
             << "StationTable (ft; slopes and bottom coefficients dimensionless)\n"
             << std::flush;
   PrintStations(boat, table);
-  for (const auto& m : log.log) std::cout << "message: " << m << "\n";
+  for (const auto& m : log.log) {
+    std::cout << "message: " << m << "\n";
+  }
 }
 
 }  // namespace

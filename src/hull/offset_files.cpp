@@ -129,34 +129,43 @@ bool ParseNumber(std::string_view token, float& out) {
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
-    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+      ++i;
+    }
     return i - start;
   };
-  if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
     ++i;
+  }
   std::size_t mantissa = digits();
   if (i < token.size() && token[i] == '.') {
     ++i;
     mantissa += digits();
   }
-  if (mantissa == 0)
+  if (mantissa == 0) {
     return false;
+  }
   if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
     ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
       ++i;
-    if (digits() == 0)
+    }
+    if (digits() == 0) {
       return false;
+    }
   }
-  if (i != token.size())
+  if (i != token.size()) {
     return false;
+  }
   // from_chars reads the same syntax but for a leading '+'.
-  if (token.front() == '+')
+  if (token.front() == '+') {
     token.remove_prefix(1);
+  }
   double value = 0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (ec != std::errc() || end != token.data() + token.size())
+  if (ec != std::errc() || end != token.data() + token.size()) {
     return false;
+  }
   out = static_cast<float>(value);
   return std::isfinite(out);
 }
@@ -169,31 +178,42 @@ TextTable ParseTable(std::string_view text, int numbers, const std::string& file
   TextTable table;
   std::size_t pos = 0;
   const auto skipBlanks = [&] {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos])) {
+      ++pos;
+    }
   };
   for (;;) {
     skipBlanks();
-    if (pos == text.size())
+    if (pos == text.size()) {
       break;
+    }
     std::array<float, kMaxNumbersPerPoint> point{};
     for (int k = 0; k < numbers; ++k) {
       skipBlanks();
-      if (pos == text.size())
+      if (pos == text.size()) {
         break;
+      }
       const std::size_t start = pos;
-      while (pos < text.size() && !IsBlank(text[pos])) ++pos;
+      while (pos < text.size() && !IsBlank(text[pos])) {
+        ++pos;
+      }
       if (!ParseNumber(text.substr(start, pos - start), point[static_cast<std::size_t>(k)])) {
         throw InOutError(kInvalidNumber, file);
       }
     }
     // The rest of the line: up to and including its line break (LF, CR LF or CR).
-    while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\r')
+    while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') {
       ++pos;
-    if (pos < text.size() && text[pos] == '\n')
+    }
+    if (pos < text.size() && text[pos] == '\r') {
       ++pos;
-    if (table.count < kMaxSplinePoints)
+    }
+    if (pos < text.size() && text[pos] == '\n') {
+      ++pos;
+    }
+    if (table.count < kMaxSplinePoints) {
       table.points[static_cast<std::size_t>(table.count)] = point;
+    }
     ++table.count;
   }
   return table;
@@ -202,13 +222,15 @@ TextTable ParseTable(std::string_view text, int numbers, const std::string& file
 // The text of the table file, or false when it cannot be opened.
 bool ReadTableText(const SplineSource& source, std::string& text, std::string& file) {
   const std::string name = FileNameOnly(source.SplineName);
-  if (name.empty())
+  if (name.empty()) {
     return false;
+  }
   const fs::path path = ResolveName(source.Folder, name);
   file = path.string();
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
+  if (!fs::is_regular_file(path, ec)) {
     return false;
+  }
   try {
     text = ReadTextFile(path);
   } catch (const InOutError&) {
@@ -270,7 +292,9 @@ void SetBoatFields(const SplineTables& t, bool firstVariant, BoatRecord& b) {
 // Knot list of the points `first` to L: their positions as float64.
 void SetKnots(const SplineTables& t, int first, double* knots, std::int16_t& count) {
   const int L = t.LastPoint;
-  for (int p = first; p <= L; ++p) knots[p - first] = t.OffX[p + 1];
+  for (int p = first; p <= L; ++p) {
+    knots[p - first] = t.OffX[p + 1];
+  }
   count = static_cast<std::int16_t>(L - first + 1);
 }
 
@@ -303,12 +327,14 @@ bool ReadTable(const Layout& layout, BoatRecord* boat, SplineTables& tables,
     // Keel and chine meet at the bow point: its chine height is the keel height.
     t.OffChineH[0 + 1] = t.OffKeel[0 + 1];
     SetBoatFields(t, &layout == &kFirstLayout, b);
-    if (&layout == &kSecondLayout)
+    if (&layout == &kSecondLayout) {
       t.Station1X = t.OffX[1 + 1];
+    }
     SetKnots(t, -1, t.DeckKnots, t.DeckKnotCount);
     SetKnots(t, 0, t.HullKnots, t.HullKnotCount);
-    if (&layout == &kSecondLayout)
+    if (&layout == &kSecondLayout) {
       SetKnots(t, 1, t.AftKnots, t.AftKnotCount);
+    }
   } else {
     SetKnots(t, 0, t.HullKnots, t.HullKnotCount);
   }
@@ -318,8 +344,9 @@ bool ReadTable(const Layout& layout, BoatRecord* boat, SplineTables& tables,
   }
 
   tables = t;
-  if (boat != nullptr)
+  if (boat != nullptr) {
     *boat = b;
+  }
   return true;
 }
 

@@ -99,8 +99,9 @@ double AXB(double a, double b, Messages& messages) {
   // Bases at or below 1e-300 give 0 (0^0 included): the formulas raise a shrinking distance
   // to a power, and a base that small stands for zero. A negative base is a data fault.
   if (a <= 1e-300) {
-    if (a < 0)
+    if (a < 0) {
       messages.Report(kAxbError);
+    }
     return 0;
   }
   return Finite(std::exp(b * std::log(a)));
@@ -118,12 +119,15 @@ void PrepareHull(BoatRecord& boat, SplineTables& tables, const SplineSource& sou
   }
   boat.Length = ToSingle(double{boat.AftLength} + boat.ForeLength);
   // The chine reaches its full depth no sooner than the maximum-beam station.
-  if (boat.ChineRunLength < boat.ForeLength)
+  if (boat.ChineRunLength < boat.ForeLength) {
     boat.ChineRunLength = boat.ForeLength;
-  if (boat.HullType != 3 && !PrepareParametric(boat, messages))
+  }
+  if (boat.HullType != 3 && !PrepareParametric(boat, messages)) {
     return;
-  if (boat.SlopeTables != 0)
+  }
+  if (boat.SlopeTables != 0) {
     ReadSlopeTable(tables, source, messages);
+  }
 }
 
 void DeriveRunConstants(const BoatRecord& boat, const RunParams& run, HullModel& hull) {

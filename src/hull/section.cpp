@@ -225,8 +225,9 @@ void EvaluateSection(const BoatRecord& b, const SplineTables& tables, HullSectio
   const double q1 = 1 - Divide(x, b.ForeLength);
   const double d = x - b.ForeLength;
   const bool fore = x < b.ForeLength;
-  if (x >= 0)
+  if (x >= 0) {
     KeelProfile(b, x, q1, sec, m);
+  }
   const Deadrise dr = form >= HullForm::Deadrise ? DeadriseAt(b, x, m) : Deadrise{};
 
   switch (form) {
@@ -266,8 +267,9 @@ void EvaluateSection(const BoatRecord& b, const SplineTables& tables, HullSectio
 
 double StationX(const BoatRecord& boat, int i) {
   // Entry i at i Length / 40 puts entry 40 at the transom whatever the run's StationCount.
-  if (i == 0)
+  if (i == 0) {
     return kFirstStationX;
+  }
   const double spacing = boat.Length / double{kDrawnStations};
   return i * spacing;
 }

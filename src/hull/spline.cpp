@@ -53,8 +53,9 @@ void FitSpline(const OffsetColumn& offX, const OffsetColumn& column, int first, 
   // Forward elimination without pivoting: g = -h(m+1) / a(m-1) removes s(m-1) from row m.
   for (int m = 2; m <= n - 1; ++m) {
     b[m] = h[m];
-    if (std::fabs(a[m - 1]) < kTinyPivot)
+    if (std::fabs(a[m - 1]) < kTinyPivot) {
       return;
+    }
     const double g = -h[m + 1] / a[m - 1];
     r[m] = g * r[m - 1] + 3 * (h[m] * delta[m + 1] + h[m + 1] * delta[m]);
     a[m] = g * b[m - 1] + 2 * (h[m] + h[m + 1]);
@@ -67,13 +68,16 @@ void FitSpline(const OffsetColumn& offX, const OffsetColumn& column, int first, 
   r[n] = Divide((h[n] + 2 * G) * delta[n] * h[n - 1] + h[n] * h[n] * delta[n - 1], G);
   const double g = -Divide(G, a[n - 1]);
   a[n] = g * h[n - 1] + h[n - 1];
-  if (std::fabs(a[n]) < kTinyPivot)
+  if (std::fabs(a[n]) < kTinyPivot) {
     return;
+  }
   r[n] = (g * r[n - 1] + r[n]) / a[n];
 
   // Back substitution: s(n) = r(n), s(j) = (r(j) - b(j) s(j+1)) / a(j).
   s[n] = r[n];
-  for (int j = n - 1; j >= 1; --j) s[j] = Divide(r[j] - b[j] * s[j + 1], a[j]);
+  for (int j = n - 1; j >= 1; --j) {
+    s[j] = Divide(r[j] - b[j] * s[j + 1], a[j]);
+  }
 
   // Piece i-1 (from knot i-1 to knot i) in Hermite form, with e its chord slope and
   // f = s(i-1) + s(i) - 2 e:
@@ -95,22 +99,29 @@ void FitSpline(const OffsetColumn& offX, const OffsetColumn& column, int first, 
     Finite(c2[k]);
     Finite(c3[k]);
   }
-  for (int k = 0; k < n; ++k) spline[k] = SplineCoef{s[k + 1], c2[k + 1], c3[k + 1]};
+  for (int k = 0; k < n; ++k) {
+    spline[k] = SplineCoef{s[k + 1], c2[k + 1], c3[k + 1]};
+  }
 }
 
 KnotPosition FindKnot(std::span<const double> knots, double x) {
   const int n = static_cast<int>(knots.size());
-  if (n == 0)
+  if (n == 0) {
     return {1, 0.0};
+  }
   // K(j) is knots[j - 1].
   const auto K = [&](int j) { return knots[static_cast<std::size_t>(j - 1)]; };
   int j = 1;
-  while (j < n && K(j) < x) ++j;
-  if (x == K(j) || x > K(n))
+  while (j < n && K(j) < x) {
+    ++j;
+  }
+  if (x == K(j) || x > K(n)) {
     return {j, 0.0};
+  }
   // Ahead of the first knot the first piece is extended backwards.
-  if (j == 1)
+  if (j == 1) {
     return {1, x - K(1)};
+  }
   return {j - 1, x - K(j - 1)};
 }
 

@@ -28,10 +28,12 @@ std::span<const double> KnotsFrom(const SplineTables& t, int first) {
     const int n = std::clamp<int>(count, 0, kMaxSplinePoints);
     return std::span<const double>(knots, static_cast<std::size_t>(n));
   };
-  if (first < 0)
+  if (first < 0) {
     return list(t.DeckKnots, t.DeckKnotCount);
-  if (first == 0)
+  }
+  if (first == 0) {
     return list(t.HullKnots, t.HullKnotCount);
+  }
   return list(t.AftKnots, t.AftKnotCount);
 }
 
@@ -54,16 +56,18 @@ Sample At(const SplineTables& t, const OffsetColumn& column, const SplineCoefs& 
 // the chine without a horizontal tangent.
 bool SlopeKeepsSign(double C1, double C2, double C3) {
   if (std::fabs(C3) < kAbsentCoef) {
-    if (std::fabs(C2) < kAbsentCoef)
+    if (std::fabs(C2) < kAbsentCoef) {
       return C1 > kMinStraightSlope;
+    }
     // P' = C1 + 2 C2 t vanishes at t* = -C1 / (2 C2).
     const double tStar = -C1 / (2 * C2);
     return tStar < 0 || tStar > 1;
   }
   // P' vanishes at t = (-C2 +- sqrt(D)) / (3 C3), D = C2^2 - 3 C1 C3.
   const double D = C2 * C2 - 3 * C1 * C3;
-  if (D < 0)
+  if (D < 0) {
     return true;
+  }
   const double t1 = (-C2 + std::sqrt(D)) / (3 * C3);
   const double t2 = (-C2 - std::sqrt(D)) / (3 * C3);
   const auto inside = [](double t) { return t >= 0 && t <= 1; };
@@ -73,8 +77,9 @@ bool SlopeKeepsSign(double C1, double C2, double C3) {
 }  // namespace
 
 SplineVariant VariantOf(const BoatRecord& boat) {
-  if (boat.SplineFlagA == 0)
+  if (boat.SplineFlagA == 0) {
     return SplineVariant::First;
+  }
   return boat.SplineFlagB != 0 ? SplineVariant::Third : SplineVariant::Second;
 }
 

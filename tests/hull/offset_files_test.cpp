@@ -40,7 +40,9 @@ struct Reader {
 
 std::vector<double> Positions(int lines, double first) {
   std::vector<double> xs{first};
-  for (int i = 1; i < lines; ++i) xs.push_back(i - 1);
+  for (int i = 1; i < lines; ++i) {
+    xs.push_back(i - 1);
+  }
   return xs;
 }
 
@@ -52,7 +54,9 @@ std::string FirstVariantText(int lines) {
 TEST(OffsetFiles, LineCountsAndLineEnds) {
   const std::string text = FirstVariantText(12);
   std::string crlf;
-  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const char c : text) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
   const struct {
     const char* name;
     std::string text;
@@ -100,7 +104,9 @@ TEST(OffsetFiles, PointOverTwoLinesAndExtraNumbers) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == 2) {
       std::size_t cut = 0;
-      for (int k = 0; k < 5; ++k) cut = lines[i].find(' ', cut + 1);
+      for (int k = 0; k < 5; ++k) {
+        cut = lines[i].find(' ', cut + 1);
+      }
       split += lines[i].substr(0, cut) + "\n" + lines[i].substr(cut + 1) + "\n";
     } else {
       split += lines[i] + " 77 junk\n";
@@ -137,8 +143,9 @@ TEST(OffsetFiles, BoatFieldsFromTheTable) {
     // The second variant's columns: x, keel, chine2B, chine2H, chineB, chineH, deckB, sheer, ...
     test::Rows table = rows;
     if (v == SplineVariant::Second) {
-      for (auto& row : table)
+      for (auto& row : table) {
         row = {row[0], row[1], 0.5, 1.5, row[2], row[3], row[4], row[5], 1, 1};
+      }
       table.push_back({15, 0.5, 0.5, 1.5, 2, 2.75, 3, 5.75, 1, 1});
     }
     r.Write(test::TableText(table));
@@ -179,7 +186,7 @@ TEST(OffsetFiles, MissingFileKeepsThePreviousTables) {
     EXPECT_EQ(r.log, (std::vector<std::string>{"No Spline File for=SAMPLE.BOT",
                                                "No Spline File for=SAMPLE.BOT"}));
     EXPECT_TRUE(test::SameTables(r.tables, tables));
-    EXPECT_EQ(std::memcmp(&r.boat, &boat, sizeof boat), 0);
+    EXPECT_TRUE(test::SameBytes(&r.boat, &boat, sizeof boat));
   }
 }
 
@@ -337,7 +344,9 @@ TEST(OffsetFiles, SlopeErrorOncePerStation) {
   StationTable table;
   FillStationTable(r.boat, r.tables, table, r.messages);
   EXPECT_EQ(r.log.size(), 41u);
-  for (const auto& m : r.log) EXPECT_EQ(m, "Error in Slope specification");
+  for (const auto& m : r.log) {
+    EXPECT_EQ(m, "Error in Slope specification");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "files/errors.h"
 #include "hull/hull.h"
 #include "support/fixtures.h"
+#include "tables.h"
 
 namespace vrd {
 namespace {
@@ -103,11 +104,15 @@ TEST(AXB, Cases) {
 TEST(PrepareHull, SampleBoatType2) {
   BoatRecord b = test::SampleBoat();
   // Deadrise fields are not derived for type 2: they keep what the file held.
-  for (const Field& f : kDeadriseDerived) b.*f.field = 7.5f;
+  for (const Field& f : kDeadriseDerived) {
+    b.*f.field = 7.5f;
+  }
   b.Length = 99;  // overwritten whatever the file held
   EXPECT_TRUE(Prepare(b).empty());
   ExpectFields(b, kSampleDerived);
-  for (const Field& f : kDeadriseDerived) EXPECT_EQ(b.*f.field, 7.5f) << f.name;
+  for (const Field& f : kDeadriseDerived) {
+    EXPECT_EQ(b.*f.field, 7.5f) << f.name;
+  }
 }
 
 TEST(PrepareHull, SampleBoatType4AddsDeadrise) {
@@ -162,7 +167,7 @@ TEST(PrepareHull, AABelowOneStopsAfterLengthAndChineRun) {
   expected.Length = 40;
   expected.ChineRunLength = 20;
   EXPECT_EQ(Prepare(b), std::vector<std::string>{"PB.AA exponent cannot be less than unity"});
-  EXPECT_EQ(std::memcmp(&b, &expected, sizeof b), 0);
+  EXPECT_TRUE(test::SameBytes(&b, &expected, sizeof b));
 }
 
 TEST(PrepareHull, NoAfterbodyGivesZeroCubics) {
@@ -185,7 +190,7 @@ TEST(PrepareHull, PrismaticChangesOnlyLengthAndChineRun) {
   expected.Length = 20;
   expected.ChineRunLength = 0;
   EXPECT_TRUE(Prepare(b).empty());
-  EXPECT_EQ(std::memcmp(&b, &expected, sizeof b), 0);
+  EXPECT_TRUE(test::SameBytes(&b, &expected, sizeof b));
 }
 
 TEST(PrepareHull, ZeroDivisorsRaise) {

@@ -192,11 +192,13 @@ TEST(EvaluateSection, ZeroDivisorsRaise) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     BoatRecord b = SampleOfType(c.type);
-    if (!c.derived)
+    if (!c.derived) {
       c.set(b);
+    }
     Boat boat(b);
-    if (c.derived)
+    if (c.derived) {
       c.set(boat.record);
+    }
     EXPECT_THROW(boat.At(c.x), FloatError);
   }
 }
@@ -213,7 +215,9 @@ TEST(FillStationTable, FortyOneStationsOverTheLength) {
   b.AftLength = 10;  // Length 30
   Boat boat(b);
   StationTable table;
-  for (HullSection& s : table) s.KeelZ = -1;  // stale
+  for (HullSection& s : table) {
+    s.KeelZ = -1;  // stale
+  }
   FillStationTable(boat.record, boat.tables, table, boat.messages);
   EXPECT_NEAR(table[0].KeelZ, 0.00015, 5e-7);
   EXPECT_NEAR(table[40].SheerZ, 1, 1e-12);           // SheerTransom at x = 30
@@ -221,7 +225,9 @@ TEST(FillStationTable, FortyOneStationsOverTheLength) {
   const HullSection mid = boat.At(15);
   EXPECT_EQ(table[20].KeelZ, mid.KeelZ);
   EXPECT_EQ(table[20].SheerZ, mid.SheerZ);
-  for (const HullSection& s : table) EXPECT_GT(s.KeelZ, 0);
+  for (const HullSection& s : table) {
+    EXPECT_GT(s.KeelZ, 0);
+  }
 }
 
 }  // namespace

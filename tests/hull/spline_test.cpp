@@ -72,7 +72,9 @@ double Line(double x) {
 // The spline of a fit at x: FindKnot over the fit's positions, then the piece of that knot.
 std::pair<double, double> Evaluate(const Fit& f, double x) {
   std::vector<double> knots;
-  for (int p = f.first; p <= f.last; ++p) knots.push_back(f.t.OffX[p + 1]);
+  for (int p = f.first; p <= f.last; ++p) {
+    knots.push_back(f.t.OffX[p + 1]);
+  }
   const KnotPosition k = FindKnot(knots, x);
   const SplineCoef& c = f.t.KeelSpline[k.j - 1];
   return {SplineValue(c, k.h, f.t.OffKeel[f.first + k.j]), SplineSlope(c, k.h)};
@@ -133,7 +135,9 @@ TEST(FitSpline, NotAKnotProperties) {
 
 TEST(FitSpline, DegenerateSystemsLeaveThePreviousFit) {
   SplineTables t;
-  for (SplineCoef& c : t.KeelSpline) c = SplineCoef{7, 8, 9};
+  for (SplineCoef& c : t.KeelSpline) {
+    c = SplineCoef{7, 8, 9};
+  }
   const SplineTables before = t;
   // Knots 0, 2, 3, 1.5, 5: the third pivot, 0.5 h(2) + 2 (h(3) + h(4)), is exactly 0.
   const float xs[] = {0, 2, 3, 1.5f, 5};
@@ -142,11 +146,11 @@ TEST(FitSpline, DegenerateSystemsLeaveThePreviousFit) {
     t.OffKeel[m + 1] = static_cast<float>(m * m);
   }
   FitSpline(t.OffX, t.OffKeel, 0, 4, t.KeelSpline);
-  EXPECT_EQ(std::memcmp(t.KeelSpline, before.KeelSpline, sizeof t.KeelSpline), 0);
+  EXPECT_TRUE(test::SameBytes(t.KeelSpline, before.KeelSpline, sizeof t.KeelSpline));
   // Two knots at one position: a zero interval raises, nothing is written.
   t.OffX[3] = t.OffX[2];
   EXPECT_THROW(FitSpline(t.OffX, t.OffKeel, 0, 4, t.KeelSpline), FloatError);
-  EXPECT_EQ(std::memcmp(t.KeelSpline, before.KeelSpline, sizeof t.KeelSpline), 0);
+  EXPECT_TRUE(test::SameBytes(t.KeelSpline, before.KeelSpline, sizeof t.KeelSpline));
   EXPECT_THROW(FitSpline(t.OffX, t.OffKeel, 0, 2, t.KeelSpline), std::invalid_argument);
   EXPECT_THROW(FitSpline(t.OffX, t.OffKeel, 0, 30, t.KeelSpline), std::invalid_argument);
 }

@@ -34,7 +34,9 @@ Rows HullRows(SplineVariant variant, const std::vector<double>& xs, const PolyHu
 
 Rows SlopeRows(const std::vector<double>& xs, const PolyHull& h) {
   Rows rows;
-  for (const double x : xs) rows.push_back({x, h.keelRatio(x), h.chineRatio(x)});
+  for (const double x : xs) {
+    rows.push_back({x, h.keelRatio(x), h.chineRatio(x)});
+  }
   return rows;
 }
 
@@ -55,8 +57,12 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+bool SameBytes(const void* a, const void* b, std::size_t n) {
+  return std::memcmp(a, b, n) == 0;
+}
+
 bool SameTables(const SplineTables& a, const SplineTables& b) {
-  const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  const auto same = [](const auto& x, const auto& y) { return SameBytes(&x, &y, sizeof x); };
   return same(a.OffX, b.OffX) && same(a.OffKeel, b.OffKeel) && same(a.OffChineB, b.OffChineB) &&
          same(a.OffChineH, b.OffChineH) && same(a.OffChine2B, b.OffChine2B) &&
          same(a.OffChine2H, b.OffChine2H) && same(a.OffDeckB, b.OffDeckB) &&

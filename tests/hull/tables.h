@@ -3,6 +3,7 @@
 // plain-text table files.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +50,10 @@ Rows SlopeRows(const std::vector<double>& xs, const PolyHull& hull = {});
 std::string TableText(const Rows& rows);
 void WriteText(const std::filesystem::path& path, const std::string& text);
 
-// Every column, knot list, count and spline of two tables equal (padding aside).
+// Bitwise equality of n bytes: "unchanged" means not one bit of a record changed.
+bool SameBytes(const void* a, const void* b, std::size_t n);
+
+// Every column, knot list, count and spline of two tables bitwise equal (padding aside).
 bool SameTables(const SplineTables& a, const SplineTables& b);
 
 // A source in `folder` naming `name`, for a run whose boat file is SAMPLE.BOT.
