@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bench_common.h"
 #include "files/history.h"
 #include "video/frame.h"
 #include "video/playback.h"
@@ -72,7 +73,7 @@ void BM_BuildFrame_GerstnerRelaxed(benchmark::State& state) {
 // 1,000,000 steps 0.01 s apart of a boat surging about 20 ft/s.
 const std::filesystem::path& TrackHistory() {
   static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / "vrd-bench-track.PTS";
+    auto p = vrd::bench::Scratch("TRACK.PTS");
     vrd::HistoryHeader h{};
     h.FormatMark = vrd::kFormatMark;
     h.LastValue = 11;

@@ -15,7 +15,7 @@ constexpr int kSteps = 1000000;
 
 const std::filesystem::path& LongHistory() {
   static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / "vrd-bench-long.PTS";
+    auto p = vrd::bench::Scratch("LONG.PTS");
     vrd::HistoryHeader h{};
     h.FormatMark = vrd::kFormatMark;
     h.LastValue = 11;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_common.h"
 #include "files/data_files.h"
 #include "files/names.h"
 #include "hull/hull.h"
@@ -60,7 +61,7 @@ vrd::BoatRecord SampleBoat() {
 
 const fs::path& Folder() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / "vrd-bench-hull";
+    fs::path d = vrd::bench::Scratch("hull");
     fs::create_directories(d);
     return d;
   }();
