@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+
+#include "files/history.h"
 
 namespace vrd::bench {
 
@@ -34,6 +37,25 @@ inline std::filesystem::path Scratch(const std::string& name) {
   static Cleanup cleanup;
   std::filesystem::create_directories(cleanup.root);
   return cleanup.root / name;
+}
+
+// Writes a time history of `steps` steps 0.01 s apart (LastValue 11); `fill` sets the values of
+// each step from its time.
+inline void WriteHistory(const std::filesystem::path& path, int steps,
+                         const std::function<void(double t, float* values)>& fill) {
+  HistoryHeader h{};
+  h.FormatMark = kFormatMark;
+  h.LastValue = 11;
+  h.LastStep = steps - 1;
+  h.EndTime = (steps - 1) * 0.01;
+  HistoryWriter w(path, h);
+  float values[kValuesPerStep] = {};
+  for (int jt = 0; jt < steps; ++jt) {
+    const double t = jt * 0.01;
+    fill(t, values);
+    w.Add(jt, t, values);
+  }
+  w.Close();
 }
 
 }  // namespace vrd::bench

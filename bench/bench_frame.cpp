@@ -74,20 +74,10 @@ void BM_BuildFrame_GerstnerRelaxed(benchmark::State& state) {
 const std::filesystem::path& TrackHistory() {
   static const std::filesystem::path path = [] {
     auto p = vrd::bench::Scratch("TRACK.PTS");
-    vrd::HistoryHeader h{};
-    h.FormatMark = vrd::kFormatMark;
-    h.LastValue = 11;
-    h.LastStep = kSteps - 1;
-    h.EndTime = (kSteps - 1) * 0.01;
-    vrd::HistoryWriter w(p, h);
-    float values[vrd::kValuesPerStep] = {};
-    for (int jt = 0; jt < kSteps; ++jt) {
-      const double t = jt * 0.01;
+    vrd::bench::WriteHistory(p, kSteps, [](double t, float* values) {
       values[6] = static_cast<float>(20 * t - 16 * std::cos(t / 8));
       values[7] = static_cast<float>(20 + 2 * std::sin(t / 8));
-      w.Add(jt, t, values);
-    }
-    w.Close();
+    });
     return p;
   }();
   return path;

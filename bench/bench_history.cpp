@@ -16,19 +16,10 @@ constexpr int kSteps = 1000000;
 const std::filesystem::path& LongHistory() {
   static const std::filesystem::path path = [] {
     auto p = vrd::bench::Scratch("LONG.PTS");
-    vrd::HistoryHeader h{};
-    h.FormatMark = vrd::kFormatMark;
-    h.LastValue = 11;
-    h.LastStep = kSteps - 1;
-    h.EndTime = (kSteps - 1) * 0.01;
-    vrd::HistoryWriter w(p, h);
-    float values[vrd::kValuesPerStep] = {};
-    for (int jt = 0; jt < kSteps; ++jt) {
-      values[6] = static_cast<float>(jt) * 0.2f;
+    vrd::bench::WriteHistory(p, kSteps, [](double t, float* values) {
+      values[6] = static_cast<float>(20 * t);
       values[7] = 20.0f;
-      w.Add(jt, jt * 0.01, values);
-    }
-    w.Close();
+    });
     return p;
   }();
   return path;

@@ -13,51 +13,11 @@
 #include "files/names.h"
 #include "hull/hull.h"
 #include "hull/offset_files.h"
+#include "support/fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-vrd::BoatRecord SampleBoat() {
-  vrd::BoatRecord b{};
-  b.HullType = 2;
-  b.Beam = 12;
-  b.KeelDepth = 6;
-  b.ChineDepth = 4;
-  b.KeelExp = 5;
-  b.ChineExp = 2;
-  b.AA = 2;
-  b.PlanExp = 0.65f;
-  b.VCG = 3;
-  b.AftLength = 20;
-  b.ForeLength = 20;
-  b.TransomBeam = 10;
-  b.ChineRunLength = 30;
-  b.ChineExpA = 3;
-  b.ChineExpB = 6;
-  b.DeckOverhang = 0.5f;
-  b.DeckExpA = 2;
-  b.DeckExpB = 0.65f;
-  b.SheerBow = 1;
-  b.SheerTransom = 1;
-  b.SheerExpFwd = 2;
-  b.SheerExpAft = 2;
-  b.SheerLowX = 20;
-  b.ChineTransomAngle = 5;
-  b.DeckTransomAngle = 5;
-  b.DeckFlare = 1;
-  b.DeckFlareTransom = 1;
-  b.DeadriseAft = 22;
-  b.DeadriseBow = 60;
-  b.DeadriseRunLength = 20;
-  b.DeadriseBlend = 0.3f;
-  b.DeadriseExpA = 2;
-  b.DeadriseExpB = 4;
-  b.KeelBendExp = 12;
-  b.BowOffsetRatio = 0.1f;
-  vrd::SetSplineFileName(b, "");
-  return b;
-}
 
 const fs::path& Folder() {
   static const fs::path dir = [] {
@@ -121,7 +81,7 @@ void PrepareAndFill(benchmark::State& state, const vrd::BoatRecord& boat,
 }
 
 void BM_Parametric(benchmark::State& state) {
-  PrepareAndFill(state, SampleBoat(), vrd::SplineSource{});
+  PrepareAndFill(state, vrd::test::SampleBoat(), vrd::SplineSource{});
 }
 
 void BM_Spline(benchmark::State& state) {

@@ -10,50 +10,11 @@
 #include "hull/hull.h"
 #include "platform/qt/qt_canvas.h"
 #include "sea/sea.h"
+#include "support/fixtures.h"
 #include "video/frame.h"
 #include "viewer/video.h"
 
 namespace {
-
-// A parametric planing hull of 40 ft prepared as the viewer prepares it.
-vrd::BoatRecord Boat() {
-  vrd::BoatRecord b{};
-  b.HullType = 4;
-  b.Beam = 12;
-  b.KeelDepth = 6;
-  b.ChineDepth = 4;
-  b.KeelExp = 5;
-  b.ChineExp = 2;
-  b.AA = 2;
-  b.PlanExp = 0.65f;
-  b.LCG = 24;
-  b.VCG = 3;
-  b.AftLength = 20;
-  b.ForeLength = 20;
-  b.TransomBeam = 10;
-  b.ChineRunLength = 30;
-  b.DeckOverhang = 0.5f;
-  b.DeckExpA = 2;
-  b.DeckExpB = 0.65f;
-  b.SheerBow = 1;
-  b.SheerTransom = 1;
-  b.SheerExpFwd = 2;
-  b.SheerExpAft = 2;
-  b.SheerLowX = 20;
-  b.ChineTransomAngle = 5;
-  b.DeckTransomAngle = 5;
-  b.DeckFlare = 1;
-  b.DeckFlareTransom = 1;
-  b.DeadriseAft = 22;
-  b.DeadriseBow = 60;
-  b.DeadriseRunLength = 20;
-  b.DeadriseBlend = 0.3f;
-  b.DeadriseExpA = 2;
-  b.DeadriseExpB = 4;
-  b.KeelBendExp = 12;
-  b.BowOffsetRatio = 0.1f;
-  return b;
-}
 
 void BM_BuildAndRenderFrame(benchmark::State& state) {
   vrd::Messages messages;
@@ -65,7 +26,9 @@ void BM_BuildAndRenderFrame(benchmark::State& state) {
   run.RWvN = 40;
   run.RWvTdelay = 300;
   run.StationCount = 40;
-  vrd::BoatRecord boat = Boat();
+  // The sample boat as a deadrise hull (type 4), prepared as the viewer prepares it.
+  vrd::BoatRecord boat = vrd::test::SampleBoat();
+  boat.HullType = 4;
   vrd::SplineTables tables;
   vrd::PrepareHull(boat, tables, vrd::SplineSource{}, messages);
   vrd::SeaModel sea;

@@ -1,6 +1,5 @@
 // vrdtool frame FILE.VRD --step N: the prepared frame of one step: its display list, pixel
 // coordinates and text line, and with --png the picture drawn by the viewer's own renderer.
-#include <QGuiApplication>
 #include <cstdlib>
 #include <iostream>
 
@@ -39,12 +38,7 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
 
   if (!png.empty()) {
     // The renderer needs fonts, which need a Qt application; no display is needed.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vrdtool";
-    char* argv[] = {name, nullptr};
-    QGuiApplication qapp(argc, argv);
+    const auto gui = OffscreenGui();
     platform::QtCanvas canvas(kFrameWidth, kFrameHeight);
     RenderFrame(list, T, v[2], v[7], canvas, app.messages);
     if (!canvas.Image().save(QString::fromStdString(png), "PNG")) {

@@ -1,6 +1,8 @@
 // A run opened as the viewer opens it; see headless_run.h.
 #include "headless_run.h"
 
+#include <cstdlib>
+
 #include "common.h"
 #include "viewer/open.h"
 
@@ -18,6 +20,15 @@ HeadlessRun::HeadlessRun(const std::filesystem::path& vrd) {
   if (!app.State.VideoReady) {
     throw ToolError("the run cannot be shown" + (log.empty() ? std::string() : ": " + log.back()));
   }
+}
+
+std::unique_ptr<QGuiApplication> OffscreenGui() {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "vrdtool";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace vrd::tool

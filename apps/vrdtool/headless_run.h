@@ -2,7 +2,9 @@
 // need the prepared hull, sea and video.
 #pragma once
 
+#include <QGuiApplication>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,9 @@ class HeadlessRun {
   App app{platform};
   std::vector<std::string> log;
 };
+
+// A Qt application for drawing pictures (the renderer needs fonts); no display is used unless
+// QT_QPA_PLATFORM names one.
+std::unique_ptr<QGuiApplication> OffscreenGui();
 
 }  // namespace vrd::tool

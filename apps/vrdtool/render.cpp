@@ -2,7 +2,6 @@
 // (frame-00000.png, ...), at the pace of the simulated time stretched by --multiplier, with the
 // camera following the smoothed track; DIR/frames.csv gives each frame's step, time and the
 // display time until the next frame.
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,12 +40,7 @@ void Render(const RenderOptions& o) {
   if (ec)
     throw ToolError("Cannot create folder: " + o.out + " (" + ec.message() + ")");
 
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "vrdtool";
-  char* argv[] = {name, nullptr};
-  QGuiApplication qapp(argc, argv);
+  const auto gui = OffscreenGui();
   platform::QtCanvas canvas(kFrameWidth, kFrameHeight);
 
   std::ofstream index(std::filesystem::path(o.out) / "frames.csv");
