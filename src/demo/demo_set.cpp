@@ -26,7 +26,9 @@ constexpr double kKnotsPerFtS = 3600.0 / 6072.0;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 constexpr std::uint8_t kCurrentLayout = 88;  // Version of a current-layout run file
 constexpr int kLastValue = 11;               // Values 0..11: one 64-byte record per step
-constexpr std::size_t kWrapColumn = 90;      // case descriptions are wrapped at this width
+// Case descriptions are wrapped at this width. The viewer shows them in a proportional font
+// in a box of about 90 characters, so lines carry no hanging indents that would not line up.
+constexpr std::size_t kWrapColumn = 80;
 
 // Water properties at 59 deg F: sea water for the runs at sea, fresh water in the tank.
 constexpr float kSeaDensity = 1.9905f;         // slug/ft^3
@@ -123,9 +125,8 @@ struct RunFacts {
   }
 };
 
-// Words of `text` in lines of at most kWrapColumn characters, the lines after the first
-// indented by `indent` blanks. Runs of blanks inside a line are kept.
-std::string Wrap(const std::string& text, std::size_t indent) {
+// Words of `text` in lines of at most kWrapColumn characters.
+std::string Wrap(const std::string& text) {
   std::string out, line;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -136,7 +137,7 @@ std::string Wrap(const std::string& text, std::size_t indent) {
       line = word;
     } else if (line.size() + 1 + word.size() > kWrapColumn) {
       out += line + "\n";
-      line = std::string(indent, ' ') + word;
+      line = word;
     } else {
       line += " " + word;
     }
@@ -238,12 +239,13 @@ std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const Pr
                              Fixed(f.AccelMin, 2) + " to " + Fixed(f.AccelMax, 2) + " g, speed " +
                              Fixed(f.SpeedMin, 1) + " to " + Fixed(f.SpeedMax, 1) + " kt.";
 
+  // What to look at comes first: the viewer's box shows the first seven lines or so.
   std::string text = spec.Name + ": " + spec.Title + "\n\n";
-  text += Wrap("Boat:   " + boat + ".", 8);
-  text += Wrap("Sea:    " + SeaText(spec, p), 8);
-  text += Wrap("Run:    " + run, 8);
-  text += Wrap("Motion: " + motion, 8);
-  text += "\n" + Wrap(spec.LookAt, 0);
+  text += Wrap(spec.LookAt) + "\n";
+  text += Wrap("Boat: " + boat + ".");
+  text += Wrap("Sea: " + SeaText(spec, p));
+  text += Wrap("Run: " + run);
+  text += Wrap("Motion: " + motion);
   return text;
 }
 

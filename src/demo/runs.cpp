@@ -38,9 +38,9 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.LookAt =
       "The calm-water reference: the boat runs at constant speed and trim, so the picture "
       "stands still and the acceleration reads 0.000g. This is the one run whose time history "
-      "stores a surface tilt: the blue water line is drawn pressed down along the planing "
-      "bottom, from the spray root (where the keel enters the water) to the transom, with a "
-      "small rise of water just ahead of the spray root.";
+      "stores a surface tilt: from the spray root (where the keel enters the water) the blue "
+      "water line rises a little, then falls along the planing bottom to the transom, as if "
+      "pressed down by it.";
   runs.push_back(r);
 
   r = DemoRunSpec{};
@@ -55,11 +55,11 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.Dt = 0.01;
   r.Motion = Motion(20, 4.0, 0.9);
   r.LookAt =
-      "Head seas met about once a second, close to the boat's natural period of heave and "
-      "pitch, so the response is strong: the bow lifts on every crest and drops into the "
-      "trough behind it, and the acceleration swings from below 0 g to well above 1 g on "
-      "every wave. The speed dips a little on every climb. The boat's bottom shape comes from "
-      "its slope table (SPORT32.SLP).";
+      "Head seas met a little less often than once a second, close to the boat's natural "
+      "period of heave and pitch, so the response is strong: the bow lifts on every crest, "
+      "the boat falls freely into the trough behind it (the acceleration reads -1.000g) and "
+      "meets the next wave at more than +1 g. The speed dips a little on every climb. The "
+      "boat's bottom shape comes from its slope table (SPORT32.SLP).";
   runs.push_back(r);
 
   r = DemoRunSpec{};
@@ -74,9 +74,9 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.Dt = 0.02;
   r.Motion = Motion(26, 4.0, 0.8);
   r.LookAt =
-      "Following seas: the waves run the same way as the boat, a little more than half as "
-      "fast, so the boat overtakes one only every few seconds. It climbs the back of each wave "
-      "bow up, losing a little speed, then runs down its face bow down and gains it back. The "
+      "Following seas: the waves run the same way as the boat at about a third of its speed, "
+      "so the boat overtakes one only every two seconds. It climbs the back of each wave bow "
+      "up, losing a little speed, then runs down its face bow down and gains it back. The "
       "motion is slow and the accelerations small next to the head-sea runs. The camera "
       "follows the smoothed track, so the boat drifts slightly back and forth in the picture "
       "as its speed varies.";
@@ -95,9 +95,9 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.Motion = Motion(22, 3.8, 1.1);
   r.LookAt =
       "Trochoidal waves have sharper crests and flatter troughs than the sine waves of D02SINE "
-      "(compare the blue line). The patrol boat meets a 4 ft crest every second and a half: it "
-      "pitches bow up over each crest and is thrown upwards as it meets the next one, with some "
-      "of the largest accelerations of the set.";
+      "(compare the blue line). The patrol boat meets a 3.5 ft crest every second and a half: "
+      "it pitches bow up over each crest, falls freely behind it and is thrown upwards as it "
+      "meets the next one, with some of the largest accelerations of the set.";
   runs.push_back(r);
 
   r = DemoRunSpec{};
@@ -114,7 +114,7 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.Motion = Motion(22, 3.5, 1.4);
   r.LookAt =
       "A five-term Stokes wave: peaked crests and long, shallow troughs, the crest higher above "
-      "the mean level than the trough is below it. The wave is two and a half boat lengths "
+      "the mean level than the trough is below it. The wave is more than two boat lengths "
       "long, so the cruiser pitches over each crest as a whole, slowly, and its bottom follows "
       "the long troughs.";
   runs.push_back(r);
@@ -155,7 +155,7 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.LookAt =
       "A prismatic hull has the same cross-section from bow to transom, so its side view is a "
       "straight keel, chine and deck with a square front: the constant-deadrise form of towing "
-      "tank tests. It meets a small wave about once a second and pitches over each. The run "
+      "tank tests. It meets a small wave every second or so and pitches over each. The run "
       "file is in the old layout, without the layout marker and the degree-of-freedom byte, "
       "which the viewer still reads.";
   runs.push_back(r);
@@ -172,7 +172,7 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.Dt = 0.02;
   r.Motion = Motion(34, 3.6, 1.2);
   r.LookAt =
-      "A fast boat in following seas: it overtakes a trochoidal wave every three seconds or so, "
+      "A fast boat in following seas: it overtakes a trochoidal wave every two seconds or so, "
       "pitching bow up as it climbs the back of each wave and bow down as it runs down the "
       "face. The hull comes from a spline offset table with a second chine; the chine drawn is "
       "the upper, outer one.";
@@ -192,9 +192,9 @@ std::vector<DemoRunSpec> DemoRuns() {
   r.Motion = Motion(20, 3.2, 1.6);
   r.LookAt =
       "The highest waves of the set, 6 ft from trough to crest, met head on by the largest "
-      "boat. A wave is two and a half boat lengths long: the yacht rides up each crest, pitches "
-      "over it and settles into the trough, a slow motion with moderate accelerations. The "
-      "hull comes from a spline offset table with chine flats (third variant).";
+      "boat. A wave is more than two boat lengths long: the yacht rides up each crest, pitches "
+      "over it and drops into the trough behind it, for a moment in free fall. The hull comes "
+      "from a spline offset table with chine flats (third variant).";
   runs.push_back(r);
 
   r = DemoRunSpec{};
