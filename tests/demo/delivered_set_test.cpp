@@ -191,11 +191,12 @@ TEST_F(DeliveredSet, BoatsArePlausiblePlaningHulls) {
     EXPECT_GE(depth / L, 0.08);
     EXPECT_LE(depth / L, 0.2);
 
-    types.insert(std::min<int>(p.boat.HullType, 7));
-    if (p.boat.HullType >= 7) {
+    const int hullType = p.boat.HullType;
+    types.insert(std::min(hullType, 7));
+    if (hullType >= 7) {
       splineVariants.insert(VariantOf(p.boat));
     }
-    slopeTables += p.boat.HullType < 7 && p.boat.SlopeTables ? 1 : 0;
+    slopeTables += hullType < 7 && p.boat.SlopeTables ? 1 : 0;
     if (!demoBoat.TableFile.empty()) {
       const int points = LinesOf(Folder() / demoBoat.TableFile);
       EXPECT_GE(points, 10);
@@ -223,34 +224,37 @@ TEST_F(DeliveredSet, HoldsEveryCaseItPromises) {
     ReadRunFile(vrd, run);
     BoatRecord boat{};
     ReadBoatFile(Folder() / FileNameOnly(BoatFileName(run)), boat);
-    seaStates.insert(run.Waves);
-    if (run.Waves != static_cast<int>(SeaState::Flat)) {
+    // The records are packed: their fields are copied before the checks take references.
+    const int waves = run.Waves, components = run.RWvN, stokes = run.Stokes;
+    const double height = run.WHHS, steepness = run.WSteep, boatLength = boat.Length;
+    seaStates.insert(waves);
+    if (waves != static_cast<int>(SeaState::Flat)) {
       directions.insert(run.Head);
-      EXPECT_GE(run.WHHS, 1.0f);
-      EXPECT_LE(run.WHHS, 6.0f);
-      const double length = run.WHHS / run.WSteep;
-      EXPECT_GE(length / boat.Length, 1.0);
-      EXPECT_LE(length / boat.Length, 3.5);
+      EXPECT_GE(height, 1.0);
+      EXPECT_LE(height, 6.0);
+      EXPECT_GE(height / steepness / boatLength, 1.0);
+      EXPECT_LE(height / steepness / boatLength, 3.5);
     }
-    if (run.Waves == static_cast<int>(SeaState::Random)) {
-      EXPECT_GE(run.RWvN, 20);
-      EXPECT_LE(run.RWvN, 40);
+    if (waves == static_cast<int>(SeaState::Random)) {
+      EXPECT_GE(components, 20);
+      EXPECT_LE(components, 40);
     }
-    if (run.Waves == static_cast<int>(SeaState::Stokes)) {
-      EXPECT_EQ(run.Stokes, 5);
+    if (waves == static_cast<int>(SeaState::Stokes)) {
+      EXPECT_EQ(stokes, 5);
     }
     TimeHistory h;
     Messages messages;
     ASSERT_EQ(OpenHistory(h, (Folder() / spec.Name).string(), messages), OpenResult::Opened);
     const int last = h.Header.LastStep;
-    const double dt = (h.Header.EndTime - h.Header.StartTime) / last;
+    const double start = h.Header.StartTime, end = h.Header.EndTime;
+    const double dt = (end - start) / last;
     EXPECT_GE(dt, 0.01 - 1e-12);
     EXPECT_LE(dt, 0.05 + 1e-12);
     if (last >= 200000) {
       ++longRuns;
     } else {
-      EXPECT_GE(h.Header.EndTime, 20.0);
-      EXPECT_LE(h.Header.EndTime, 60.0);
+      EXPECT_GE(end, 20.0);
+      EXPECT_LE(end, 60.0);
     }
     CloseHistory(h);
   }
