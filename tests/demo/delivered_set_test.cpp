@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 constexpr double kFtPerSecondPerKnot = 6072.0 / 3600.0;
-// Runs longer than this are checked at an evenly spread sample of steps.
+// A run of more steps than kEveryStepLimit (the long run) is drawn at an evenly spread sample
+// of kSampledSteps + 1 steps; every other run at every step.
+constexpr int kEveryStepLimit = 20000;
 constexpr int kSampledSteps = 2000;
 
 class DeliveredSet : public ::testing::Test {
@@ -108,7 +110,7 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
     EXPECT_EQ(platform.main.caseText.substr(0, spec.Name.size()), spec.Name);
 
     const int last = app.History.Header.LastStep;
-    const int stride = last > kSampledSteps ? last / kSampledSteps : 1;
+    const int stride = last > kEveryStepLimit ? last / kSampledSteps : 1;
     int drawn = 0, inside = 0;
     for (int jt = 0; jt <= last; jt += stride) {
       CommandScope command(app.messages);
@@ -117,7 +119,7 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
       inside += InsidePicture(app.Video.List) ? 1 : 0;
     }
     EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
-    EXPECT_GE(drawn, std::min(last + 1, kSampledSteps));
+    EXPECT_GE(drawn, std::min(last + 1, kSampledSteps + 1));
     EXPECT_GE(inside, 0.99 * drawn) << inside << " of " << drawn << " frames inside";
     if (last >= 200000) {
       // The long run shows the time bar's stride: a page step of more than 20 steps.
