@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   vrd::tool::AddStationsCommand(app);
   vrd::tool::AddSeaCommand(app);
   vrd::tool::AddTrackCommand(app);
+  vrd::tool::AddMakeDemoCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

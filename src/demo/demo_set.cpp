@@ -1,0 +1,336 @@
+// Writing the delivered set: the boats with their tables, then every run's run file, time
+// history and case description; see demo.h. Each run is prepared exactly as the viewer prepares
+// it (the boat read back from the written file, its tables read from the folder), so that the
+// motion follows the very hull and sea that the viewer draws.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+
+#include "demo/boats.h"
+#include "demo/demo.h"
+#include "files/data_files.h"
+#include "files/errors.h"
+#include "files/history.h"
+#include "files/names.h"
+#include "hull/hull.h"
+
+namespace vrd::demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kKnotsPerFtS = 3600.0 / 6072.0;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+constexpr std::uint8_t kCurrentLayout = 88;  // Version of a current-layout run file
+constexpr int kLastValue = 11;               // Values 0..11: one 64-byte record per step
+// Case descriptions are wrapped at this width. The viewer shows them in a proportional font
+// in a box of about 90 characters, so lines carry no hanging indents that would not line up.
+constexpr std::size_t kWrapColumn = 80;
+
+// Water properties at 59 deg F: sea water for the runs at sea, fresh water in the tank.
+constexpr float kSeaDensity = 1.9905f;         // slug/ft^3
+constexpr float kFreshDensity = 1.9384f;       // slug/ft^3
+constexpr float kSeaViscosity = 1.2817e-5f;    // ft^2/s
+constexpr float kFreshViscosity = 1.2791e-5f;  // ft^2/s
+// Thrust of a planing hull at speed: its resistance is about a sixth of its weight.
+constexpr double kThrustPerWeight = 0.16;
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    throw InOutError("Cannot write file", path.string());
+  }
+}
+
+// Fails the making of the set on the first message: a delivered run must open without one.
+void RequireNoMessages(const std::vector<std::string>& log, const std::string& what) {
+  if (!log.empty()) {
+    throw std::runtime_error(what + " raises the message \"" + log.front() + "\"");
+  }
+}
+
+// A run as the viewer prepares it: the boat read from the folder, its hull and the sea.
+struct PreparedRun {
+  RunParams Run{};
+  BoatRecord Boat{};
+  SplineTables Tables{};
+  HullModel Hull{};
+  StationTable Stations{};
+  SeaModel Sea{};
+  float DirSign = 1;
+};
+
+RunParams RunRecord(const DemoRunSpec& spec, const BoatRecord& boat) {
+  RunParams r{};
+  r.Version = kCurrentLayout;
+  r.DofMode = 1;  // three degrees of freedom, thrust prescribed
+  SetBoatFileName(r, spec.BoatFile);
+  const bool waves = spec.Sea != SeaState::Flat;
+  r.WindV = waves ? 12.0f : 0.0f;
+  r.WHHS = waves ? spec.WaveHeight : 0.0f;
+  r.WSteep = waves ? spec.WaveHeight / spec.WaveLength : 0.0f;
+  r.Head = spec.Head ? 1 : 0;
+  r.TankT = spec.TankTest ? 1 : 0;
+  r.Waves = static_cast<std::int16_t>(spec.Sea);
+  r.Stokes = static_cast<std::int16_t>(spec.StokesTerms);
+  r.Tmax = static_cast<float>(spec.Duration);
+  r.RWvN = static_cast<std::int16_t>(spec.Components);
+  r.HyAeroCD = 0.6f;
+  r.HyAeroCL = 0.05f;
+  r.HyDens = spec.TankTest ? kFreshDensity : kSeaDensity;
+  r.HyNu = spec.TankTest ? kFreshViscosity : kSeaViscosity;
+  r.RWvTdelay = spec.PriorDuration;
+  r.ICV = static_cast<float>(spec.Motion.SpeedKnots);
+  const float thrust = static_cast<float>(kThrustPerWeight * boat.Weight);
+  r.ThrustCount = 1;
+  r.ThrustTable[0] = ThrustPoint{thrust, 0.0f};
+  r.ThrustTable[1] = ThrustPoint{thrust, r.Tmax};
+  r.StationCount = kDrawnStations;
+  return r;
+}
+
+PreparedRun Prepare(const fs::path& folder, const DemoRunSpec& spec, Messages& messages) {
+  PreparedRun p;
+  ReadBoatFile(folder / spec.BoatFile, p.Boat);
+  p.Run = RunRecord(spec, p.Boat);
+  const SplineSource source{folder, FileNameOnly(SplineName(p.Boat)), spec.BoatFile};
+  PrepareHull(p.Boat, p.Tables, source, messages);
+  SetUpSea(p.Run, p.Sea, p.DirSign, messages);
+  DeriveRunConstants(p.Boat, p.Run, p.Hull);
+  FillStationTable(p.Boat, p.Tables, p.Stations, messages);
+  return p;
+}
+
+// What a run turned out to show, for its case description.
+struct RunFacts {
+  double PitchMin = 1e300, PitchMax = -1e300;  // deg
+  double ZMin = 1e300, ZMax = -1e300;          // ft
+  double AccelMin = 1e300, AccelMax = -1e300;  // g
+  double SpeedMin = 1e300, SpeedMax = -1e300;  // kt
+
+  void Add(const float* v) {
+    PitchMin = std::min(PitchMin, v[3] * kRadToDeg);
+    PitchMax = std::max(PitchMax, v[3] * kRadToDeg);
+    ZMin = std::min<double>(ZMin, v[0]);
+    ZMax = std::max<double>(ZMax, v[0]);
+    AccelMin = std::min(AccelMin, v[2] / kGravity);
+    AccelMax = std::max(AccelMax, v[2] / kGravity);
+    SpeedMin = std::min(SpeedMin, v[7] * kKnotsPerFtS);
+    SpeedMax = std::max(SpeedMax, v[7] * kKnotsPerFtS);
+  }
+};
+
+// Words of `text` in lines of at most kWrapColumn characters.
+std::string Wrap(const std::string& text) {
+  std::string out, line;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    const std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty()) {
+      line = word;
+    } else if (line.size() + 1 + word.size() > kWrapColumn) {
+      out += line + "\n";
+      line = word;
+    } else {
+      line += " " + word;
+    }
+  }
+  return out + line + "\n";
+}
+
+std::string WithThousands(long long n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+    digits.insert(static_cast<std::size_t>(i), ",");
+  }
+  return digits;
+}
+
+std::string SeaText(const DemoRunSpec& spec, const PreparedRun& p) {
+  const double L = p.Boat.Length;
+  const std::string direction = spec.Head
+                                    ? "head seas: the waves run against the boat"
+                                    : "following seas: the waves run the same way as the boat";
+  const std::string size = Fixed(spec.WaveHeight, 1) + " ft high and " + Fixed(spec.WaveLength, 0) +
+                           " ft long (" + Fixed(spec.WaveLength / L, 1) + " boat lengths)";
+  switch (spec.Sea) {
+    case SeaState::Flat:
+      return "flat water.";
+    case SeaState::Random:
+      return "random sea of " + std::to_string(spec.Components) +
+             " component waves, significant height " + Fixed(spec.WaveHeight, 1) +
+             " ft, significant length " + Fixed(spec.WaveLength, 0) + " ft, running for " +
+             Fixed(spec.PriorDuration, 0) + " s before the run starts; " + direction + ".";
+    case SeaState::Sinusoid:
+      return "sinusoidal waves " + size + "; " + direction + ".";
+    case SeaState::Gerstner:
+      return "trochoidal (Gerstner) waves " + size + "; " + direction + ".";
+    case SeaState::Stokes:
+      return "Stokes waves of " + std::to_string(spec.StokesTerms) + " terms, " + size + "; " +
+             direction + ".";
+  }
+  return "";
+}
+
+// Time between two crests met by the boat, s: the wavelength over the speed of the boat
+// relative to the crests (V + c in head seas, |V - c| in following seas); 0 when there is no
+// single wave to meet.
+double EncounterPeriod(const DemoRunSpec& spec, const PreparedRun& p) {
+  double c = 0;  // ft/s, phase speed of the crests
+  switch (spec.Sea) {
+    case SeaState::Sinusoid:
+      c = p.Sea.WaveOmega / p.Sea.WaveNum;
+      break;
+    case SeaState::Gerstner:
+    case SeaState::Stokes:
+      c = std::abs(p.Sea.PhaseSpeed);
+      break;
+    case SeaState::Flat:
+    case SeaState::Random:
+      return 0;
+  }
+  const double V = spec.Motion.SpeedKnots / kKnotsPerFtS;
+  const double relative = spec.Head ? V + c : std::abs(V - c);
+  return relative > 0 ? p.Sea.WaveLength / relative : 0;
+}
+
+std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const PreparedRun& p,
+                     const RunFacts& f) {
+  const BoatRecord& b = p.Boat;
+  double beam = 0;
+  for (const HullSection& s : p.Stations) {
+    beam = std::max(beam, 2 * s.ChineHalfBreadth);
+  }
+  const HullSection& transom = p.Stations[kDrawnStations];
+  const double deadrise =
+      std::atan2(transom.KeelZ - transom.Chine2Z, transom.Chine2HalfBreadth) * kRadToDeg;
+  const int lastStep = LastStepOf(spec);
+
+  std::string boat = spec.BoatFile + ", " + demoBoat.Title + ": length " + Fixed(b.Length, 1) +
+                     " ft, chine beam " + Fixed(beam, 1) + " ft, deadrise " + Fixed(deadrise, 0) +
+                     " deg at the transom";
+  if (!demoBoat.TableFile.empty()) {
+    boat += (b.HullType >= 7 ? "; hull from the offset table "
+                             : "; bottom shape from the slope table ") +
+            demoBoat.TableFile;
+  }
+  std::string run = Fixed(spec.Motion.SpeedKnots, 0) + " kt, " + Fixed(spec.Duration, 0) +
+                    " s at steps of " + Fixed(spec.Dt, 3) + " s (" + WithThousands(lastStep + 1) +
+                    " steps).";
+  if (const double te = EncounterPeriod(spec, p); te > 0) {
+    run += " A crest is met every " + Fixed(te, 1) + " s.";
+  }
+  if (spec.TankTest) {
+    run += " Towing-tank test in fresh water.";
+  }
+  if (spec.OldLayout) {
+    run += " Run file in the old layout.";
+  }
+  const std::string motion = "pitch " + Fixed(f.PitchMin, 1) + " to " + Fixed(f.PitchMax, 1) +
+                             " deg (bow up), centre of gravity " + Fixed(f.ZMin, 2) + " to " +
+                             Fixed(f.ZMax, 2) + " ft above mean sea level, vertical acceleration " +
+                             Fixed(f.AccelMin, 2) + " to " + Fixed(f.AccelMax, 2) + " g, speed " +
+                             Fixed(f.SpeedMin, 1) + " to " + Fixed(f.SpeedMax, 1) + " kt.";
+
+  // What to look at comes first: the viewer's box shows the first seven lines or so.
+  std::string text = spec.Name + ": " + spec.Title + "\n\n";
+  text += Wrap(spec.LookAt) + "\n";
+  text += Wrap("Boat: " + boat + ".");
+  text += Wrap("Sea: " + SeaText(spec, p));
+  text += Wrap("Run: " + run);
+  text += Wrap("Motion: " + motion);
+  return text;
+}
+
+// Writes a boat's table and its record, the record as the simulation leaves it: prepared, with
+// the derived fields (and, for a spline hull, the dimensions taken from its table) filled in.
+void WriteBoat(const fs::path& folder, const DemoBoat& demoBoat, DemoSet& set) {
+  if (!demoBoat.TableFile.empty()) {
+    WriteText(folder / demoBoat.TableFile, demoBoat.TableText);
+    set.Files.push_back(demoBoat.TableFile);
+  }
+  std::vector<std::string> log;
+  Messages messages;
+  messages.AttachLog(&log);
+  BoatRecord boat = demoBoat.Boat;
+  SplineTables tables{};
+  PrepareHull(boat, tables, SplineSource{folder, demoBoat.TableFile, demoBoat.File}, messages);
+  RequireNoMessages(log, demoBoat.File);
+  WriteBoatFile(folder / demoBoat.File, boat);
+  set.Files.push_back(demoBoat.File);
+}
+
+WrittenRun WriteRun(const fs::path& folder, const DemoRunSpec& spec,
+                    const std::vector<DemoBoat>& boats, DemoSet& set) {
+  std::vector<std::string> log;
+  Messages messages;
+  messages.AttachLog(&log);
+  PreparedRun p = Prepare(folder, spec, messages);
+  const int lastStep = LastStepOf(spec);
+
+  HistoryHeader header{};
+  header.FormatMark = kFormatMark;
+  header.LastValue = kLastValue;
+  header.StartTime = 0;
+  header.EndTime = lastStep * spec.Dt;
+  header.LastStep = lastStep;
+  const std::string title = "VRDView2 demo run " + spec.Name;
+  header.HeaderText[0] = static_cast<std::uint8_t>(std::min<std::size_t>(title.size(), 31));
+  std::copy_n(title.begin(), header.HeaderText[0], header.HeaderText + 1);
+
+  const fs::path pts = folder / (spec.Name + ".PTS");
+  HistoryWriter history(pts, header);
+  RunFacts facts;
+  const MotionInputs in{&p.Boat, &p.Hull, &p.Stations, &p.Sea, p.DirSign, &p.Run};
+  const InitialState initial = SimulateMotion(
+      in, spec.Motion, spec.Dt, lastStep,
+      [&](int jt, double t, const float* values) {
+        history.Add(jt, t, values);
+        facts.Add(values);
+      },
+      messages);
+  history.Close();
+  RequireNoMessages(log, spec.Name);
+
+  RunParams run = p.Run;
+  run.ICZG = ToSingle(initial.Z);
+  run.ICT = ToSingle(initial.Theta * kRadToDeg);
+  run.ICV = ToSingle(initial.V * kKnotsPerFtS);
+  const fs::path vrd = folder / (spec.Name + ".VRD");
+  WriteRunFile(vrd, run, spec.OldLayout);
+  const fs::path txt = folder / (spec.Name + ".TXT");
+  WriteText(txt, CaseText(spec, FindBoat(boats, spec.BoatFile), p, facts));
+  for (const char* ext : {".VRD", ".PTS", ".TXT"}) {
+    set.Files.push_back(spec.Name + ext);
+  }
+  return WrittenRun{spec.Name, lastStep + 1,
+                    fs::file_size(vrd) + fs::file_size(pts) + fs::file_size(txt)};
+}
+
+}  // namespace
+
+DemoSet MakeDemo(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    throw InOutError("Cannot create folder", folder.string() + " (" + ec.message() + ")");
+  }
+  DemoSet set;
+  const std::vector<DemoBoat> boats = DemoBoats();
+  for (const DemoBoat& b : boats) {
+    WriteBoat(folder, b, set);
+  }
+  for (const DemoRunSpec& spec : DemoRuns()) {
+    set.Runs.push_back(WriteRun(folder, spec, boats, set));
+  }
+  return set;
+}
+
+}  // namespace vrd::demo
