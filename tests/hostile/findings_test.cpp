@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "files/errors.h"
 #include "files/history.h"
+#include "hull/tables.h"
 #include "support/fixtures.h"
 #include "video/frame.h"
 #include "video/playback.h"
@@ -58,7 +58,7 @@ TEST(Findings, AFrameThatFailsHalfwayLeavesTheDisplayListWhole) {
       BuildFrame(s.View(), 0.0, 0.0f, 0.0f, 0.0f, 0.0f, Tilt{1.0f, 1.0f, 0.0f}, list, s.messages),
       FloatError);
   EXPECT_EQ(list.Count, kFrameEntries);
-  EXPECT_EQ(std::memcmp(&list, &whole, sizeof list), 0);
+  EXPECT_TRUE(test::SameBytes(list.Entries.data(), whole.Entries.data(), sizeof list.Entries));
 }
 
 // Step times, positions and speeds that are not numbers. A time was shown as "Low _T = -nan"

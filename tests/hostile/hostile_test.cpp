@@ -76,9 +76,10 @@ struct RunFiles {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
     test::WriteBytes(path, bytes);
   }
-  // Value k (0..11) of step jt, or its time (k = -1); steps of one record.
+  // Value k (0..11) or the time of step jt, in a history of one record per step.
   void PatchStep(int jt, int k, float v) const {
-    Patch(pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, Values) + 4 * k, v);
+    Patch(pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, Values) + sizeof(float) * k,
+          v);
   }
   void PatchTime(int jt, double t) const {
     Patch(pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, T), t);
@@ -102,7 +103,9 @@ struct RunFiles {
 
 std::string GoodTable(int points) {
   std::vector<double> xs = {-0.5};
-  for (int i = 0; i + 1 < points; ++i) xs.push_back(2.0 * i);
+  for (int i = 0; i + 1 < points; ++i) {
+    xs.push_back(2.0 * i);
+  }
   return test::TableText(test::HullRows(SplineVariant::First, xs));
 }
 
@@ -158,7 +161,9 @@ const Hostile kHostile[] = {
      [](const RunFiles& r) {
        const std::string text = GoodTable(7);
        std::size_t cut = 0;
-       for (int i = 0; i < 4; ++i) cut = text.find('\n', cut) + 1;
+       for (int i = 0; i < 4; ++i) {
+         cut = text.find('\n', cut) + 1;
+       }
        r.SplineHull(text.substr(0, cut));
      },
      "Offset table has 4 points, needs at least 5"},
@@ -346,21 +351,27 @@ const Hostile kHostile[] = {
     {"StepTimesAllEqual",
      [](const RunFiles& r) {
        auto steps = GoodSteps();
-       for (auto& s : steps) s.t = 1.0;
+       for (auto& s : steps) {
+         s.t = 1.0;
+       }
        r.Rewrite(steps, test::MakeHeader(kSteps - 1, 11, 0.0, 9.75));
      },
      ""},
     {"StepTimesFalling",
      [](const RunFiles& r) {
        auto steps = GoodSteps();
-       for (auto& s : steps) s.t = 9.75 - s.t;
+       for (auto& s : steps) {
+         s.t = 9.75 - s.t;
+       }
        r.Rewrite(steps, test::MakeHeader(kSteps - 1, 11, 0.0, 9.75));
      },
      ""},
     {"StepTimesJumpingBack",
      [](const RunFiles& r) {
        auto steps = GoodSteps();
-       for (std::size_t i = 20; i < steps.size(); ++i) steps[i].t -= 4.0;
+       for (std::size_t i = 20; i < steps.size(); ++i) {
+         steps[i].t -= 4.0;
+       }
        r.Rewrite(steps, test::MakeHeader(kSteps - 1, 11, 0.0, 9.75));
      },
      ""},
@@ -372,7 +383,9 @@ void PrintTo(const Hostile& h, std::ostream* os) {
 
 std::string Joined(const std::vector<std::string>& messages) {
   std::string text;
-  for (const std::string& m : messages) text += "[" + m + "] ";
+  for (const std::string& m : messages) {
+    text += "[" + m + "] ";
+  }
   return messages.empty() ? "nothing" : text;
 }
 
@@ -399,11 +412,14 @@ class HostileInput : public test::ViewerTest, public ::testing::WithParamInterfa
     std::vector<std::string> texts;
     for (const auto* ops : {&platform.video.frame.ops, &platform.video.shown}) {
       for (const auto& op : *ops) {
-        if (op.kind == platform::CanvasOp::Text)
+        if (op.kind == platform::CanvasOp::Text) {
           texts.push_back(op.text);
+        }
       }
     }
-    for (const auto& [id, text] : platform.main.labels) texts.push_back(text);
+    for (const auto& [id, text] : platform.main.labels) {
+      texts.push_back(text);
+    }
     for (const std::string& text : texts) {
       EXPECT_EQ(text.find("nan"), std::string::npos) << text;
       EXPECT_EQ(text.find("inf"), std::string::npos) << text;
