@@ -2,6 +2,7 @@
 #include "files/history.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -137,8 +138,14 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
     if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes)
       Fail(h, kReadBeyondEnd);
     for (std::size_t i = 0; i < n; ++i) {
-      std::memcpy(&h.StepTimes[jt + i],
-                  block.data() + i * stepBytes + offsetof(HistorySampleRecord, T), sizeof(double));
+      double& T = h.StepTimes[jt + i];
+      std::memcpy(&T, block.data() + i * stepBytes + offsetof(HistorySampleRecord, T),
+                  sizeof(double));
+      // The labels, the track and the playback's pace are all made of step times: a time that
+      // is not a number refuses the file rather than be shown as "nan".
+      if (!std::isfinite(T)) {
+        Fail(h, StepValueFault(static_cast<int>(jt + i), "T", T));
+      }
     }
     jt += n;
   }
@@ -177,6 +184,17 @@ void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Me
       const double t = DecodeStep(h, block.data() + i * stepBytes, jt, values, messages);
       visit(jt, t, values);
     }
+  }
+}
+
+std::string StepValueFault(int jt, const std::string& field, double v) {
+  return std::string(kInvalidNumber) + " (step " + std::to_string(jt) + ": " + field + " is " +
+         std::to_string(v) + ")";
+}
+
+void RequireFiniteStepValue(const TimeHistory& h, int jt, const std::string& field, double v) {
+  if (!std::isfinite(v)) {
+    throw InOutError(StepValueFault(jt, field, v), h.Path.string());
   }
 }
 

@@ -50,8 +50,9 @@ enum class OpenResult {
 
 // Opens base + ".PTS" (letter case of the extension is not significant), checks the header
 // and loads StepTimes. A header that cannot hold a drawable history (LastValue above 109,
-// LastStep negative, more steps promised than the file holds, a file shorter than its header)
-// raises InOutError naming the file and the fault, and leaves the history closed.
+// LastStep negative, more steps promised than the file holds, a file shorter than its header, a
+// step time that is not a finite number) raises InOutError naming the file and the fault, and
+// leaves the history closed.
 OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messages);
 
 // Reads step `jt` (0..LastStep): returns its time T and fills values[0..LastValue] of a buffer
@@ -59,6 +60,14 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
 // by the index found, a blank and the index asked for; the step is used as read. Throws
 // InOutError for a read past the end of the file.
 double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages);
+
+// The fault of a step value that is not a number: kInvalidNumber naming the step and the field
+// ("T", "Values[7]"), e.g. "Invalid numeric input (step 12: Values[7] is nan)".
+std::string StepValueFault(int jt, const std::string& field, double v);
+
+// Raises InOutError(StepValueFault, the file) when `v` is not finite: for the step values that
+// a frame draws or prints and that the track integrates, so that none reaches the picture.
+void RequireFiniteStepValue(const TimeHistory& h, int jt, const std::string& field, double v);
 
 // Reads steps first..last in order, in large blocks, calling `visit` for each with its time and
 // values; the same checks and messages as ReadStep. For passes over a whole run.

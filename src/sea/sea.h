@@ -41,10 +41,11 @@ struct SeaModel {
 
 // Sets up `sea` and `dirSign` (+1 head seas, -1 following) from the run. Throws RunError for a
 // sea the tables cannot hold (sea state outside 0..4, more than 40 components, a Stokes
-// series outside 1..9 terms), naming the field and its value. A sea whose height or steepness
-// is 0 or not finite, and a random sea of fewer than 1 component, is set `Flat` and nothing is
-// divided by them. A formula that leaves the real numbers (a negative wavelength, a Stokes
-// dispersion factor below 0 at an extreme steepness) throws FloatError.
+// series outside 1..9 terms) and for a wave height, steepness or (random sea) prior duration
+// that is not a number, naming the field and its value. A sea whose height or steepness is 0,
+// and a random sea of fewer than 1 component, is set `Flat` and nothing is divided by them. A
+// formula that leaves the real numbers (a negative wavelength, a Stokes dispersion factor below 0
+// at an extreme steepness) throws FloatError.
 void SetUpSea(const RunParams& run, SeaModel& sea, float& dirSign, Messages& messages);
 
 // The harmonics of an n-term Stokes series of wave slope eps = k a (n = 1..9): B[j] for

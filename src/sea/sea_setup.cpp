@@ -49,8 +49,19 @@ bool Usable(double v) {
   return v != 0.0 && std::isfinite(v);
 }
 
-// Refuses a run whose sea the tables cannot hold.
+// A float field of the run that the sea is made of must be a number: a NaN or an infinity is
+// a damaged file, refused with the field's name rather than drawn as some sea.
+void RequireNumber(const char* field, float v, const char* meaning) {
+  if (!std::isfinite(v)) {
+    throw RunError(std::string(field) + " " + std::to_string(v) + ": the " + meaning +
+                   " must be a number");
+  }
+}
+
+// Refuses a run whose sea the tables cannot hold, or whose wave fields are not numbers.
 void CheckRun(const RunParams& run) {
+  RequireNumber("WHHS", run.WHHS, "wave height");
+  RequireNumber("WSteep", run.WSteep, "wave steepness");
   if (run.Waves < 0 || run.Waves > 4) {
     throw RunError("Waves " + std::to_string(run.Waves) +
                    ": the sea state must be 0 (random) to 4 (Stokes)");
@@ -58,6 +69,9 @@ void CheckRun(const RunParams& run) {
   const auto state = static_cast<SeaState>(run.Waves);
   if (state == SeaState::Random && run.RWvN > kMaxComponents) {
     throw RunError("RWvN " + std::to_string(run.RWvN) + ": a random sea has at most 40 components");
+  }
+  if (state == SeaState::Random) {
+    RequireNumber("RWvTdelay", run.RWvTdelay, "prior duration of the random sea");
   }
   if (state == SeaState::Stokes && (run.Stokes < 1 || run.Stokes > kMaxStokesTerms)) {
     throw RunError("Stokes " + std::to_string(run.Stokes) + ": the Stokes series has 1 to 9 terms");

@@ -121,8 +121,10 @@ void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float 
   // The deck's forward end, DeckOverhang ahead of the bow point at height SheerBow.
   const Point2 deckEnd = drawn(-static_cast<double>(boat.DeckOverhang), boat.SheerBow);
 
-  list.Count = 0;
-  ListWriter w{list, s};
+  // The frame is written into a list of its own and handed over whole: a value that turns out
+  // not to fit a float halfway through leaves the caller's list as it was, never torn.
+  DisplayList built;
+  ListWriter w{built, s};
   const float black = static_cast<float>(kBlack);
   const float keepColour = kOpenMarker;  // an opener whose colour is -16 keeps the pen's
   w.Open(black);
@@ -153,7 +155,8 @@ void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float 
   }
   w.End();
   w.Put(kListEnd, 0);
-  assert(list.Count == kFrameEntries && "a frame has 199 entries");
+  assert(built.Count == kFrameEntries && "a frame has 199 entries");
+  list = built;
 }
 
 Pixel ToPixel(DisplayPoint p) {

@@ -59,7 +59,7 @@ Tilt ChooseTilt(const float* values, float threshold);
 // Fills `list` with the 199 entries of a frame at time T (s) with camera shift s (boat
 // lengths), boat position xb (ft), CG height z (ft), pitch theta (rad) and the tilt. The
 // stations are drawn Length / 40 apart. Throws FloatError for a zero Length or any value that
-// would not be finite, so that the list never holds one.
+// would not be finite, so that the list never holds one; `list` is then left as it was.
 void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float theta,
                 const Tilt& tilt, DisplayList& list, Messages& messages);
 

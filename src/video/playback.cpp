@@ -39,7 +39,10 @@ std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages
   if (!(t0 + window <= tEnd) || last < 1) {
     ReadSteps(
         history, 0, last,
-        [&](int jt, double, const float* v) { track[static_cast<std::size_t>(jt)] = v[6]; },
+        [&](int jt, double, const float* v) {
+          RequireFiniteStepValue(history, jt, "Values[6]", v[6]);
+          track[static_cast<std::size_t>(jt)] = v[6];
+        },
         messages);
     return track;
   }
@@ -58,8 +61,10 @@ std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages
       history, 0, last,
       [&](int jt, double, const float* v) {
         if (jt <= j) {
+          RequireFiniteStepValue(history, jt, "Values[6]", v[6]);
           track[static_cast<std::size_t>(jt)] = v[6];
         }
+        RequireFiniteStepValue(history, jt, "Values[7]", v[7]);
         speed[static_cast<std::size_t>(jt)] = v[7];
       },
       messages);
@@ -121,6 +126,7 @@ std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages
     ReadSteps(
         history, endStart, last,
         [&](int jt, double, const float* v) {
+          RequireFiniteStepValue(history, jt, "Values[6]", v[6]);
           if (jt == endStart) {
             d = X - static_cast<double>(v[6]);
           }

@@ -12,8 +12,9 @@ namespace vrd {
 // The smoothed horizontal position of the boat for every step (ft), with a moving-average
 // window of W seconds. Reads every step of the open history once (in large blocks), and the
 // steps after the last full window once more; linear in the number of steps. Its searches stop
-// at LastStep whatever the stored times do. Throws InOutError when no history is open and
-// FloatError for a position that is not finite.
+// at LastStep whatever the stored times do. Throws InOutError when no history is open or a
+// position or speed it reads is not a number (StepValueFault), FloatError when the smoothed
+// position overflows.
 std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages);
 
 // Camera shift (boat lengths) of a frame whose boat position is x6 (ft):

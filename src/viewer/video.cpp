@@ -1,6 +1,8 @@
 // The video window, frame drawing and playback; see video.h.
 #include "viewer/video.h"
 
+#include <string>
+
 #include "files/errors.h"
 #include "video/playback.h"
 #include "viewer/time_nav.h"
@@ -24,6 +26,20 @@ class FrameGuard {
  private:
   VideoState& v_;
 };
+
+// The time and the values of step jt that its frame draws (position, height, pitch and the
+// surface tilt when it applies) or prints (speed, acceleration) must be numbers: a NaN or an
+// infinity in the file refuses the frame with the file's name and the value, never reaching
+// the picture or its text line.
+void RequireDrawable(const App& app, int jt, double T, const float* v, const Tilt& tilt) {
+  RequireFiniteStepValue(app.History, jt, "T", T);
+  for (const int k : {0, 2, 3, 6, 7}) {
+    RequireFiniteStepValue(app.History, jt, "Values[" + std::to_string(k) + "]", v[k]);
+  }
+  RequireFiniteStepValue(app.History, jt, "Values[8]", tilt.m);
+  RequireFiniteStepValue(app.History, jt, "Values[9]", tilt.x1);
+  RequireFiniteStepValue(app.History, jt, "Values[10]", tilt.x2);
+}
 
 }  // namespace
 
@@ -56,8 +72,9 @@ void DrawStep(App& app, int jt) {
   FrameGuard guard(app.Video);
   float v[kValuesPerStep] = {};
   const double T = ReadStep(app.History, jt, v, app.messages);
-  BuildFrame(app.MakeScene(), T, 0.0f, v[6], v[0], v[3], ChooseTilt(v, kStillTiltLimit),
-             app.Video.List, app.messages);
+  const Tilt tilt = ChooseTilt(v, kStillTiltLimit);
+  RequireDrawable(app, jt, T, v, tilt);
+  BuildFrame(app.MakeScene(), T, 0.0f, v[6], v[0], v[3], tilt, app.Video.List, app.messages);
   RenderFrame(app.Video.List, T, v[2], v[7], app.P.Video().Frame(), app.messages);
   app.P.Video().Present();
   app.State.PlaybackJT = jt;
@@ -140,12 +157,13 @@ void Timer1Timer(App& app) {
   app.State.PlaybackJT = next.JT;
   float v[kValuesPerStep] = {};
   const double T = ReadStep(app.History, next.JT, v, app.messages);
+  const Tilt tilt = ChooseTilt(v, kPlaybackTiltLimit);
+  RequireDrawable(app, next.JT, T, v, tilt);
   app.P.PlaybackTimer().SetInterval(next.IntervalMs);
   app.Video.LastFrameTime = T;
   const float s = CameraShift(v[6], app.Video.TrackX[static_cast<std::size_t>(next.JT)],
                               app.Video.TrackOffset, app.Boat.Length);
-  BuildFrame(app.MakeScene(), T, s, v[6], v[0], v[3], ChooseTilt(v, kPlaybackTiltLimit),
-             app.Video.List, app.messages);
+  BuildFrame(app.MakeScene(), T, s, v[6], v[0], v[3], tilt, app.Video.List, app.messages);
   RenderFrame(app.Video.List, T, v[2], v[7], app.P.Video().Frame(), app.messages);
 }
 

@@ -97,7 +97,7 @@ TEST(History, MissingFileAndOldFormat) {
   TimeHistory h;
   EXPECT_EQ(OpenHistory(h, (dir / "NONE").string(), c.messages), OpenResult::NoFile);
   EXPECT_EQ(c.shown, std::vector<std::string>{"No file"});
-  EXPECT_EQ(h.Header.LastStep, -1);
+  EXPECT_EQ(std::int32_t{h.Header.LastStep}, -1);
   EXPECT_TRUE(h.HistoryBase.empty());
   for (std::int16_t mark : {31999, 0}) {
     auto header = test::MakeHeader(0);

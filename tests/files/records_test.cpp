@@ -38,9 +38,11 @@ TEST(RunFile, CurrentLayoutMapsEveryByteToItsField) {
   EXPECT_EQ(run.DofMode, 1);
   EXPECT_EQ(std::memcmp(&run, bytes.data(), 328), 0);
   // Spot-check fields at their documented offsets.
-  EXPECT_EQ(run.Waves, (At<std::int16_t>(bytes, 106)));
-  EXPECT_EQ(run.StationCount, (At<std::int16_t>(bytes, 326)));
-  EXPECT_EQ(run.ThrustCount, (At<std::int32_t>(bytes, 234)));
+  // Packed fields are copied before the comparison: EXPECT_EQ binds references, and a
+  // reference to a misaligned field is undefined behaviour.
+  EXPECT_EQ(std::int16_t{run.Waves}, (At<std::int16_t>(bytes, 106)));
+  EXPECT_EQ(std::int16_t{run.StationCount}, (At<std::int16_t>(bytes, 326)));
+  EXPECT_EQ(std::int32_t{run.ThrustCount}, (At<std::int32_t>(bytes, 234)));
   EXPECT_EQ(std::memcmp(&run.RWvTdelay, bytes.data() + 170, 4), 0);
 }
 
@@ -90,8 +92,8 @@ TEST(RunFile, WriterRoundTripsBothLayouts) {
   EXPECT_EQ(std::memcmp(&a, &run, sizeof run), 0);
   EXPECT_EQ(b.Version, 255);
   EXPECT_EQ(BoatFileName(b), "SAMPLE.BOT");
-  EXPECT_EQ(b.WHHS, 4.0f);
-  EXPECT_EQ(b.StationCount, 40);
+  EXPECT_EQ(float{b.WHHS}, 4.0f);
+  EXPECT_EQ(std::int16_t{b.StationCount}, 40);
 }
 
 TEST(BoatFile, ReadsFirst402BytesAndRejects401) {
@@ -108,7 +110,7 @@ TEST(BoatFile, ReadsFirst402BytesAndRejects401) {
   test::WriteBytes(dir / "S.BOT", bytes);
   BoatRecord kept = test::SampleBoat();
   EXPECT_THROW(ReadBoatFile(dir / "S.BOT", kept), InOutError);
-  EXPECT_EQ(kept.Beam, 12.0f);
+  EXPECT_EQ(float{kept.Beam}, 12.0f);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(OffsetFiles, LineCountsAndLineEnds) {
     EXPECT_EQ(r.tables.DeckKnotCount, 12);
     EXPECT_EQ(r.tables.HullKnotCount, 11);
     EXPECT_EQ(r.tables.OffX[11], 10);  // point 10, the transom
-    EXPECT_EQ(r.boat.Length, 10);
+    EXPECT_EQ(float{r.boat.Length}, 10);
   }
   Reader r;
   r.Write(test::TableText(test::SlopeRows(Positions(12, 0.5))));
@@ -151,20 +151,20 @@ TEST(OffsetFiles, BoatFieldsFromTheTable) {
     r.Write(test::TableText(table));
     const BoatRecord before = r.boat;
     ASSERT_TRUE(r.Read(v));
-    EXPECT_EQ(r.boat.Length, v == SplineVariant::First ? 12 : 15);
-    EXPECT_EQ(r.boat.DeckOverhang, 0.75f);
-    EXPECT_EQ(r.boat.SheerBow, 4.5f);  // 6.5 - keel height 2 at the bow point
-    EXPECT_EQ(r.boat.KeelDepth, 2);
-    EXPECT_EQ(r.boat.Beam, 6);
-    EXPECT_EQ(r.boat.ForeLength, 6);  // the first of the two widest points
-    EXPECT_EQ(r.boat.DeckBeam, 7);
+    EXPECT_EQ(float{r.boat.Length}, v == SplineVariant::First ? 12 : 15);
+    EXPECT_EQ(float{r.boat.DeckOverhang}, 0.75f);
+    EXPECT_EQ(float{r.boat.SheerBow}, 4.5f);  // 6.5 - keel height 2 at the bow point
+    EXPECT_EQ(float{r.boat.KeelDepth}, 2);
+    EXPECT_EQ(float{r.boat.Beam}, 6);
+    EXPECT_EQ(float{r.boat.ForeLength}, 6);  // the first of the two widest points
+    EXPECT_EQ(float{r.boat.DeckBeam}, 7);
     if (v == SplineVariant::First) {
-      EXPECT_EQ(r.boat.TransomBeam, 5);
-      EXPECT_EQ(r.boat.DeckFlareTransom, 0.75f);
-      EXPECT_EQ(r.boat.SheerTransom, 3.5f);
+      EXPECT_EQ(float{r.boat.TransomBeam}, 5);
+      EXPECT_EQ(float{r.boat.DeckFlareTransom}, 0.75f);
+      EXPECT_EQ(float{r.boat.SheerTransom}, 3.5f);
     } else {
-      EXPECT_EQ(r.boat.TransomBeam, before.TransomBeam);
-      EXPECT_EQ(r.boat.SheerTransom, before.SheerTransom);
+      EXPECT_EQ(float{r.boat.TransomBeam}, float{before.TransomBeam});
+      EXPECT_EQ(float{r.boat.SheerTransom}, float{before.SheerTransom});
       EXPECT_EQ(r.tables.Station1X, 3);
       EXPECT_EQ(r.tables.AftKnotCount, 5);
       EXPECT_EQ(r.tables.AftKnots[0], 3);
@@ -299,9 +299,9 @@ TEST(OffsetFiles, PrepareHullDispatch) {
     const BoatRecord before = r.boat;
     PrepareHull(r.boat, r.tables, r.Source(), r.messages);
     EXPECT_TRUE(r.log.empty());
-    EXPECT_EQ(r.boat.Length, 10);
-    EXPECT_EQ(r.boat.KeelDepth, 3);
-    EXPECT_EQ(r.boat.ChineC2, before.ChineC2);  // nothing parametric is derived
+    EXPECT_EQ(float{r.boat.Length}, 10);
+    EXPECT_EQ(float{r.boat.KeelDepth}, 3);
+    EXPECT_EQ(float{r.boat.ChineC2}, float{before.ChineC2});  // nothing parametric is derived
     EXPECT_EQ(r.tables.Station1X, c.variant == SplineVariant::Second ? 2 : 0);
     EXPECT_EQ(r.tables.OffChineAngle[3] != 0, c.variant == SplineVariant::Third);
     HullModel hull;

@@ -22,6 +22,17 @@ struct Field {
   const char* expected;  // as printed, to as many digits as are known
 };
 
+// A packed field through its member pointer, copied byte-wise: a float load or store at a
+// misaligned address is undefined behaviour.
+float Get(const BoatRecord& b, float BoatRecord::*field) {
+  float v = 0;
+  std::memcpy(&v, &(b.*field), sizeof v);
+  return v;
+}
+void Set(BoatRecord& b, float BoatRecord::*field, float v) {
+  std::memcpy(&(b.*field), &v, sizeof v);
+}
+
 // Prepares `boat` with no spline source and returns the messages it raised.
 std::vector<std::string> Prepare(BoatRecord& boat) {
   std::vector<std::string> log;
@@ -43,7 +54,7 @@ double Tolerance(const std::string& text, double value) {
 void ExpectFields(const BoatRecord& b, const std::vector<Field>& fields) {
   for (const Field& f : fields) {
     const double expected = std::stod(f.expected);
-    EXPECT_NEAR(b.*f.field, expected, Tolerance(f.expected, expected)) << f.name;
+    EXPECT_NEAR(Get(b, f.field), expected, Tolerance(f.expected, expected)) << f.name;
   }
 }
 
@@ -105,13 +116,13 @@ TEST(PrepareHull, SampleBoatType2) {
   BoatRecord b = test::SampleBoat();
   // Deadrise fields are not derived for type 2: they keep what the file held.
   for (const Field& f : kDeadriseDerived) {
-    b.*f.field = 7.5f;
+    Set(b, f.field, 7.5f);
   }
   b.Length = 99;  // overwritten whatever the file held
   EXPECT_TRUE(Prepare(b).empty());
   ExpectFields(b, kSampleDerived);
   for (const Field& f : kDeadriseDerived) {
-    EXPECT_EQ(b.*f.field, 7.5f) << f.name;
+    EXPECT_EQ(Get(b, f.field), 7.5f) << f.name;
   }
 }
 
@@ -151,11 +162,11 @@ TEST(PrepareHull, AAExactlyOneGivesTheForebodySlope) {
   BoatRecord b = test::SampleBoat();
   b.AA = 1;
   Prepare(b);
-  EXPECT_FLOAT_EQ(b.ChineC1, static_cast<float>(-0.5 * 0.65f * 12 / 20));
+  EXPECT_FLOAT_EQ(float{b.ChineC1}, static_cast<float>(-0.5 * 0.65f * 12 / 20));
   b = test::SampleBoat();
   b.AA = 1.0001f;
   Prepare(b);
-  EXPECT_EQ(b.ChineC1, 0);
+  EXPECT_EQ(float{b.ChineC1}, 0);
 }
 
 TEST(PrepareHull, AABelowOneStopsAfterLengthAndChineRun) {
@@ -178,7 +189,7 @@ TEST(PrepareHull, NoAfterbodyGivesZeroCubics) {
   for (const float c : {b.ChineC1, b.ChineC2, b.ChineC3, b.DeckC1, b.DeckC2, b.DeckC3}) {
     EXPECT_EQ(c, 0);
   }
-  EXPECT_EQ(b.Length, 20);
+  EXPECT_EQ(float{b.Length}, 20);
 }
 
 TEST(PrepareHull, PrismaticChangesOnlyLengthAndChineRun) {

@@ -186,9 +186,7 @@ TEST(SeaSetUp, RefusesWhatTheTablesCannotHold) {
   EXPECT_NO_THROW(Prepared{run});
 }
 
-TEST(SeaSetUp, ZeroOrNonFiniteHeightOrSteepnessIsFlat) {
-  const float inf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
+TEST(SeaSetUp, ZeroHeightOrSteepnessIsFlat) {
   struct Case {
     SeaState state;
     float H, s;
@@ -196,8 +194,8 @@ TEST(SeaSetUp, ZeroOrNonFiniteHeightOrSteepnessIsFlat) {
   };
   const Case cases[] = {
       {SeaState::Sinusoid, 0, 0.05f, 0}, {SeaState::Sinusoid, 4, 0, 0},
-      {SeaState::Gerstner, 0, 0, 0},     {SeaState::Stokes, nan, 0.05f, 0},
-      {SeaState::Stokes, 4, 0, 0},       {SeaState::Random, inf, 0.05f, 3},
+      {SeaState::Gerstner, 0, 0, 0},     {SeaState::Stokes, 0, 0.05f, 0},
+      {SeaState::Stokes, 4, 0, 0},       {SeaState::Random, 0, 0.05f, 3},
       {SeaState::Random, 4, 0, 3},       {SeaState::Random, 4, 0.05f, 0},
       {SeaState::Random, 4, 0.05f, -2},  {SeaState::Flat, 0, 0, 0},
   };
@@ -213,6 +211,45 @@ TEST(SeaSetUp, ZeroOrNonFiniteHeightOrSteepnessIsFlat) {
       EXPECT_EQ(SeaElevation(u.sea, u.dirSign, run, 100, x, 3.7, 0, kTiltOff, 1, u.messages), 0);
     }
   }
+}
+
+// A wave field that is not a number is a damaged run file: refused with the field's name, in
+// every sea state (a flat sea too: the file is damaged whatever it shows).
+TEST(SeaSetUp, NonFiniteWaveFieldsAreRefused) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    SeaState state;
+    float H, s, delay;
+    const char* field;
+  };
+  const Case cases[] = {
+      {SeaState::Stokes, nan, 0.05f, 0, "WHHS nan"},
+      {SeaState::Flat, -inf, 0.05f, 0, "WHHS -inf"},
+      {SeaState::Sinusoid, 4, inf, 0, "WSteep inf"},
+      {SeaState::Random, inf, 0.05f, 0, "WHHS inf"},
+      {SeaState::Random, 4, 0.05f, nan, "RWvTdelay nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    RunParams run = Sea(c.state, c.H, c.s);
+    run.RWvN = 3;
+    run.Stokes = 5;
+    run.RWvTdelay = c.delay;
+    SeaModel sea;
+    float dirSign = 0;
+    Messages messages;
+    try {
+      SetUpSea(run, sea, dirSign, messages);
+      ADD_FAILURE() << "not refused";
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.field, 0), 0u) << e.what();
+    }
+  }
+  // The prior duration belongs to the random sea only.
+  RunParams sinusoid = Sea(SeaState::Sinusoid, 4, 0.05f);
+  sinusoid.RWvTdelay = nan;
+  EXPECT_NO_THROW(Prepared{sinusoid});
 }
 
 TEST(SeaSetUp, FormulasLeavingTheRealsRaiseFloatError) {

@@ -1,0 +1,52 @@
+// Fuzz target: the time-history reader (open, step times, single steps, block passes), the
+// smoothed track, and the frames of the sample boat drawn from the fuzzed steps: the first,
+// a middle and the last step, then a few seconds of playback.
+#include <cstddef>
+#include <cstdint>
+
+#include "harness.h"
+#include "viewer/time_nav.h"
+#include "viewer/video.h"
+
+using namespace vrd;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Scratch& scratch = fuzz::Scratch::Get();
+  scratch.Clear();
+  scratch.Write("H.PTS", fuzz::AsText(data, size));
+  static const fuzz::SampleScene sample = fuzz::MakeSampleScene();
+
+  platform::HeadlessPlatform platform;
+  App app(platform);
+  app.Run = sample.Run;
+  app.Boat = sample.Boat;
+  app.BoatLoaded = true;
+  app.Hull = sample.Hull;
+  app.Stations = sample.Stations;
+  app.Sea = sample.Sea;
+  app.DirSign = sample.DirSign;
+  platform.timer.onTimeout = [&] { fuzz::ViewerCommand(app, platform, [&] { Timer1Timer(app); }); };
+
+  const std::string base = (scratch.Folder() / "H").string();
+  fuzz::ViewerCommand(app, platform, [&] {
+    if (OpenHistory(app.History, base, app.messages) != OpenResult::Opened) {
+      return;
+    }
+    ResetStepRange(app);
+    ShowStepRange(app);
+    SetUpVideo(app);
+    DrawStep(app, app.State.CurrentJT);
+  });
+  if (!app.State.VideoReady) {
+    return 0;
+  }
+  const int last = app.History.Header.LastStep;
+  for (const int jt : {0, last / 2, last}) {
+    fuzz::ViewerCommand(app, platform, [&] { TimeBarScroll(app, jt); });
+  }
+  fuzz::ViewerCommand(app, platform, [&] { TimeBarScroll(app, 0); });
+  fuzz::ViewerCommand(app, platform, [&] { GoClick(app); });
+  platform.Advance(1500);
+  fuzz::ViewerCommand(app, platform, [&] { Stop1Click(app); });
+  return 0;
+}
