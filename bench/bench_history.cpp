@@ -33,8 +33,9 @@ void BM_OpenHistory(benchmark::State& state) {
   const std::string base = (path.parent_path() / path.stem()).string();
   for (auto _ : state) {
     vrd::TimeHistory h;
-    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened)
+    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened) {
       state.SkipWithError("open");
+    }
     benchmark::DoNotOptimize(h.StepTimes.data());
     vrd::CloseHistory(h);
   }
@@ -50,7 +51,9 @@ void BM_PlainRead(benchmark::State& state) {
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.string().c_str(), "rb");
     std::size_t total = 0, n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+      total += n;
+    }
     std::fclose(f);
     benchmark::DoNotOptimize(total);
   }

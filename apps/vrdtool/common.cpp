@@ -35,8 +35,9 @@ void PrintRecord(std::ostream& out, const std::string& title, const void* record
       out << '"' << FieldText(record, f) << '"';
     } else {
       out << FieldText(record, f);
-      if (*f.unit != '\0')
+      if (*f.unit != '\0') {
         out << " " << f.unit;
+      }
     }
     out << "\n";
   }

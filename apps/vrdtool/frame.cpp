@@ -79,7 +79,9 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
     }
     std::cout << "\n";
   }
-  for (const auto& m : run.log) std::cout << "message: " << m << "\n";
+  for (const auto& m : run.log) {
+    std::cout << "message: " << m << "\n";
+  }
 }
 
 }  // namespace

@@ -15,16 +15,18 @@ HeadlessRun::HeadlessRun(const std::filesystem::path& vrd) {
     CommandScope command(app.messages);
     Open2Click(app);
   }
-  if (platform.terminated)
+  if (platform.terminated) {
     throw ToolError(log.empty() ? "the run cannot be shown" : log.back());
+  }
   if (!app.State.VideoReady) {
     throw ToolError("the run cannot be shown" + (log.empty() ? std::string() : ": " + log.back()));
   }
 }
 
 std::unique_ptr<QGuiApplication> OffscreenGui() {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
   static int argc = 1;
   static char name[] = "vrdtool";
   static char* argv[] = {name, nullptr};

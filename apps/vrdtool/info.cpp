@@ -95,7 +95,9 @@ void Info(const std::filesystem::path& file, bool json) {
     out["messages"] = log.log;
     std::cout << out.dump(2) << "\n";
   } else {
-    for (const auto& m : log.log) std::cout << "message: " << m << "\n";
+    for (const auto& m : log.log) {
+      std::cout << "message: " << m << "\n";
+    }
   }
 }
 

@@ -33,12 +33,14 @@ void Render(const RenderOptions& o) {
     throw ToolError("--from " + std::to_string(o.from) + " must lie in 0.." +
                     std::to_string(last - 1) + ": " + o.file);
   }
-  if (!(o.multiplier > 0.0f))
+  if (!(o.multiplier > 0.0f)) {
     throw ToolError("--multiplier must be greater than 0");
+  }
   std::error_code ec;
   std::filesystem::create_directories(o.out, ec);
-  if (ec)
+  if (ec) {
     throw ToolError("Cannot create folder: " + o.out + " (" + ec.message() + ")");
+  }
 
   const auto gui = OffscreenGui();
   platform::QtCanvas canvas(kFrameWidth, kFrameHeight);
@@ -65,11 +67,14 @@ void Render(const RenderOptions& o) {
     const int interval = app.Video.Playing ? run.platform.timer.Interval() : 0;
     index << frames << "," << prevJT << "," << Num(T) << "," << interval << "\n";
     ++frames;
-    if (!app.Video.Playing)
+    if (!app.Video.Playing) {
       break;
+    }
   }
   std::cout << "rendered " << frames << " frames of " << o.file << " into " << o.out << "\n";
-  for (const auto& m : run.log) std::cout << "message: " << m << "\n";
+  for (const auto& m : run.log) {
+    std::cout << "message: " << m << "\n";
+  }
 }
 
 }  // namespace

@@ -13,25 +13,29 @@ namespace {
 
 void ReadExactly(std::ifstream& in, void* dst, std::size_t n, const std::filesystem::path& path) {
   in.read(static_cast<char*>(dst), static_cast<std::streamsize>(n));
-  if (static_cast<std::size_t>(in.gcount()) != n)
+  if (static_cast<std::size_t>(in.gcount()) != n) {
     throw InOutError(kReadBeyondEnd, path.string());
+  }
 }
 
 std::ifstream OpenForReading(const std::filesystem::path& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
+  if (std::filesystem::is_directory(path, ec)) {
     throw InOutError(kFileNotFound, path.string());
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  if (!in) {
     throw InOutError(kFileNotFound, path.string());
+  }
   return in;
 }
 
 void WriteBytes(const std::filesystem::path& path, const void* src, std::size_t n) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(static_cast<const char*>(src), static_cast<std::streamsize>(n));
-  if (!out)
+  if (!out) {
     throw InOutError("Cannot write file", path.string());
+  }
 }
 
 }  // namespace

@@ -48,28 +48,33 @@ class RunError : public std::runtime_error {
 
 // Passes a finite value through; raises FloatError for an infinity (overflow) or a NaN.
 inline double Finite(double v) {
-  if (std::isnan(v))
+  if (std::isnan(v)) {
     throw FloatError(kInvalidOperation);
-  if (std::isinf(v))
+  }
+  if (std::isinf(v)) {
     throw FloatError(kOverflow);
+  }
   return v;
 }
 
 // a / b for a division that a data file can make degenerate: a zero divisor raises
 // FloatError, as does a quotient that overflows or operands that are already non-finite.
 inline double Divide(double a, double b) {
-  if (std::isnan(a) || std::isnan(b))
+  if (std::isnan(a) || std::isnan(b)) {
     throw FloatError(kInvalidOperation);
-  if (b == 0.0)
+  }
+  if (b == 0.0) {
     throw FloatError(kDivisionByZero);
+  }
   return Finite(a / b);
 }
 
 // Rounds a double to the float32 a record stores; a value beyond float range overflows.
 inline float ToSingle(double v) {
   const auto f = static_cast<float>(Finite(v));
-  if (std::isinf(f))
+  if (std::isinf(f)) {
     throw FloatError(kOverflow);
+  }
   return f;
 }
 

@@ -177,7 +177,9 @@ std::string FieldText(const void* record, const FieldInfo& f) {
       return ShortString(bytes, f.width - 1);
     case FieldInfo::Text: {
       std::string s(reinterpret_cast<const char*>(bytes), f.width);
-      while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+      while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) {
+        s.pop_back();
+      }
       return s;
     }
     case FieldInfo::F32:

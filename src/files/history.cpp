@@ -98,8 +98,9 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.HistoryOpen = true;
   const std::uint64_t size = FileSize(f);
   HistoryHeader header;
-  if (size < HistoryRecordSize)
+  if (size < HistoryRecordSize) {
     Fail(h, "Time history shorter than its 64-byte header");
+  }
   ReadAt(h, 0, &header, HistoryRecordSize);
   h.Header = header;
   if (header.FormatMark != kFormatMark) {
@@ -130,13 +131,15 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.StepTimes.resize(steps);
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
-  if (!SeekTo(f, HistoryRecordSize))
+  if (!SeekTo(f, HistoryRecordSize)) {
     Fail(h, kReadBeyondEnd);
+  }
   for (std::uint64_t jt = 0; jt < steps;) {
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(stepsPerBlock, steps - jt));
-    if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes)
+    if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes) {
       Fail(h, kReadBeyondEnd);
+    }
     for (std::size_t i = 0; i < n; ++i) {
       double& T = h.StepTimes[jt + i];
       std::memcpy(&T, block.data() + i * stepBytes + offsetof(HistorySampleRecord, T),
@@ -163,8 +166,9 @@ double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages) {
 }
 
 void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages) {
-  if (first > last)
+  if (first > last) {
     return;
+  }
   if (!h.File || first < 0 || last > h.Header.LastStep) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
   }
@@ -172,8 +176,9 @@ void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Me
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
   float values[kValuesPerStep] = {};
-  if (!SeekTo(h.File.get(), StepOffset(h, first)))
+  if (!SeekTo(h.File.get(), StepOffset(h, first))) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
+  }
   for (int jt = first; jt <= last;) {
     const std::size_t n =
         std::min<std::size_t>(stepsPerBlock, static_cast<std::size_t>(last - jt) + 1);
@@ -210,8 +215,9 @@ HistoryWriter::HistoryWriter(const std::filesystem::path& path, const HistoryHea
       lastValue_(std::clamp<int>(header.LastValue, 0, kMaxLastValue)),
       blocks_(BlocksPerStep(lastValue_)),
       record_(static_cast<std::size_t>(blocks_) * HistoryRecordSize) {
-  if (!file_)
+  if (!file_) {
     throw InOutError("Cannot write file", path.string());
+  }
   if (std::fwrite(&header, 1, HistoryRecordSize, file_.get()) != HistoryRecordSize) {
     throw InOutError("Cannot write file", path.string());
   }
@@ -232,11 +238,13 @@ void HistoryWriter::Add(std::int32_t jt, double t, const float* values) {
 }
 
 void HistoryWriter::Close() {
-  if (!file_)
+  if (!file_) {
     return;
+  }
   std::FILE* f = file_.release();
-  if (std::fclose(f) != 0)
+  if (std::fclose(f) != 0) {
     throw InOutError("Cannot write file", path_.string());
+  }
 }
 
 }  // namespace vrd

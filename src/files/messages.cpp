@@ -4,23 +4,28 @@
 namespace vrd {
 
 void Messages::Show(const std::string& text) {
-  if (show_)
+  if (show_) {
     show_(text);
+  }
 }
 
-void Messages::Report(std::string_view kind, std::string text) {
-  if (log_ != nullptr)
+void Messages::Report(std::string_view kind, const std::string& text) {
+  if (log_ != nullptr) {
     log_->push_back(text);
+  }
   ++total_;
   auto it = counts_.find(kind);
-  if (it == counts_.end())
+  if (it == counts_.end()) {
     it = counts_.emplace(std::string(kind), 0).first;
+  }
   const std::uint64_t n = ++it->second;
   // Outside any command (a direct call from a test or a tool) every occurrence is shown.
-  if (depth_ == 0 || n <= static_cast<std::uint64_t>(kBoxesPerKind))
+  if (depth_ == 0 || n <= static_cast<std::uint64_t>(kBoxesPerKind)) {
     Show(text);
-  if (depth_ == 0)
+  }
+  if (depth_ == 0) {
     counts_.clear();
+  }
 }
 
 void Messages::BeginCommand() {
@@ -31,8 +36,9 @@ void Messages::BeginCommand() {
 }
 
 void Messages::EndCommand() {
-  if (depth_ == 0 || --depth_ > 0)
+  if (depth_ == 0 || --depth_ > 0) {
     return;
+  }
   // Move the counts out first: showing a box can run a nested event loop.
   auto counts = std::move(counts_);
   counts_.clear();
@@ -48,8 +54,9 @@ std::string GroupThousands(std::uint64_t n) {
   std::string out;
   const int len = static_cast<int>(digits.size());
   for (int i = 0; i < len; ++i) {
-    if (i > 0 && (len - i) % 3 == 0)
+    if (i > 0 && (len - i) % 3 == 0) {
       out += ',';
+    }
     out += digits[static_cast<std::size_t>(i)];
   }
   return out;

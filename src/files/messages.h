@@ -24,11 +24,8 @@ class Messages {
   // One occurrence. `kind` is the fixed text that identifies the message ("PTH JT ERROR!"),
   // `text` what is shown (with the numbers that vary). Every occurrence is logged when a log
   // is attached; at most kBoxesPerKind of each kind are shown per command.
-  void Report(std::string_view kind, std::string text);
-  void Report(std::string text) {
-    const std::string kind = text;
-    Report(kind, std::move(text));
-  }
+  void Report(std::string_view kind, const std::string& text);
+  void Report(const std::string& text) { Report(text, text); }
 
   // A command (one Open, one scroll event, one timer tick) begins and ends. EndCommand shows,
   // for every kind that was cut short, "<kind> occurred N more times".

@@ -13,25 +13,30 @@ namespace vrd {
 
 std::string FileNameOnly(std::string_view path) {
   const auto cut = path.find_last_of("\\/:");
-  if (cut == std::string_view::npos)
+  if (cut == std::string_view::npos) {
     return std::string(path);
+  }
   return std::string(path.substr(cut + 1));
 }
 
 std::string RunBase(std::string_view runFilePath) {
   const std::string name = FileNameOnly(runFilePath);
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0)
+  if (dot == std::string::npos || dot == 0) {
     return std::string(runFilePath);
+  }
   return std::string(runFilePath.substr(0, runFilePath.size() - (name.size() - dot)));
 }
 
 std::string SplineName(const BoatRecord& boat) {
   std::string name(boat.SplineFile, sizeof boat.SplineFile);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  while (!name.empty() && name.back() == ' ') {
+    name.pop_back();
+  }
   // A NUL ends a name written by a C program; nothing after it is part of the name.
-  if (const auto nul = name.find('\0'); nul != std::string::npos)
+  if (const auto nul = name.find('\0'); nul != std::string::npos) {
     name.resize(nul);
+  }
   return name;
 }
 
@@ -55,14 +60,16 @@ bool SameButCase(std::string_view a, std::string_view b) {
 
 std::filesystem::path ResolveName(const std::filesystem::path& folder, std::string_view name) {
   namespace fs = std::filesystem;
-  const fs::path exact = folder / std::string(name);
+  fs::path exact = folder / std::string(name);
   std::error_code ec;
-  if (name.empty() || fs::exists(exact, ec))
+  if (name.empty() || fs::exists(exact, ec)) {
     return exact;
+  }
   const fs::path dir = folder.empty() ? fs::path(".") : folder;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameButCase(it->path().filename().string(), name))
+    if (SameButCase(it->path().filename().string(), name)) {
       return folder / it->path().filename();
+    }
   }
   return exact;
 }
@@ -73,12 +80,14 @@ std::filesystem::path ResolvePath(const std::filesystem::path& path) {
 
 std::string ReadTextFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  if (!in) {
     throw InOutError(kFileNotFound, path.string());
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad())
+  if (in.bad()) {
     throw InOutError(kReadBeyondEnd, path.string());
+  }
   return text.str();
 }
 

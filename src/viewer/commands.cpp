@@ -47,36 +47,46 @@ void ConnectCommands(App& app) {
 
 std::optional<float> ParseMultiplier(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && text[i] == ' ') {
+    ++i;
+  }
   const std::size_t start = i;
   auto digits = [&] {
     const std::size_t from = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    }
     return i - from;
   };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     ++i;
+  }
   std::size_t mantissa = digits();
   if (i < text.size() && text[i] == '.') {
     ++i;
     mantissa += digits();
   }
-  if (mantissa == 0)
+  if (mantissa == 0) {
     return std::nullopt;
+  }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
       ++i;
-    if (digits() == 0)
+    }
+    if (digits() == 0) {
       return std::nullopt;
+    }
   }
-  if (i != text.size())
+  if (i != text.size()) {
     return std::nullopt;
+  }
   const std::string number(text.substr(start));
   const double value = std::strtod(number.c_str(), nullptr);
   const auto single = static_cast<float>(value);
-  if (!std::isfinite(single))
+  if (!std::isfinite(single)) {
     return std::nullopt;
+  }
   return single;
 }
 
@@ -88,8 +98,9 @@ std::string MultiplierText(float multiplier) {
 
 void VideoTimeAdj1Click(App& app) {
   const auto text = app.P.AskMultiplier(MultiplierText(app.State.TimeMultiplier));
-  if (!text)
+  if (!text) {
     return;
+  }
   const auto value = ParseMultiplier(*text);
   if (value && *value > 0.0f) {
     app.State.TimeMultiplier = *value;

@@ -37,14 +37,17 @@ bool LoadBoatFile(App& app) {
 }
 
 void Open2Click(App& app) {
-  if (app.State.VideoReady)
+  if (app.State.VideoReady) {
     CloseVideo(app);
-  if (app.History.HistoryOpen)
+  }
+  if (app.History.HistoryOpen) {
     CloseHistory(app.History);
+  }
 
   const auto chosen = app.P.AskRunFile();
-  if (!chosen)
+  if (!chosen) {
     return;
+  }
   app.RunBaseText = RunBase(*chosen);
   app.P.SetCursor(Cursor::Busy);
 

@@ -18,20 +18,27 @@ std::string TimeField(double t) {
 }
 
 int StrideFor(int n) {
-  if (n < 4000)
+  if (n < 4000) {
     return 1;
-  if (n < 10000)
+  }
+  if (n < 10000) {
     return 2;
-  if (n < 15000)
+  }
+  if (n < 15000) {
     return 3;
-  if (n < 20000)
+  }
+  if (n < 20000) {
     return 4;
-  if (n < 30000)
+  }
+  if (n < 30000) {
     return 5;
-  if (n < 50000)
+  }
+  if (n < 50000) {
     return 8;
-  if (n < 320000)
+  }
+  if (n < 320000) {
     return 10;
+  }
   return n / 32000;
 }
 
@@ -73,8 +80,9 @@ void ShowCurrentStep(App& app) {
   s.CurrentTime = app.History.StepTimes[static_cast<std::size_t>(s.CurrentJT)];
   app.P.Main().SetLabel(LabelId::TimeLbl, "_T =" + TimeField(s.CurrentTime));
   app.P.Main().SetLabel(LabelId::At_T, "at _JT=" + std::to_string(s.CurrentJT));
-  if (s.VideoReady)
+  if (s.VideoReady) {
     DrawStep(app, s.CurrentJT);
+  }
 }
 
 void GoToStep(App& app, int jt) {
@@ -85,8 +93,9 @@ void GoToStep(App& app, int jt) {
 
 void TimeBarScroll(App& app, int scrollPos) {
   // With no time history open there is no step to move to.
-  if (!app.History.HistoryOpen)
+  if (!app.History.HistoryOpen) {
     return;
+  }
   app.State.CurrentJT = std::clamp(scrollPos, app.State.LowJT, app.State.HighJT);
   ShowCurrentStep(app);
 }

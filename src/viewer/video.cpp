@@ -67,8 +67,9 @@ void CloseVideo(App& app) {
 }
 
 void DrawStep(App& app, int jt) {
-  if (app.Video.FrameInProgress)
+  if (app.Video.FrameInProgress) {
     return;
+  }
   FrameGuard guard(app.Video);
   float v[kValuesPerStep] = {};
   const double T = ReadStep(app.History, jt, v, app.messages);
@@ -88,10 +89,12 @@ void RenderFrame(const DisplayList& list, double T, double accel, double speed,
   int i = 0;
   while (i < n && list.Entries[static_cast<std::size_t>(i)].x != kListEnd) {
     const DisplayPoint opener = list.Entries[static_cast<std::size_t>(i++)];
-    if (opener.x != kOpenMarker)
+    if (opener.x != kOpenMarker) {
       messages.Report("Disp Err 1");
-    if (opener.y != kOpenMarker)
+    }
+    if (opener.y != kOpenMarker) {
       canvas.SetPenColor(static_cast<std::uint32_t>(opener.y));
+    }
     bool first = true;
     while (i < n && list.Entries[static_cast<std::size_t>(i)].x != kEndMarker) {
       const Pixel p = ToPixel(list.Entries[static_cast<std::size_t>(i++)]);
@@ -108,14 +111,16 @@ void RenderFrame(const DisplayList& list, double T, double accel, double speed,
 }
 
 void GoClick(App& app) {
-  if (!app.State.VideoReady)
+  if (!app.State.VideoReady) {
     return;
+  }
   StartPlayback(app, app.State.CurrentJT);
 }
 
 void Stop1Click(App& app) {
-  if (!app.State.VideoReady)
+  if (!app.State.VideoReady) {
     return;
+  }
   StopPlayback(app);
   GoToStep(app, app.State.PlaybackJT);
   app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
@@ -140,8 +145,9 @@ void StopPlayback(App& app) {
 }
 
 void Timer1Timer(App& app) {
-  if (!app.Video.Playing || app.Video.FrameInProgress)
+  if (!app.Video.Playing || app.Video.FrameInProgress) {
     return;
+  }
   FrameGuard guard(app.Video);
   app.P.Video().Present();  // the frame prepared at the previous tick
   const int last = app.History.Header.LastStep;

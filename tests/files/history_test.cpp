@@ -37,7 +37,9 @@ TEST_P(ValuesAcrossRecords, ReadsEveryValueOfEveryStep) {
   std::vector<Step> steps;
   for (int jt = 0; jt < 3; ++jt) {
     std::vector<float> v(static_cast<std::size_t>(lastValue) + 1);
-    for (int i = 0; i <= lastValue; ++i) v[static_cast<std::size_t>(i)] = jt * 1000.0f + i;
+    for (int i = 0; i <= lastValue; ++i) {
+      v[static_cast<std::size_t>(i)] = jt * 1000.0f + i;
+    }
     steps.push_back(Step{jt, 0.5 * jt, v});
   }
   test::WriteHistory(dir / "H.PTS", test::MakeHeader(2, lastValue, 0, 1), steps);
@@ -52,7 +54,9 @@ TEST_P(ValuesAcrossRecords, ReadsEveryValueOfEveryStep) {
   for (int jt : {2, 0, 1}) {
     std::fill(std::begin(values), std::end(values), -1.0f);
     EXPECT_EQ(ReadStep(h, jt, values, c.messages), 0.5 * jt);
-    for (int i = 0; i <= lastValue; ++i) ASSERT_EQ(values[i], jt * 1000.0f + i) << i;
+    for (int i = 0; i <= lastValue; ++i) {
+      ASSERT_EQ(values[i], jt * 1000.0f + i) << i;
+    }
     if (lastValue < kMaxLastValue) {
       EXPECT_EQ(values[lastValue + 1], -1.0f);  // untouched
     }
@@ -144,8 +148,9 @@ TEST(History, RefusedHeaders) {
     auto header = test::MakeHeader(c.lastStep, 11);
     header.LastValue = static_cast<std::int16_t>(c.lastValue);
     test::WriteHistory(dir / "H.PTS", header, test::SteadySteps(c.stepsWritten, 0.1));
-    if (c.truncateTo != 0)
+    if (c.truncateTo != 0) {
       std::filesystem::resize_file(dir / "H.PTS", c.truncateTo);
+    }
     Collect col;
     TimeHistory h;
     try {

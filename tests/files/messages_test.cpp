@@ -12,8 +12,9 @@ TEST(Messages, StormIsCutToThreeBoxesAndASummary) {
   m.AttachLog(&log);
   {
     CommandScope command(m);
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < 1000000; ++i) {
       m.Report("PTH JT ERROR!", "PTH JT ERROR!" + std::to_string(i) + " 1");
+    }
     m.Report("AXB ERR");
   }
   ASSERT_EQ(shown.size(), 5u);
@@ -30,7 +31,9 @@ TEST(Messages, CountsStartAfreshForEachCommandAndNestedScopesCountAsOne) {
   for (int c = 0; c < 2; ++c) {
     CommandScope outer(m);
     CommandScope inner(m);
-    for (int i = 0; i < 3; ++i) m.Report("AXB ERR");
+    for (int i = 0; i < 3; ++i) {
+      m.Report("AXB ERR");
+    }
   }
   EXPECT_EQ(shown.size(), 6u);  // three per command, no summary
 }

@@ -23,7 +23,9 @@ TEST(Names, FileNameOnly) {
       {"D:\\", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(FileNameOnly(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileNameOnly(c.in), c.out) << c.in;
+  }
 }
 
 TEST(Names, RunBaseKeepsTheWholePath) {

@@ -16,7 +16,9 @@ using test::TempDir;
 // A 328-byte file image with recognisable bytes: byte i holds i mod 251 unless set below.
 std::vector<std::uint8_t> Pattern(std::size_t n) {
   std::vector<std::uint8_t> b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i % 251);
+  for (std::size_t i = 0; i < n; ++i) {
+    b[i] = static_cast<std::uint8_t>(i % 251);
+  }
   return b;
 }
 

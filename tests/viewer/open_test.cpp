@@ -50,17 +50,21 @@ TEST_F(ViewerTest, LevelBoatOnAFlatSea) {
   OpenSample(test::SteadySteps(5, 0.1));
   std::vector<std::vector<CanvasOp>> lines;
   for (const CanvasOp& op : platform.video.shown) {
-    if (op.kind == CanvasOp::Move)
+    if (op.kind == CanvasOp::Move) {
       lines.push_back({op});
-    if (op.kind == CanvasOp::Line)
+    }
+    if (op.kind == CanvasOp::Line) {
       lines.back().push_back(op);
+    }
   }
   ASSERT_EQ(lines.size(), 7u);
   const auto& sea = lines[6];
   ASSERT_EQ(sea.size(), 55u);
   EXPECT_EQ(sea.front().x, 40);
   EXPECT_EQ(sea.back().x, 580);
-  for (const auto& p : sea) EXPECT_EQ(p.y, 180);
+  for (const auto& p : sea) {
+    EXPECT_EQ(p.y, 180);
+  }
   const auto& transom = lines[3];
   EXPECT_EQ(transom[0].x, 520);
   EXPECT_EQ(transom[1].x, 520);
@@ -192,7 +196,9 @@ TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
 
 TEST_F(ViewerTest, RunInADeepFolderOpens) {
   auto deep = dir.path();
-  while (deep.string().size() < 220) deep /= "a-rather-long-folder-name";
+  while (deep.string().size() < 220) {
+    deep /= "a-rather-long-folder-name";
+  }
   std::filesystem::create_directories(deep);
   const auto vrd = test::WriteRunFiles(deep, "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));
@@ -215,7 +221,9 @@ TEST_F(ViewerTest, BoatFileStoredWithAForeignPathIsTakenFromTheRunFolder) {
 
 TEST_F(ViewerTest, JtMismatchStormDuringOpenPutsUpFourBoxes) {
   auto steps = test::SteadySteps(1000, 0.001);  // shorter than the track window
-  for (auto& s : steps) s.jt += 7;              // every stored index is wrong
+  for (auto& s : steps) {
+    s.jt += 7;  // every stored index is wrong
+  }
   OpenSample(steps);
   // 1002 reads (the first step, the track, the first frame): three boxes and a summary.
   ASSERT_EQ(platform.messages.size(), 4u);

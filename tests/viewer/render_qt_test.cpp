@@ -21,8 +21,9 @@ constexpr QRgb kBluePx = 0xFF0000FF;
 
 // On failure the picture is written beside the test's output for a person to look at.
 void KeepOnFailure(const QImage& image, const char* name) {
-  if (::testing::Test::HasFailure())
+  if (::testing::Test::HasFailure()) {
     image.save(QString(name) + ".png");
+  }
 }
 
 TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
@@ -50,8 +51,9 @@ TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
   // The text line is red, to the right of x = 250 and near the top.
   bool red = false;
   for (int y = 20; y < 40 && !red; ++y) {
-    for (int x = 250; x < 620 && !red; ++x)
+    for (int x = 250; x < 620 && !red; ++x) {
       red = qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 100;
+    }
   }
   EXPECT_TRUE(red);
   KeepOnFailure(img, "flat-sea-level-boat");

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   run.WHHS = 2;
   run.WSteep = 0.05f;
   std::vector<vrd::test::Step> steps = vrd::test::SteadySteps(500, 0.01, 25.0f, 0.5f);
-  for (std::size_t i = 0; i < steps.size(); ++i) steps[i].values[3] = 0.05f;  // bow up
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].values[3] = 0.05f;  // bow up
+  }
   const auto vrd =
       vrd::test::WriteRunFiles(dir.path(), "SMOKE", run, vrd::test::SampleBoat(), steps,
                                "Smoke test: the sample boat in a regular sea.\n");
@@ -59,26 +61,33 @@ int main(int argc, char** argv) {
   platform.Main().Show();
   Wait(200);
   platform.MainQt().Action("Open2")->trigger();
-  if (!platform.messages.empty())
+  if (!platform.messages.empty()) {
     return Fail(platform.messages.front().c_str());
-  if (!app.State.VideoReady || !platform.VideoQt().isVisible())
+  }
+  if (!app.State.VideoReady || !platform.VideoQt().isVisible()) {
     return Fail("no video window");
+  }
   platform.MainQt().Action("Go")->trigger();
   Wait(1000);
-  if (app.State.PlaybackJT < 40)
+  if (app.State.PlaybackJT < 40) {
     return Fail("playback did not advance");
+  }
   QScreen* screen = QGuiApplication::primaryScreen();
   const QImage image = screen->grabWindow(0).toImage();
-  if (!image.save(shot))
+  if (!image.save(shot)) {
     return Fail("cannot save the screenshot");
+  }
   // The video window shows the blue sea line somewhere on the screen.
   const QImage frame = platform.VideoQt().grab().toImage();
   bool blue = false;
   for (int y = 0; y < frame.height() && !blue; ++y) {
-    for (int x = 0; x < frame.width() && !blue; ++x) blue = frame.pixel(x, y) == 0xFF0000FF;
+    for (int x = 0; x < frame.width() && !blue; ++x) {
+      blue = frame.pixel(x, y) == 0xFF0000FF;
+    }
   }
-  if (!blue)
+  if (!blue) {
     return Fail("no sea line in the video window");
+  }
   platform.MainQt().Action("Stop1")->trigger();
   std::printf("viewer smoke test: played to step %d; screenshot %s\n", app.State.PlaybackJT,
               shot.toStdString().c_str());

@@ -67,13 +67,15 @@ HeadlessPlatform::HeadlessPlatform() {
 
 void HeadlessPlatform::ShowMessage(const std::string& text) {
   messages.push_back(text);
-  if (onMessage)
+  if (onMessage) {
     onMessage(text);
+  }
 }
 
 std::optional<std::string> HeadlessPlatform::AskRunFile() {
-  if (runFiles.empty())
+  if (runFiles.empty()) {
     return std::nullopt;
+  }
   auto answer = runFiles.front();
   runFiles.pop_front();
   return answer;
@@ -81,8 +83,9 @@ std::optional<std::string> HeadlessPlatform::AskRunFile() {
 
 std::optional<std::string> HeadlessPlatform::AskMultiplier(const std::string& initial) {
   multiplierShown.push_back(initial);
-  if (multipliers.empty())
+  if (multipliers.empty()) {
     return std::nullopt;
+  }
   auto answer = multipliers.front();
   multipliers.pop_front();
   return answer;
@@ -93,8 +96,9 @@ void HeadlessPlatform::Advance(std::int64_t ms) {
   while (timer.active_ && timer.due_ <= end) {
     now_ = timer.due_;
     timer.due_ = now_ + timer.interval_;  // a repeating timer re-arms before its handler runs
-    if (timer.onTimeout)
+    if (timer.onTimeout) {
       timer.onTimeout();
+    }
   }
   // A handler may have advanced the clock itself (a nested modal loop): never go back.
   now_ = std::max(now_, end);

@@ -74,24 +74,29 @@ QtMainWindow::QtMainWindow() {
   items_[MenuItem::Go] = go;
   items_[MenuItem::Stop] = stop;
   connect(open, &QAction::triggered, this, [this] {
-    if (onOpen)
+    if (onOpen) {
       onOpen();
+    }
   });
   connect(quit, &QAction::triggered, this, [this] {
-    if (onQuit)
+    if (onQuit) {
       onQuit();
+    }
   });
   connect(go, &QAction::triggered, this, [this] {
-    if (onGo)
+    if (onGo) {
       onGo();
+    }
   });
   connect(stop, &QAction::triggered, this, [this] {
-    if (onStop)
+    if (onStop) {
       onStop();
+    }
   });
   connect(adj, &QAction::triggered, this, [this] {
-    if (onVideoTimeAdj)
+    if (onVideoTimeAdj) {
       onVideoTimeAdj();
+    }
   });
 
   timeBar_ = new QScrollBar(Qt::Horizontal, central);
@@ -102,12 +107,14 @@ QtMainWindow::QtMainWindow() {
   // Every user action (arrows, page clicks, keys, each movement of a drag) reports the new
   // position; the end of a drag reports it once more. Setting the bar from code raises nothing.
   connect(timeBar_, &QScrollBar::actionTriggered, this, [this](int) {
-    if (onTimeBarScroll)
+    if (onTimeBarScroll) {
       onTimeBarScroll(timeBar_->sliderPosition());
+    }
   });
   connect(timeBar_, &QScrollBar::sliderReleased, this, [this] {
-    if (onTimeBarScroll)
+    if (onTimeBarScroll) {
       onTimeBarScroll(timeBar_->sliderPosition());
+    }
   });
 
   const struct {
@@ -231,14 +238,16 @@ void QtVideoWindow::FreeFrame() {
 }
 
 Canvas& QtVideoWindow::Frame() {
-  if (!frame_)
+  if (!frame_) {
     CreateFrame();
+  }
   return *frame_;
 }
 
 void QtVideoWindow::Present() {
-  if (!frame_)
+  if (!frame_) {
     return;
+  }
   shown_ = std::make_unique<QtCanvas>(*frame_);
   repaint();
 }
@@ -246,8 +255,9 @@ void QtVideoWindow::Present() {
 void QtVideoWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  if (!shown_)
+  if (!shown_) {
     return;
+  }
   if (devicePixelRatioF() == 1.0) {
     // At a ratio of 1 the window shows exactly the renderer's pixels.
     painter.drawImage(0, 0, shown_->Image());
@@ -260,8 +270,9 @@ void QtVideoWindow::paintEvent(QPaintEvent*) {
 QtTimer::QtTimer() {
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (onTimeout)
+    if (onTimeout) {
       onTimeout();
+    }
   });
 }
 
@@ -276,8 +287,9 @@ QtPlatform::QtPlatform()
     : main_(std::make_unique<QtMainWindow>()), video_(std::make_unique<QtVideoWindow>()) {}
 
 QtPlatform::~QtPlatform() {
-  if (busy_)
+  if (busy_) {
     QApplication::restoreOverrideCursor();
+  }
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
@@ -288,8 +300,9 @@ void QtPlatform::ShowMessage(const std::string& text) {
 
 void QtPlatform::SetCursor(Cursor cursor) {
   const bool busy = cursor == Cursor::Busy;
-  if (busy == busy_)
+  if (busy == busy_) {
     return;
+  }
   busy_ = busy;
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -303,8 +316,9 @@ std::optional<std::string> QtPlatform::AskRunFile() {
                      "Run file (VRD) (*.VRD *.vrd *.Vrd)");
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("VRD");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
+  }
   const QString chosen = dialog.selectedFiles().front();
   // Like the original dialog, the folder of the chosen file becomes the current folder.
   QDir::setCurrent(QFileInfo(chosen).absolutePath());
@@ -334,8 +348,9 @@ std::optional<std::string> QtPlatform::AskMultiplier(const std::string& initial)
   }
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted)
+  if (dialog.exec() != QDialog::Accepted) {
     return std::nullopt;
+  }
   return edit->text().toStdString();
 }
 
