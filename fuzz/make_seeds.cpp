@@ -216,6 +216,13 @@ void FixtureSeeds(SeedWriter& seeds) {
   seeds.Add("viewer", "slope-table",
             JoinParts({RunFileBytes(RunIn(SeaState::Stokes, false)), BoatBytes(sloped), wavyBytes,
                        slopeTable}));
+  // The old run-file layout, steps of three records, stored indices that do not match.
+  seeds.Add("viewer", "old-layout-three-records",
+            JoinParts({RunFileBytes(RunIn(SeaState::Random), true), sample,
+                       HistoryBytes(test::MakeHeader(39, 28, 0.0, wavy.back().t), wavy)}));
+  seeds.Add("viewer", "jt-mismatch",
+            JoinParts({RunFileBytes(RunIn(SeaState::Sinusoid)), sample,
+                       HistoryBytes(wavyHeader, shifted)}));
 }
 
 // A time history thinned to at most `steps` steps spread over the whole run (every k-th step,
