@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets from the test fixtures' writers (the sample boat
 // and run, steady and wavy time histories, polynomial offset tables) and, when a folder of demo
-// runs is given, from every run in it with its history cut to its first steps. Nothing here is
-// committed: scripts/fuzz writes the seeds afresh before every fuzz run.
+// runs is given, from every run in it with its history thinned to a few dozen steps. Nothing here
+// is committed: scripts/fuzz writes the seeds afresh before every fuzz run.
 //
 //   vrd_fuzz_seeds OUT [DEMO_FOLDER]
 //
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -214,10 +216,19 @@ void FixtureSeeds(SeedWriter& seeds) {
   seeds.Add("viewer", "slope-table",
             JoinParts({RunFileBytes(RunIn(SeaState::Stokes, false)), BoatBytes(sloped), wavyBytes,
                        slopeTable}));
+  // The old run-file layout, steps of three records, stored indices that do not match.
+  seeds.Add("viewer", "old-layout-three-records",
+            JoinParts({RunFileBytes(RunIn(SeaState::Random), true), sample,
+                       HistoryBytes(test::MakeHeader(39, 28, 0.0, wavy.back().t), wavy)}));
+  seeds.Add("viewer", "jt-mismatch",
+            JoinParts({RunFileBytes(RunIn(SeaState::Sinusoid)), sample,
+                       HistoryBytes(wavyHeader, shifted)}));
 }
 
-// A time history cut to its first `steps` steps: the header's LastStep and EndTime follow.
-std::string CutHistory(const std::string& bytes, int steps) {
+// A time history thinned to at most `steps` steps spread over the whole run (every k-th step,
+// renumbered), so that a seed of a few kilobytes still spans the track window and the run's
+// motion. The header's LastStep and EndTime follow; a file the reader refuses stays as it is.
+std::string ThinHistory(const std::string& bytes, int steps) {
   HistoryHeader header;
   if (bytes.size() < HistoryRecordSize) {
     return bytes;
@@ -228,21 +239,28 @@ std::string CutHistory(const std::string& bytes, int steps) {
   }
   const std::size_t stepBytes =
       static_cast<std::size_t>(BlocksPerStep(header.LastValue)) * HistoryRecordSize;
-  const int kept = std::min(steps, header.LastStep + 1);
-  const std::size_t size = HistoryRecordSize + static_cast<std::size_t>(kept) * stepBytes;
-  if (bytes.size() < size) {
+  const std::int64_t total = std::int64_t{header.LastStep} + 1;
+  if (bytes.size() < HistoryRecordSize + static_cast<std::size_t>(total) * stepBytes) {
     return bytes;
   }
-  HistorySampleRecord lastStep;
-  std::memcpy(&lastStep, bytes.data() + size - stepBytes, HistoryRecordSize);
+  const std::int64_t stride = (total + steps - 1) / steps;
+  std::string thin(HistoryRecordSize, '\0');
+  std::int32_t kept = 0;
+  double endTime = 0;
+  for (std::int64_t jt = 0; jt < total; jt += stride, ++kept) {
+    std::string step =
+        bytes.substr(HistoryRecordSize + static_cast<std::size_t>(jt) * stepBytes, stepBytes);
+    std::memcpy(step.data(), &kept, sizeof kept);  // the step's JT: its new position
+    std::memcpy(&endTime, step.data() + offsetof(HistorySampleRecord, T), sizeof endTime);
+    thin += step;
+  }
   header.LastStep = kept - 1;
-  header.EndTime = lastStep.T;
-  std::string cut = bytes.substr(0, size);
-  std::memcpy(cut.data(), &header, HistoryRecordSize);
-  return cut;
+  header.EndTime = endTime;
+  std::memcpy(thin.data(), &header, HistoryRecordSize);
+  return thin;
 }
 
-// Every run of a folder of demo runs (run file, boat, offset table, history cut short).
+// Every run of a folder of demo runs (run file, boat, offset table, history thinned).
 int DemoSeeds(SeedWriter& seeds, const fs::path& folder) {
   int runs = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -271,7 +289,7 @@ int DemoSeeds(SeedWriter& seeds, const fs::path& folder) {
     std::error_code ec;
     const std::string table = fs::is_regular_file(tablePath, ec) ? FileBytes(tablePath) : "";
     const fs::path pts = ResolvePath(path.parent_path() / (path.stem().string() + ".PTS"));
-    const std::string history = CutHistory(FileBytes(pts), kDemoSteps);
+    const std::string history = ThinHistory(FileBytes(pts), kDemoSteps);
 
     seeds.Add("run_file", name, runBytes);
     seeds.Add("boat_file", name, boatBytes + table);

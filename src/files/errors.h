@@ -58,11 +58,11 @@ inline double Finite(double v) {
 }
 
 // a / b for a division that a data file can make degenerate: a zero divisor raises
-// FloatError, as does a quotient that overflows or operands that are already non-finite.
+// FloatError, as does a quotient that overflows or operands that are already non-finite (an
+// infinite divisor would otherwise hand a silent 0 on).
 inline double Divide(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) {
-    throw FloatError(kInvalidOperation);
-  }
+  Finite(a);
+  Finite(b);
   if (b == 0.0) {
     throw FloatError(kDivisionByZero);
   }

@@ -54,7 +54,7 @@ inline constexpr const char* kAxbError = "AXB ERR";
 inline constexpr const char* kAAError = "PB.AA exponent cannot be less than unity";
 
 // a^b = exp(b ln a); 0 for a <= 1e-300, with "AXB ERR" for a negative base. Throws FloatError
-// when the power overflows or is not a number.
+// for a base or exponent that is not finite and when the power overflows or is not a number.
 double AXB(double a, double b, Messages& messages);
 
 // Computes the derived fields of `boat` (or, for a spline hull, reads its offset table into

@@ -96,6 +96,10 @@ bool PrepareParametric(BoatRecord& b, Messages& messages) {
 }  // namespace
 
 double AXB(double a, double b, Messages& messages) {
+  // A base or an exponent that is not a finite number comes only from a damaged boat file;
+  // a^inf would be a silent 0, 1 or infinity, so it is refused.
+  Finite(a);
+  Finite(b);
   // Bases at or below 1e-300 give 0 (0^0 included): the formulas raise a shrinking distance
   // to a power, and a base that small stands for zero. A negative base is a data fault.
   if (a <= 1e-300) {

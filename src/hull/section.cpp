@@ -77,7 +77,8 @@ double PlanFormAft(const BoatRecord& b, double d) {
 //   B: ChineZ = ChineDepth (1 - q2^ChineExp),
 //      ChineSlope = ChineExp ChineDepth / ChineRunLength q2^(ChineExp-1).
 void ChineProfile(const BoatRecord& b, bool profileA, double x, HullSection& sec, Messages& m) {
-  if (!(x < b.ChineRunLength)) {
+  // A run length that is not a number would put the whole chine at full depth without a word.
+  if (!(x < Finite(b.ChineRunLength))) {
     sec.ChineZ = b.ChineDepth;
     sec.ChineSlope = 0;
     return;

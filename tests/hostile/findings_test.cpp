@@ -1,7 +1,8 @@
-// What the fuzzers found, each held by a small fixture written from field values: a frame
-// that fails halfway leaves the display list whole, and a step time, position, speed or
-// acceleration that is not a number is refused with the file, the step and the value before
-// it reaches a label, the track or the picture.
+// What the fuzzers and the hostile-input table found, each held by a small fixture written
+// from field values: a frame that fails halfway leaves the display list whole; a step time,
+// position, speed or acceleration that is not a number is refused with the file, the step and
+// the value before it reaches a label, the track or the picture; an infinite divisor or
+// exponent, or a chine run length that is not a number, no longer changes the hull silently.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,6 +103,46 @@ TEST(Findings, NonFiniteStepTimesAndTrackValuesAreRefusedByStep) {
     if (c.value < 0) {
       EXPECT_FALSE(h.HistoryOpen);  // a refused open leaves the history closed
     }
+  }
+}
+
+// Boat fields that are not numbers used to pass through a division, a power or a comparison
+// as a silent 0, 1 or "beyond": x / inf = 0, u^inf = 0, 0^nan = 0, and x < nan false put the
+// whole chine at full depth (the hostile table's every-float-field test). Each now raises
+// FloatError.
+TEST(Findings, InfiniteOperandsAndNaNComparisonsRaiseFloatError) {
+  const double inf = std::numeric_limits<double>::infinity();
+  Messages messages;
+  EXPECT_THROW(Divide(1.0, inf), FloatError);
+  EXPECT_THROW(AXB(0.5, inf, messages), FloatError);
+  EXPECT_THROW(AXB(0.0, std::nan(""), messages), FloatError);
+  EXPECT_THROW(AXB(inf, -2.0, messages), FloatError);
+
+  const struct {
+    const char* name;
+    void (*spoil)(BoatRecord&);
+  } boats[] = {
+      {"ChineRunLength nan", [](BoatRecord& b) { b.ChineRunLength = kNaN; }},
+      {"ChineRunLength inf", [](BoatRecord& b) { b.ChineRunLength = kInf; }},
+      {"SheerExpFwd inf", [](BoatRecord& b) { b.SheerExpFwd = kInf; }},
+      {"DeadriseRunLength inf",
+       [](BoatRecord& b) {
+         b.HullType = 4;
+         b.DeadriseRunLength = kInf;
+       }},
+  };
+  for (const auto& c : boats) {
+    SCOPED_TRACE(c.name);
+    BoatRecord boat = test::SampleBoat();
+    c.spoil(boat);
+    SplineTables tables;
+    StationTable stations;
+    EXPECT_THROW(
+        {
+          PrepareHull(boat, tables, SplineSource{}, messages);
+          FillStationTable(boat, tables, stations, messages);
+        },
+        FloatError);
   }
 }
 

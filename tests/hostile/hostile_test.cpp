@@ -13,9 +13,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/fields.h"
 #include "files/history.h"
 #include "hull/tables.h"
 #include "viewer/commands.h"
@@ -344,6 +346,7 @@ const Hostile kHostile[] = {
        r.SplineHull(text);
      },
      "Invalid numeric input"},
+    {"CaseDescriptionEmpty", [](const RunFiles& r) { r.Truncate(r.dir / "R1.TXT", 0); }, ""},
     {"TableWithTrailingBlankLines",
      [](const RunFiles& r) { r.SplineHull(GoodTable(7) + "\n\n  \n\n"); }, ""},
 
@@ -478,6 +481,94 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::ValuesIn(kHostile),
                          [](const ::testing::TestParamInfo<Hostile>& info) {
                            return std::string(info.param.name);
                          });
+
+// What a run shows: the messages, and every frame presented and label set while it is opened,
+// its first, middle and last step drawn and a second played.
+struct Shown {
+  std::vector<std::string> messages;
+  std::vector<std::string> drawing;  // one line per canvas call and label
+};
+
+Shown Show(const fs::path& vrd) {
+  platform::HeadlessPlatform platform;
+  App app(platform);
+  ConnectCommands(app);
+  Shown shown;
+  const auto record = [&] {
+    for (const platform::CanvasOp& op : platform.video.shown) {
+      shown.drawing.push_back(std::to_string(op.kind) + " " + std::to_string(op.x) + " " +
+                              std::to_string(op.y) + " " + std::to_string(op.color) + " " +
+                              op.text);
+    }
+    for (const auto& [id, text] : platform.main.labels) {
+      shown.drawing.push_back(text);
+    }
+  };
+  platform.runFiles.push_back(vrd.string());
+  platform.main.onOpen();
+  record();
+  if (app.State.VideoReady) {
+    const int last = app.History.Header.LastStep;
+    for (const int jt : {0, last / 2, last, 0}) {
+      platform.main.onTimeBarScroll(jt);
+      record();
+    }
+    platform.main.onGo();
+    for (int tick = 0; tick < 4; ++tick) {
+      platform.Advance(250);
+      record();
+    }
+  }
+  shown.messages = platform.messages;
+  return shown;
+}
+
+bool NonFiniteShown(const Shown& shown) {
+  return std::any_of(shown.drawing.begin(), shown.drawing.end(), [](const std::string& line) {
+    return line.find("nan") != std::string::npos || line.find("inf") != std::string::npos;
+  });
+}
+
+// Every float field of the run and boat records, NaN and infinite in turn, over hull types
+// that between them use every hull field: the run gives a message, or the field is one the
+// viewer does not use and everything shown is what the good run shows. A field that is not a
+// number never changes the picture silently.
+TEST(EveryFloatField, NotANumberGivesAMessageOrChangesNothing) {
+  const float bad[] = {kNaN, kInf};
+  for (const int hullType : {1, 2, 4}) {
+    BoatRecord boat = test::SampleBoat();
+    boat.HullType = static_cast<std::int16_t>(hullType);
+    test::TempDir dir;
+    const fs::path vrd = test::WriteRunFiles(dir.path(), "R1", GoodRun(), boat, GoodSteps());
+    const Shown good = Show(vrd);
+    ASSERT_TRUE(good.messages.empty()) << Joined(good.messages);
+    const auto runBytes = test::ReadBytes(vrd);
+    const auto boatBytes = test::ReadBytes(dir / "SAMPLE.BOT");
+
+    for (const auto& [fields, path, bytes] :
+         {std::tuple{RunParamsFields(), vrd, runBytes},
+          std::tuple{BoatRecordFields(), dir / "SAMPLE.BOT", boatBytes}}) {
+      for (const FieldInfo& f : fields) {
+        if (f.type != FieldInfo::F32) {
+          continue;
+        }
+        for (const float v : bad) {
+          SCOPED_TRACE(testing::Message()
+                       << "hull type " << hullType << ", " << f.name << " = " << v);
+          auto spoilt = bytes;
+          std::memcpy(spoilt.data() + f.offset, &v, sizeof v);
+          test::WriteBytes(path, spoilt);
+          const Shown shown = Show(vrd);
+          EXPECT_FALSE(NonFiniteShown(shown));
+          if (shown.messages.empty()) {
+            EXPECT_EQ(shown.drawing, good.drawing) << "changed the picture without a message";
+          }
+        }
+        test::WriteBytes(path, bytes);
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vrd
