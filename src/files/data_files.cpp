@@ -2,32 +2,21 @@
 #include "files/data_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
-#include "files/errors.h"
+#include "core/errors.h"
+#include "core/regular_file.h"
 
 namespace vrd {
 
 namespace {
 
-void ReadExactly(std::ifstream& in, void* dst, std::size_t n, const std::filesystem::path& path) {
-  in.read(static_cast<char*>(dst), static_cast<std::streamsize>(n));
-  if (static_cast<std::size_t>(in.gcount()) != n) {
+void ReadExactly(std::FILE* in, void* dst, std::size_t n, const std::filesystem::path& path) {
+  if (std::fread(dst, 1, n, in) != n) {
     throw InOutError(kReadBeyondEnd, path.string());
   }
-}
-
-std::ifstream OpenForReading(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw InOutError(kFileNotFound, path.string());
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw InOutError(kFileNotFound, path.string());
-  }
-  return in;
 }
 
 void WriteBytes(const std::filesystem::path& path, const void* src, std::size_t n) {
@@ -41,10 +30,11 @@ void WriteBytes(const std::filesystem::path& path, const void* src, std::size_t 
 }  // namespace
 
 void ReadRunFile(const std::filesystem::path& path, RunParams& run) {
-  std::ifstream in = OpenForReading(path);
+  const UniqueFile file = OpenRegularFile(path);
+  std::FILE* in = file.get();
   std::uint8_t first = 0;
   ReadExactly(in, &first, 1, path);
-  in.seekg(0);
+  std::rewind(in);
   RunParams read{};
   auto* bytes = reinterpret_cast<std::uint8_t*>(&read);
   if (first <= kOldLayoutMaxByte) {
@@ -55,34 +45,34 @@ void ReadRunFile(const std::filesystem::path& path, RunParams& run) {
     ReadExactly(in, bytes + offsetof(RunParams, BoatFile), 86, path);
     std::uint8_t skipped[2];
     ReadExactly(in, skipped, 2, path);
-    ReadExactly(in, bytes + 88, RunParamsSize - 88, path);
+    ReadExactly(in, bytes + 88, kRunParamsSize - 88, path);
   } else {
-    ReadExactly(in, bytes, RunParamsSize, path);
+    ReadExactly(in, bytes, kRunParamsSize, path);
   }
   run = read;
 }
 
 void ReadBoatFile(const std::filesystem::path& path, BoatRecord& boat) {
-  std::ifstream in = OpenForReading(path);
+  const UniqueFile file = OpenRegularFile(path);
   BoatRecord read{};
-  ReadExactly(in, &read, BoatRecordSize, path);
+  ReadExactly(file.get(), &read, kBoatRecordSize, path);
   boat = read;
 }
 
 void WriteRunFile(const std::filesystem::path& path, const RunParams& run, bool oldLayout) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&run);
   if (!oldLayout) {
-    WriteBytes(path, bytes, RunParamsSize);
+    WriteBytes(path, bytes, kRunParamsSize);
     return;
   }
-  std::uint8_t file[RunParamsSize] = {};
+  std::uint8_t file[kRunParamsSize] = {};
   std::memcpy(file, bytes + 2, 86);
-  std::memcpy(file + 88, bytes + 88, RunParamsSize - 88);
-  WriteBytes(path, file, RunParamsSize);
+  std::memcpy(file + 88, bytes + 88, kRunParamsSize - 88);
+  WriteBytes(path, file, kRunParamsSize);
 }
 
 void WriteBoatFile(const std::filesystem::path& path, const BoatRecord& boat) {
-  WriteBytes(path, &boat, BoatRecordSize);
+  WriteBytes(path, &boat, kBoatRecordSize);
 }
 
 void SetBoatFileName(RunParams& run, std::string_view name) {

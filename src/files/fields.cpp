@@ -1,9 +1,9 @@
 // Field tables of the file records; see fields.h.
 #include "files/fields.h"
 
-#include <charconv>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "files/names.h"
 
 namespace vrd {
@@ -128,14 +128,6 @@ T Load(const void* record, std::size_t offset) {
   return v;
 }
 
-// Shortest text that reads back as the same value.
-template <typename T>
-std::string Shortest(T v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 std::span<const FieldInfo> RunParamsFields() {
@@ -183,11 +175,11 @@ std::string FieldText(const void* record, const FieldInfo& f) {
       return s;
     }
     case FieldInfo::F32:
-      return Shortest(Load<float>(record, f.offset));
+      return ShortestText(Load<float>(record, f.offset));
     case FieldInfo::F64:
-      return Shortest(Load<double>(record, f.offset));
+      return ShortestText(Load<double>(record, f.offset));
     default:
-      return Shortest(static_cast<long long>(FieldNumber(record, f)));
+      return std::to_string(static_cast<long long>(FieldNumber(record, f)));
   }
 }
 

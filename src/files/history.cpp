@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "files/names.h"
 
 namespace vrd {
@@ -25,19 +25,9 @@ bool SeekTo(std::FILE* f, std::uint64_t offset) {
 #endif
 }
 
-std::uint64_t FileSize(std::FILE* f) {
-#if defined(_WIN32)
-  _fseeki64(f, 0, SEEK_END);
-  return static_cast<std::uint64_t>(_ftelli64(f));
-#else
-  fseeko(f, 0, SEEK_END);
-  return static_cast<std::uint64_t>(ftello(f));
-#endif
-}
-
 std::uint64_t StepOffset(const TimeHistory& h, int jt) {
   return (static_cast<std::uint64_t>(jt) * static_cast<std::uint64_t>(h.BlocksPerStep) + 1) *
-         HistoryRecordSize;
+         kHistoryRecordSize;
 }
 
 void ReadAt(const TimeHistory& h, std::uint64_t offset, void* dst, std::size_t n) {
@@ -50,7 +40,7 @@ void ReadAt(const TimeHistory& h, std::uint64_t offset, void* dst, std::size_t n
 double DecodeStep(const TimeHistory& h, const std::uint8_t* records, int jt, float* values,
                   Messages& messages) {
   HistorySampleRecord first;
-  std::memcpy(&first, records, HistoryRecordSize);
+  std::memcpy(&first, records, kHistoryRecordSize);
   if (first.JT != jt) {
     messages.Report(kJtError, kJtError + std::to_string(first.JT) + " " + std::to_string(jt));
   }
@@ -60,7 +50,7 @@ double DecodeStep(const TimeHistory& h, const std::uint8_t* records, int jt, flo
   std::memcpy(values, records + offsetof(HistorySampleRecord, Values),
               static_cast<std::size_t>(inFirst) * sizeof(float));
   if (last >= 12) {
-    std::memcpy(values + 12, records + HistoryRecordSize,
+    std::memcpy(values + 12, records + kHistoryRecordSize,
                 static_cast<std::size_t>(last - 11) * sizeof(float));
   }
   return first.T;
@@ -84,24 +74,27 @@ int BlocksPerStep(int lastValue) {
 OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messages) {
   CloseHistory(h);
   h.Path = ResolvePath(base + ".PTS");
-  std::error_code ec;
-  std::FILE* f = std::filesystem::is_directory(h.Path, ec)
-                     ? nullptr
-                     : std::fopen(h.Path.string().c_str(), "rb");
-  if (f == nullptr) {
+  UniqueFile opened = TryOpenRegularFile(h.Path);
+  if (!opened) {
     messages.Report(kNoFile);
     h.HistoryBase.clear();
     h.Header.LastStep = -1;
     return OpenResult::NoFile;
   }
-  h.File.reset(f);
+  std::FILE* f = opened.get();
+  h.File = std::move(opened);
   h.HistoryOpen = true;
-  const std::uint64_t size = FileSize(f);
+  std::uint64_t size = 0;
+  try {
+    size = FileSize(f, h.Path);
+  } catch (const InOutError& e) {
+    Fail(h, e.Fault());
+  }
   HistoryHeader header;
-  if (size < HistoryRecordSize) {
+  if (size < kHistoryRecordSize) {
     Fail(h, "Time history shorter than its 64-byte header");
   }
-  ReadAt(h, 0, &header, HistoryRecordSize);
+  ReadAt(h, 0, &header, kHistoryRecordSize);
   h.Header = header;
   if (header.FormatMark != kFormatMark) {
     messages.Report(kOldFormat);
@@ -119,8 +112,8 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.BlocksPerStep = BlocksPerStep(header.LastValue);
   // Check the size the header promises against the file before anything is allocated.
   const std::uint64_t steps = static_cast<std::uint64_t>(header.LastStep) + 1;
-  const std::uint64_t stepBytes = static_cast<std::uint64_t>(h.BlocksPerStep) * HistoryRecordSize;
-  const std::uint64_t held = (size - HistoryRecordSize) / stepBytes;
+  const std::uint64_t stepBytes = static_cast<std::uint64_t>(h.BlocksPerStep) * kHistoryRecordSize;
+  const std::uint64_t held = (size - kHistoryRecordSize) / stepBytes;
   if (held < steps) {
     Fail(h, "Time history header promises " + std::to_string(steps) + " steps, the file holds " +
                 std::to_string(held));
@@ -131,7 +124,7 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.StepTimes.resize(steps);
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
-  if (!SeekTo(f, HistoryRecordSize)) {
+  if (!SeekTo(f, kHistoryRecordSize)) {
     Fail(h, kReadBeyondEnd);
   }
   for (std::uint64_t jt = 0; jt < steps;) {
@@ -156,8 +149,8 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
 }
 
 double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages) {
-  std::uint8_t records[8 * HistoryRecordSize];  // BlocksPerStep is at most 8 (LastValue 109)
-  const std::size_t n = static_cast<std::size_t>(h.BlocksPerStep) * HistoryRecordSize;
+  std::uint8_t records[8 * kHistoryRecordSize];  // BlocksPerStep is at most 8 (LastValue 109)
+  const std::size_t n = static_cast<std::size_t>(h.BlocksPerStep) * kHistoryRecordSize;
   if (!h.File || jt < 0 || jt > h.Header.LastStep || n > sizeof records) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
   }
@@ -172,7 +165,7 @@ void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Me
   if (!h.File || first < 0 || last > h.Header.LastStep) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
   }
-  const std::size_t stepBytes = static_cast<std::size_t>(h.BlocksPerStep) * HistoryRecordSize;
+  const std::size_t stepBytes = static_cast<std::size_t>(h.BlocksPerStep) * kHistoryRecordSize;
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
   float values[kValuesPerStep] = {};
@@ -214,11 +207,11 @@ HistoryWriter::HistoryWriter(const std::filesystem::path& path, const HistoryHea
       file_(std::fopen(path.string().c_str(), "wb")),
       lastValue_(std::clamp<int>(header.LastValue, 0, kMaxLastValue)),
       blocks_(BlocksPerStep(lastValue_)),
-      record_(static_cast<std::size_t>(blocks_) * HistoryRecordSize) {
+      record_(static_cast<std::size_t>(blocks_) * kHistoryRecordSize) {
   if (!file_) {
     throw InOutError("Cannot write file", path.string());
   }
-  if (std::fwrite(&header, 1, HistoryRecordSize, file_.get()) != HistoryRecordSize) {
+  if (std::fwrite(&header, 1, kHistoryRecordSize, file_.get()) != kHistoryRecordSize) {
     throw InOutError("Cannot write file", path.string());
   }
 }

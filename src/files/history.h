@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "files/messages.h"
+#include "core/messages.h"
+#include "core/regular_file.h"
 #include "files/records.h"
 
 namespace vrd {
@@ -27,10 +28,6 @@ inline constexpr const char* kJtError = "PTH JT ERROR!";
 // word), its time (two words) and Values 0..LastValue, counted as LastValue + 5 words.
 int BlocksPerStep(int lastValue);
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // The open time history. One instance, owned by the viewer.
 struct TimeHistory {
   HistoryHeader Header;           // header of the open file; LastStep -1 when none opened
@@ -39,7 +36,7 @@ struct TimeHistory {
   bool HistoryOpen = false;       // true from a successful open until the close
   std::string HistoryBase;        // base name the file was opened under; empty on failure
   std::filesystem::path Path;     // the file that is open
-  std::unique_ptr<std::FILE, FileCloser> File;
+  UniqueFile File;
 };
 
 enum class OpenResult {
@@ -89,7 +86,7 @@ class HistoryWriter {
 
  private:
   std::filesystem::path path_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  UniqueFile file_;
   int lastValue_ = 0;
   int blocks_ = 1;
   std::vector<std::uint8_t> record_;

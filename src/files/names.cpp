@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include "files/errors.h"
+#include "core/errors.h"
 
 namespace vrd {
 
@@ -76,19 +74,6 @@ std::filesystem::path ResolveName(const std::filesystem::path& folder, std::stri
 
 std::filesystem::path ResolvePath(const std::filesystem::path& path) {
   return ResolveName(path.parent_path(), path.filename().string());
-}
-
-std::string ReadTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw InOutError(kFileNotFound, path.string());
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    throw InOutError(kReadBeyondEnd, path.string());
-  }
-  return text.str();
 }
 
 }  // namespace vrd

@@ -34,7 +34,4 @@ std::filesystem::path ResolveName(const std::filesystem::path& folder, std::stri
 // ResolveName for a full path: its folder and its file name.
 std::filesystem::path ResolvePath(const std::filesystem::path& path);
 
-// The whole content of a text file, or InOutError(kFileNotFound) naming it.
-std::string ReadTextFile(const std::filesystem::path& path);
-
 }  // namespace vrd

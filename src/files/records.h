@@ -178,12 +178,12 @@ struct HistorySampleRecord {
 
 #pragma pack(pop)
 
-inline constexpr std::size_t RunParamsSize = 328;
-inline constexpr std::size_t BoatRecordSize = 402;
-inline constexpr std::size_t HistoryRecordSize = 64;
+inline constexpr std::size_t kRunParamsSize = 328;
+inline constexpr std::size_t kBoatRecordSize = 402;
+inline constexpr std::size_t kHistoryRecordSize = 64;
 inline constexpr int kValuesPerStep = 110;  // every step buffer holds Values 0..109
 
-static_assert(sizeof(RunParams) == RunParamsSize);
+static_assert(sizeof(RunParams) == kRunParamsSize);
 static_assert(offsetof(RunParams, BoatFile) == 2 && offsetof(RunParams, WindV) == 88);
 static_assert(offsetof(RunParams, WHHS) == 92 && offsetof(RunParams, WSteep) == 96);
 static_assert(offsetof(RunParams, Head) == 104 && offsetof(RunParams, TankT) == 105);
@@ -200,7 +200,7 @@ static_assert(offsetof(RunParams, ICV) == 190 && offsetof(RunParams, ThrustCount
 static_assert(offsetof(RunParams, ThrustTable) == 238 && offsetof(RunParams, BoatLevelers) == 294);
 static_assert(offsetof(RunParams, StationCount) == 326);
 
-static_assert(sizeof(BoatRecord) == BoatRecordSize);
+static_assert(sizeof(BoatRecord) == kBoatRecordSize);
 static_assert(offsetof(BoatRecord, Beam) == 2 && offsetof(BoatRecord, KeelDepth) == 6);
 static_assert(offsetof(BoatRecord, ChineDepth) == 10 && offsetof(BoatRecord, KeelExp) == 14);
 static_assert(offsetof(BoatRecord, ChineExp) == 18 && offsetof(BoatRecord, AA) == 22);
@@ -252,11 +252,11 @@ static_assert(offsetof(BoatRecord, BowOffsetRatio) == 384 &&
 static_assert(offsetof(BoatRecord, PlanAmp) == 392 && offsetof(BoatRecord, PlanSlopeScale) == 396);
 static_assert(offsetof(BoatRecord, SlopeTables) == 401);
 
-static_assert(sizeof(HistoryHeader) == HistoryRecordSize);
+static_assert(sizeof(HistoryHeader) == kHistoryRecordSize);
 static_assert(offsetof(HistoryHeader, LastValue) == 2 && offsetof(HistoryHeader, StartTime) == 4);
 static_assert(offsetof(HistoryHeader, EndTime) == 12 && offsetof(HistoryHeader, HeaderText) == 20);
 static_assert(offsetof(HistoryHeader, LastStep) == 52);
-static_assert(sizeof(HistorySampleRecord) == HistoryRecordSize);
+static_assert(sizeof(HistorySampleRecord) == kHistoryRecordSize);
 static_assert(offsetof(HistorySampleRecord, T) == 4 && offsetof(HistorySampleRecord, Values) == 12);
 
 // The text of a short string (length byte, then characters), its length clamped to capacity.

@@ -15,8 +15,8 @@ class InOutError : public std::runtime_error {
  public:
   InOutError(const std::string& fault, const std::string& file)
       : std::runtime_error(fault + ": " + file), fault_(fault), file_(file) {}
-  const std::string& fault() const { return fault_; }
-  const std::string& file() const { return file_; }
+  const std::string& Fault() const { return fault_; }
+  const std::string& File() const { return file_; }
 
  private:
   std::string fault_;

@@ -47,9 +47,6 @@ class Messages {
   int depth_ = 0;
 };
 
-// Writes n with thousands separators: 999997 -> "999,997".
-std::string GroupThousands(std::uint64_t n);
-
 // Opens a command for the lifetime of the object (commands may nest: only the outermost one
 // counts and summarises).
 class CommandScope {

@@ -1,5 +1,7 @@
 // Message counting per command; see messages.h.
-#include "files/messages.h"
+#include "core/messages.h"
+
+#include "core/numbers.h"
 
 namespace vrd {
 
@@ -47,19 +49,6 @@ void Messages::EndCommand() {
       Show(kind + " occurred " + GroupThousands(n - kBoxesPerKind) + " more times");
     }
   }
-}
-
-std::string GroupThousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  const int len = static_cast<int>(digits.size());
-  for (int i = 0; i < len; ++i) {
-    if (i > 0 && (len - i) % 3 == 0) {
-      out += ',';
-    }
-    out += digits[static_cast<std::size_t>(i)];
-  }
-  return out;
 }
 
 }  // namespace vrd
