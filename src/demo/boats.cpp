@@ -77,9 +77,9 @@ DemoBoat Runabout24() {
 // keel); below 1 at the chine it meets the chine flatter. The values stay within 0.9 to 1.15,
 // where the bottom curve's slope never vanishes between keel and chine.
 std::string Sport32SlopeTable(float length) {
-  constexpr std::array<double, 12> u{0, 0.05, 0.12, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
+  constexpr std::array<double, 12> kU{0, 0.05, 0.12, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
   std::string text;
-  for (double ui : u) {
+  for (double ui : kU) {
     const double keelRatio = 1.0 + 0.12 * ui;   // fuller V aft
     const double chineRatio = 1.0 - 0.08 * ui;  // flatter at the chine aft
     text += Fixed(ui * length, 3) + " " + Fixed(keelRatio, 4) + " " + Fixed(chineRatio, 4) + "\n";

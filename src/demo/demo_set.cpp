@@ -8,10 +8,10 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "core/errors.h"
 #include "demo/boats.h"
 #include "demo/demo.h"
 #include "files/data_files.h"
-#include "files/errors.h"
 #include "files/history.h"
 #include "files/names.h"
 #include "hull/hull.h"
@@ -62,7 +62,6 @@ struct PreparedRun {
   HullModel Hull{};
   StationTable Stations{};
   SeaModel Sea{};
-  float DirSign = 1;
 };
 
 RunParams RunRecord(const DemoRunSpec& spec, const BoatRecord& boat) {
@@ -73,7 +72,7 @@ RunParams RunRecord(const DemoRunSpec& spec, const BoatRecord& boat) {
   const bool waves = spec.Sea != SeaState::Flat;
   r.WindV = waves ? 12.0f : 0.0f;
   r.WHHS = waves ? spec.WaveHeight : 0.0f;
-  r.WSteep = waves ? spec.WaveHeight / spec.WaveLength : 0.0f;
+  r.WSteep = waves ? ToSingle(Divide(spec.WaveHeight, spec.WaveLength)) : 0.0f;
   r.Head = spec.Head ? 1 : 0;
   r.TankT = spec.TankTest ? 1 : 0;
   r.Waves = static_cast<std::int16_t>(spec.Sea);
@@ -100,7 +99,7 @@ PreparedRun Prepare(const fs::path& folder, const DemoRunSpec& spec, Messages& m
   p.Run = RunRecord(spec, p.Boat);
   const SplineSource source{folder, FileNameOnly(SplineName(p.Boat)), spec.BoatFile};
   PrepareHull(p.Boat, p.Tables, source, messages);
-  SetUpSea(p.Run, p.Sea, p.DirSign, messages);
+  SetUpSea(p.Run, p.Sea, messages);
   DeriveRunConstants(p.Boat, p.Run, p.Hull);
   FillStationTable(p.Boat, p.Tables, p.Stations, messages);
   return p;
@@ -217,8 +216,8 @@ std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const Pr
                      " ft, chine beam " + Fixed(beam, 1) + " ft, deadrise " + Fixed(deadrise, 0) +
                      " deg at the transom";
   if (!demoBoat.TableFile.empty()) {
-    boat += (b.HullType >= 7 ? "; hull from the offset table "
-                             : "; bottom shape from the slope table ") +
+    boat += (HullFormOf(b) == HullForm::Spline ? "; hull from the offset table "
+                                               : "; bottom shape from the slope table ") +
             demoBoat.TableFile;
   }
   std::string run = Fixed(spec.Motion.SpeedKnots, 0) + " kt, " + Fixed(spec.Duration, 0) +
@@ -288,7 +287,7 @@ WrittenRun WriteRun(const fs::path& folder, const DemoRunSpec& spec,
   const fs::path pts = folder / (spec.Name + ".PTS");
   HistoryWriter history(pts, header);
   RunFacts facts;
-  const MotionInputs in{&p.Boat, &p.Hull, &p.Stations, &p.Sea, p.DirSign, &p.Run};
+  const MotionInputs in{&p.Boat, &p.Hull, &p.Stations, &p.Sea};
   const InitialState initial = SimulateMotion(
       in, spec.Motion, spec.Dt, lastStep,
       [&](int jt, double t, const float* values) {

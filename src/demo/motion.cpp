@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "files/errors.h"
+#include "core/errors.h"
 
 namespace vrd::demo {
 
@@ -57,7 +57,7 @@ class Model {
   Model(const MotionInputs& in, const MotionSettings& settings, Messages& messages)
       : in_(in), set_(settings), messages_(messages) {
     const BoatRecord& b = *in.Boat;
-    L_ = b.Length;
+    length_ = b.Length;
     lcg_ = b.LCG;
     cgDepth_ = in.Hull->CGDepth;
     transomKeel_ = (*in.Stations)[kDrawnStations].KeelZ;
@@ -78,10 +78,9 @@ class Model {
     std::array<double, kWaterSamples> xi{}, eta{};
     double xiMean = 0, etaMean = 0;
     for (int j = 0; j < kWaterSamples; ++j) {
-      const double X = L_ * (kWettedStart + (1 - kWettedStart) * j / (kWaterSamples - 1));
+      const double X = length_ * (kWettedStart + (1 - kWettedStart) * j / (kWaterSamples - 1));
       xi[j] = X * C;
-      eta[j] = SeaElevation(*in_.Sea, in_.DirSign, *in_.Run, xb, xi[j], t, 0.0, kTiltOff, 1.0,
-                            messages_);
+      eta[j] = SeaElevation(*in_.Sea, t, xb, xi[j], vrd::Tilt{}, messages_);
       xiMean += xi[j] / kWaterSamples;
       etaMean += eta[j] / kWaterSamples;
     }
@@ -95,9 +94,9 @@ class Model {
     tg.MidOffset = xiMean;
     tg.WaterSlope = Divide(sxy, sxx);  // sxx > 0: the samples are spread over 0.65 L
     tg.Theta = tau0_ - std::atan(tg.WaterSlope);
-    const double transomWater = etaMean + tg.WaterSlope * (L_ * C - xiMean);
+    const double transomWater = etaMean + tg.WaterSlope * (length_ * C - xiMean);
     const double transomKeel = transomWater - set_.TransomImmersion;
-    tg.Z = transomKeel - (lcg_ - L_) * std::sin(tg.Theta) -
+    tg.Z = transomKeel - (lcg_ - length_) * std::sin(tg.Theta) -
            (cgDepth_ - transomKeel_) * std::cos(tg.Theta);
     return tg;
   }
@@ -177,8 +176,8 @@ class Model {
       const double keel = A - X * S - (*in_.Stations)[static_cast<std::size_t>(i)].KeelZ * C;
       const double water = tg.WaterMid + tg.WaterSlope * (X * C - tg.MidOffset);
       if (keel < water) {
-        const double x1 = X * C, x2 = L_ * C;
-        if (x2 - x1 > 0.05 * L_) {  // a stretch long enough to draw a slope over
+        const double x1 = X * C, x2 = length_ * C;
+        if (x2 - x1 > 0.05 * length_) {  // a stretch long enough to draw a slope over
           values[8] = static_cast<float>(std::min(m, kMaxTiltSlope));
           values[9] = static_cast<float>(x1);
           values[10] = static_cast<float>(x2);
@@ -194,7 +193,7 @@ class Model {
   const MotionInputs& in_;
   const MotionSettings& set_;
   Messages& messages_;
-  double L_ = 0;            // ft
+  double length_ = 0;       // ft
   double lcg_ = 0;          // ft
   double cgDepth_ = 0;      // ft
   double transomKeel_ = 0;  // ft, KeelZ at the transom
@@ -207,7 +206,7 @@ class Model {
 
 InitialState SimulateMotion(const MotionInputs& in, const MotionSettings& settings, double dt,
                             int lastStep, const StepSink& sink, Messages& messages) {
-  assert(in.Boat && in.Hull && in.Stations && in.Sea && in.Run && "the whole run is needed");
+  assert(in.Boat && in.Hull && in.Stations && in.Sea && "the whole run is needed");
   assert(dt > 0 && lastStep >= 0);
   const Model model(in, settings, messages);
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "files/messages.h"
+#include "core/messages.h"
 #include "files/records.h"
 #include "hull/hull.h"
 #include "sea/sea.h"
@@ -28,15 +28,12 @@ struct MotionSettings {
   bool SurfaceTilt = false;      // store the water line pressed down along the planing bottom
 };
 
-// What the model needs of the opened run: the prepared hull, its drawn stations, the sea and the
-// run parameters that the sea elevation reads.
+// What the model needs of the opened run: the prepared hull, its drawn stations and the sea.
 struct MotionInputs {
   const BoatRecord* Boat = nullptr;        // prepared
   const HullModel* Hull = nullptr;         // CGDepth
   const StationTable* Stations = nullptr;  // entry i at i Length / 40
   const SeaModel* Sea = nullptr;
-  float DirSign = 1;
-  const RunParams* Run = nullptr;
 };
 
 // The state at the start of a run, stored in the run file's initial conditions.

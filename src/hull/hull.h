@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/messages.h"
+#include "core/messages.h"
 #include "files/records.h"
 #include "hull/spline.h"
 
@@ -33,6 +33,25 @@ struct HullSection {
 // The drawn stations: entry i at i * Length / kDrawnStations (entry 0 at 0.0001 ft).
 inline constexpr int kDrawnStations = 40;
 using StationTable = std::array<HullSection, kDrawnStations + 1>;
+
+// The form of a hull, from the HullType stored in its boat file. The parametric forms combine
+// a keel and chine profile with a plan form or a deadrise angle; the prismatic hull has one
+// section everywhere; a spline hull is drawn from its offset table.
+enum class HullForm {
+  ProfileAPlan = 1,      // chine profile A, plan-form breadth
+  ProfileBPlan = 2,      // chine profile B, plan-form breadth
+  Prismatic = 3,         // the same section everywhere
+  Deadrise = 4,          // plan-form breadth, chine from the deadrise angle
+  ProfileADeadrise = 5,  // chine profile A, breadth from the deadrise angle
+  ProfileBDeadrise = 6,  // chine profile B, breadth from the deadrise angle
+  Spline = 7,            // offset table (HullType 7 and above)
+};
+
+// The form of `boat`. Throws RunError for a HullType below 1, which names no hull.
+HullForm HullFormOf(const BoatRecord& boat);
+
+// The forms whose bottom rises from the keel at a deadrise angle (types 4 to 6).
+bool HasDeadrise(HullForm form);
 
 // Run-level values derived from the boat and the run.
 struct HullModel {

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "files/errors.h"
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/regular_file.h"
 #include "files/names.h"
 
 namespace vrd {
@@ -122,51 +123,14 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// A decimal number: optional sign, digits with an optional decimal point (at least one digit
-// before or after it), optional exponent. Anything else (a comma, a second point, "inf", hex)
-// is not a number. The value must fit a float32 column.
+// A decimal number of the program's one grammar (ParseDecimal: a comma, a second point, "inf"
+// or hex is not a number) whose value fits a float32 column.
 bool ParseNumber(std::string_view token, float& out) {
-  std::size_t i = 0;
-  const auto digits = [&] {
-    const std::size_t start = i;
-    while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
-      ++i;
-    }
-    return i - start;
-  };
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    ++i;
-  }
-  std::size_t mantissa = digits();
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) {
+  const auto value = ParseDecimal(token);
+  if (!value) {
     return false;
   }
-  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-      ++i;
-    }
-    if (digits() == 0) {
-      return false;
-    }
-  }
-  if (i != token.size()) {
-    return false;
-  }
-  // from_chars reads the same syntax but for a leading '+'.
-  if (token.front() == '+') {
-    token.remove_prefix(1);
-  }
-  double value = 0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (ec != std::errc() || end != token.data() + token.size()) {
-    return false;
-  }
-  out = static_cast<float>(value);
+  out = static_cast<float>(*value);
   return std::isfinite(out);
 }
 
@@ -227,13 +191,14 @@ bool ReadTableText(const SplineSource& source, std::string& text, std::string& f
   }
   const fs::path path = ResolveName(source.Folder, name);
   file = path.string();
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    return false;
-  }
   try {
-    text = ReadTextFile(path);
-  } catch (const InOutError&) {
+    text = ReadWholeFile(path);
+  } catch (const InOutError& e) {
+    // Missing or unreadable is the table's own message; a FIFO or a folder under the table's
+    // name is an error of its own that names it.
+    if (e.Fault() == kNotRegularFile) {
+      throw;
+    }
     return false;
   }
   return true;

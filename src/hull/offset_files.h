@@ -2,7 +2,7 @@
 // tables of parametric hulls. Plain text, one point per line.
 #pragma once
 
-#include "files/messages.h"
+#include "core/messages.h"
 #include "files/records.h"
 #include "hull/hull.h"
 #include "hull/spline.h"

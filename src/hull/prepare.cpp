@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/hull.h"
 #include "hull/offset_files.h"
 #include "hull/spline_hull.h"
@@ -78,7 +78,7 @@ bool PrepareParametric(BoatRecord& b, Messages& messages) {
   b.KeelBendExpM1 = ToSingle(double{b.KeelBendExp} - 1);
   b.KeelExpM1 = ToSingle(double{b.KeelExp} - 1);
 
-  if (b.HullType >= 4) {
+  if (HasDeadrise(HullFormOf(b))) {
     // Deadrise beta(x) = AftRad + Span (BlendC q3^ExpA + Blend q3^ExpB), q3 = 1 - x / RunLength;
     // beta' = (DA q3^ExpA + DB q3^ExpB) Rate / q3 with DA = ExpA BlendC, DB = ExpB Blend and
     // Rate = -Span / RunLength.
@@ -113,11 +113,8 @@ double AXB(double a, double b, Messages& messages) {
 
 void PrepareHull(BoatRecord& boat, SplineTables& tables, const SplineSource& source,
                  Messages& messages) {
-  if (boat.HullType < 1) {
-    throw RunError("HullType = " + std::to_string(boat.HullType) +
-                   " is not a hull type (1 to 6 parametric, 7 or more spline)");
-  }
-  if (boat.HullType >= 7) {
+  const HullForm form = HullFormOf(boat);
+  if (form == HullForm::Spline) {
     ReadSplineHull(VariantOf(boat), boat, tables, source, messages);
     return;
   }
@@ -126,7 +123,7 @@ void PrepareHull(BoatRecord& boat, SplineTables& tables, const SplineSource& sou
   if (boat.ChineRunLength < boat.ForeLength) {
     boat.ChineRunLength = boat.ForeLength;
   }
-  if (boat.HullType != 3 && !PrepareParametric(boat, messages)) {
+  if (form != HullForm::Prismatic && !PrepareParametric(boat, messages)) {
     return;
   }
   if (boat.SlopeTables != 0) {

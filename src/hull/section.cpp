@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/hull.h"
 #include "hull/spline_hull.h"
 
@@ -20,22 +20,6 @@ constexpr double kBottomCurveStart = 1e-6;
 // Position of the first drawn station: just aft of the bow point, where the formulas are
 // regular.
 constexpr double kFirstStationX = 0.0001;
-
-enum class HullForm {
-  ProfileAPlan = 1,
-  ProfileBPlan = 2,
-  Prismatic = 3,
-  Deadrise = 4,
-  ProfileADeadrise = 5,
-  ProfileBDeadrise = 6
-};
-
-void CheckHullType(const BoatRecord& b) {
-  if (b.HullType < 1) {
-    throw RunError("HullType = " + std::to_string(b.HullType) +
-                   " is not a hull type (1 to 6 parametric, 7 or more spline)");
-  }
-}
 
 // The deadrise angle beta at x for hull types 4 to 6, q3 = 1 - x / DeadriseRunLength:
 //   beta = AftRad + Span (BlendC q3^ExpA + Blend q3^ExpB) while q3 > 0, AftRad beyond;
@@ -86,14 +70,14 @@ void ChineProfile(const BoatRecord& b, bool profileA, double x, HullSection& sec
   const double r2 = Divide(x, b.ChineRunLength);
   if (profileA) {
     sec.ChineZ = b.ChineDepth * (2 * AXB(r2, b.ChineExpA, m) - AXB(r2, b.ChineExpB, m));
-    sec.ChineSlope =
-        Divide(b.ChineDepth, b.ChineRunLength) * (2 * b.ChineExpA * AXB(r2, b.ChineExpA - 1.0, m) -
-                                                  b.ChineExpB * AXB(r2, b.ChineExpB - 1.0, m));
+    sec.ChineSlope = Divide(b.ChineDepth, b.ChineRunLength) *
+                     (2.0 * b.ChineExpA * AXB(r2, b.ChineExpA - 1.0, m) -
+                      b.ChineExpB * AXB(r2, b.ChineExpB - 1.0, m));
   } else {
     const double q2 = 1 - r2;
     sec.ChineZ = b.ChineDepth * (1 - AXB(q2, b.ChineExp, m));
     sec.ChineSlope =
-        Divide(b.ChineExp * b.ChineDepth, b.ChineRunLength) * AXB(q2, b.ChineExp - 1.0, m);
+        Divide(double{b.ChineExp} * b.ChineDepth, b.ChineRunLength) * AXB(q2, b.ChineExp - 1.0, m);
   }
 }
 
@@ -112,7 +96,7 @@ void DeadriseChine(const BoatRecord& b, bool fore, double q1, double d, const De
       breadthSlope = AXB(q1, b.AA - 1.0, m) * (AXB(w, b.PlanExp, m) / w) * b.PlanSlopeScale;
     }
   } else {
-    breadthSlope = -(b.ChineC1 + 2 * b.ChineC2 * d + 3 * b.ChineC3 * d * d);
+    breadthSlope = -(b.ChineC1 + 2.0 * b.ChineC2 * d + 3.0 * b.ChineC3 * d * d);
   }
   sec.ChineZ = sec.KeelZ - sec.ChineHalfBreadth * dr.tanBeta;
   sec.ChineSlope =
@@ -201,12 +185,11 @@ void KeelProfile(const BoatRecord& b, double x, double q1, HullSection& sec, Mes
 
 void EvaluateSection(const BoatRecord& b, const SplineTables& tables, HullSection& sec, double x,
                      Messages& m) {
-  CheckHullType(b);
-  if (b.HullType >= 7) {
+  const HullForm form = HullFormOf(b);
+  if (form == HullForm::Spline) {
     SplineSection(tables, VariantOf(b), sec, x, m);
     return;
   }
-  const auto form = static_cast<HullForm>(b.HullType);
   if (form == HullForm::Prismatic) {
     // The same section everywhere; none of the longitudinal profiles applies.
     sec.ChineHalfBreadth = 0.5 * b.Beam;
@@ -229,7 +212,7 @@ void EvaluateSection(const BoatRecord& b, const SplineTables& tables, HullSectio
   if (x >= 0) {
     KeelProfile(b, x, q1, sec, m);
   }
-  const Deadrise dr = form >= HullForm::Deadrise ? DeadriseAt(b, x, m) : Deadrise{};
+  const Deadrise dr = HasDeadrise(form) ? DeadriseAt(b, x, m) : Deadrise{};
 
   switch (form) {
     case HullForm::ProfileAPlan:
@@ -258,12 +241,26 @@ void EvaluateSection(const BoatRecord& b, const SplineTables& tables, HullSectio
       DeadriseChine(b, fore, q1, d, dr, sec, m);
       break;
     case HullForm::Prismatic:
+    case HullForm::Spline:
       break;
   }
   sec.DeckHalfBreadth = DeckHalfBreadth(b, fore, s, d, m);
   sec.SheerZ = SheerHeight(b, s, m);
   Tail(b, tables, x, sec, m);
   RequireFinite(sec);
+}
+
+HullForm HullFormOf(const BoatRecord& boat) {
+  if (boat.HullType < 1) {
+    throw RunError("HullType = " + std::to_string(boat.HullType) +
+                   " is not a hull type (1 to 6 parametric, 7 or more spline)");
+  }
+  return boat.HullType >= 7 ? HullForm::Spline : static_cast<HullForm>(boat.HullType);
+}
+
+bool HasDeadrise(HullForm form) {
+  return form == HullForm::Deadrise || form == HullForm::ProfileADeadrise ||
+         form == HullForm::ProfileBDeadrise;
 }
 
 double StationX(const BoatRecord& boat, int i) {

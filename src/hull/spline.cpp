@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/errors.h"
+#include "core/errors.h"
 
 namespace vrd {
 

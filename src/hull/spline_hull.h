@@ -2,7 +2,7 @@
 // the slope tables give parametric hulls.
 #pragma once
 
-#include "files/messages.h"
+#include "core/messages.h"
 #include "files/records.h"
 #include "hull/hull.h"
 #include "hull/spline.h"

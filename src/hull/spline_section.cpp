@@ -3,7 +3,7 @@
 #include <cmath>
 #include <span>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/spline_hull.h"
 
 namespace vrd {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "files/messages.h"
+#include "core/messages.h"
 #include "files/records.h"
 
 namespace vrd {
@@ -36,17 +36,29 @@ struct SeaModel {
   double WaveAmp = 0;                       // ft
   double WaveNum = 0;                       // 1/ft
   std::int16_t CompCount = 0;               // random-sea components
-  bool Flat = false;  // height or steepness 0, or no random components: drawn flat
+  bool Flat = false;                // height or steepness 0, or no random components: drawn flat
+  SeaState State = SeaState::Flat;  // the run's sea state (Waves)
+  double Delay = 0;                 // s, prior duration of the random sea (RWvTdelay)
+  float DirSign = 1;                // +1 head seas, -1 following seas
 };
 
-// Sets up `sea` and `dirSign` (+1 head seas, -1 following) from the run. Throws RunError for a
+// The surface tilt of a step: a line of slope -m through zero at (x1 + x2) / 2, faded in from
+// x1 (offsets in ft behind the boat position). m = 0, or x1 beyond every offset drawn, turns
+// it off.
+struct Tilt {
+  double m = 0;          // -, slope
+  double x1 = kTiltOff;  // ft, where the fade starts
+  double x2 = 1;         // ft, where it is complete
+};
+
+// Sets up `sea` (with its DirSign, +1 head seas, -1 following) from the run. Throws RunError for a
 // sea the tables cannot hold (sea state outside 0..4, more than 40 components, a Stokes
 // series outside 1..9 terms) and for a wave height, steepness or (random sea) prior duration
 // that is not a number, naming the field and its value. A sea whose height or steepness is 0,
 // and a random sea of fewer than 1 component, is set `Flat` and nothing is divided by them. A
 // formula that leaves the real numbers (a negative wavelength, a Stokes dispersion factor below 0
 // at an extreme steepness) throws FloatError.
-void SetUpSea(const RunParams& run, SeaModel& sea, float& dirSign, Messages& messages);
+void SetUpSea(const RunParams& run, SeaModel& sea, Messages& messages);
 
 // The harmonics of an n-term Stokes series of wave slope eps = k a (n = 1..9): B[j] for
 // j = 1..9 (B[0] unused) and the dispersion factor Q of the phase speed. For n = 1, B[1] = eps,
@@ -57,11 +69,11 @@ struct StokesSeries {
 };
 StokesSeries StokesCoefficients(double eps, int n);
 
-// Elevation (ft, up) of the surface at course position xb - xs at run time t, with the surface
-// tilt (slope m from offset x1 to x2; x1 = 1e7 or m = 0 turns it off).
-// Throws FloatError rather than return a non-finite elevation.
-double SeaElevation(const SeaModel& sea, float dirSign, const RunParams& run, double xb, double xs,
-                    double t, double m, double x1, double x2, Messages& messages);
+// Elevation (ft, up) of the surface at offset xs (ft) behind the boat position xb (ft) at run
+// time t (s), with the surface tilt. Throws FloatError rather than return a non-finite
+// elevation.
+double SeaElevation(const SeaModel& sea, double t, double xb, double xs, const Tilt& tilt,
+                    Messages& messages);
 
 // The trochoid's parameter X for horizontal position x0: the root of X - A sin(K X) = x0 by a
 // relaxed Newton iteration. Reports "WTROCH NO CONVERGE" and returns its last finite iterate

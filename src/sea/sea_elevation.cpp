@@ -2,7 +2,7 @@
 // Stokes profile look-up and the surface tilt; see sea.h.
 #include <cmath>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "sea/sea.h"
 
 namespace vrd {
@@ -38,8 +38,8 @@ double Stokes(const SeaModel& sea, double Xp, double t) {
 
 // Random sea: eta = sum over D = 1..N of A sin(w_D (t + Td) + k_D X'), all components in phase
 // at X' = 0, t + Td = 0.
-double Random(const SeaModel& sea, const RunParams& run, double Xp, double t) {
-  const double tau = t + static_cast<double>(run.RWvTdelay);
+double Random(const SeaModel& sea, double Xp, double t) {
+  const double tau = t + sea.Delay;
   const int N = sea.CompCount < kMaxComponents ? sea.CompCount : kMaxComponents;
   double eta = 0.0;
   for (int D = 0; D < N; ++D) {
@@ -113,13 +113,13 @@ double SurfaceTilt(double xs, double m, double x1, double x2) {
   return fade * m * ((x1 + x2) / 2.0 - xs);
 }
 
-double SeaElevation(const SeaModel& sea, float dirSign, const RunParams& run, double xb, double xs,
-                    double t, double m, double x1, double x2, Messages& messages) {
+double SeaElevation(const SeaModel& sea, double t, double xb, double xs, const Tilt& tilt,
+                    Messages& messages) {
   double eta = 0.0;
   if (!sea.Flat) {
     // X' = DirSign (xb - xs): head seas run towards decreasing course position.
-    const double Xp = dirSign * (xb - xs);
-    switch (static_cast<SeaState>(run.Waves)) {
+    const double Xp = sea.DirSign * (xb - xs);
+    switch (sea.State) {
       case SeaState::Flat:
         break;
       case SeaState::Sinusoid:
@@ -132,12 +132,12 @@ double SeaElevation(const SeaModel& sea, float dirSign, const RunParams& run, do
       case SeaState::Stokes:
         eta = Stokes(sea, Xp, t);
         break;
-      default:
-        eta = Random(sea, run, Xp, t);
+      case SeaState::Random:
+        eta = Random(sea, Xp, t);
         break;
     }
   }
-  return Finite(eta + SurfaceTilt(xs, m, x1, x2));
+  return Finite(eta + SurfaceTilt(xs, tilt.m, tilt.x1, tilt.x2));
 }
 
 }  // namespace vrd

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "sea/sea.h"
 
 namespace vrd {
@@ -151,12 +151,16 @@ StokesSeries StokesCoefficients(double eps, int n) {
   return series;
 }
 
-void SetUpSea(const RunParams& run, SeaModel& sea, float& dirSign, Messages& /*messages*/) {
+void SetUpSea(const RunParams& run, SeaModel& sea, Messages& /*messages*/) {
   CheckRun(run);
   sea = SeaModel{};
-  dirSign = run.Head != 0 ? 1.0f : -1.0f;
+  const auto state = static_cast<SeaState>(run.Waves);  // 0..4, checked above
+  sea.State = state;
+  sea.DirSign = run.Head != 0 ? 1.0f : -1.0f;
+  if (state == SeaState::Random) {
+    sea.Delay = run.RWvTdelay;  // a number, checked above
+  }
 
-  const auto state = static_cast<SeaState>(run.Waves);
   const double H = run.WHHS;    // ft
   const double s = run.WSteep;  // -
   if (state == SeaState::Random) {

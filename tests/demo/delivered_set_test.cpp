@@ -23,7 +23,7 @@
 #include "support/fixtures.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
-#include "viewer/video.h"
+#include "viewer/playback_control.h"
 
 namespace vrd::demo {
 namespace {
@@ -42,13 +42,13 @@ class DeliveredSet : public ::testing::Test {
   // The set is made once for all the tests of a process (about a second).
   static void SetUpTestSuite() {
     folder_ = std::make_unique<test::TempDir>();
-    set_ = std::make_unique<DemoSet>(MakeDemo(folder_->path()));
+    set_ = std::make_unique<DemoSet>(MakeDemo(folder_->Path()));
   }
   static void TearDownTestSuite() {
     set_.reset();
     folder_.reset();
   }
-  static fs::path Folder() { return folder_->path(); }
+  static fs::path Folder() { return folder_->Path(); }
   static const DemoSet& Set() { return *set_; }
 
  private:
@@ -70,12 +70,12 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 
 TEST_F(DeliveredSet, MakingItTwiceGivesTheSameBytes) {
   test::TempDir other;
-  const DemoSet again = MakeDemo(other.path());
-  ASSERT_EQ(FilesIn(Folder()), FilesIn(other.path()));
+  const DemoSet again = MakeDemo(other.Path());
+  ASSERT_EQ(FilesIn(Folder()), FilesIn(other.Path()));
   EXPECT_EQ(again.Files, Set().Files);
   for (const std::string& name : FilesIn(Folder())) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(test::ReadBytes(Folder() / name) == test::ReadBytes(other.path() / name));
+    EXPECT_TRUE(test::ReadBytes(Folder() / name) == test::ReadBytes(other.Path() / name));
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
     App app(platform);
     ConnectCommands(app);
     platform.runFiles.push_back((Folder() / (spec.Name + ".VRD")).string());
-    platform.main.onOpen();
+    platform.main.Choose("Open2");
     ASSERT_TRUE(platform.messages.empty()) << platform.messages.front();
     ASSERT_TRUE(app.State.VideoReady);
     EXPECT_EQ(platform.main.caseText.substr(0, spec.Name.size()), spec.Name);
@@ -116,7 +116,7 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
       CommandScope command(app.messages);
       DrawStep(app, jt);
       ++drawn;
-      inside += InsidePicture(app.Video.List) ? 1 : 0;
+      inside += InsidePicture(app.Video.Current.List) ? 1 : 0;
     }
     EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
     EXPECT_GE(drawn, std::min(last + 1, kSampledSteps + 1));

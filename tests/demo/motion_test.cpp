@@ -39,8 +39,8 @@ struct SampleScene {
   // height and steepness, so that the elevation under the hull can be made as uniform (k
   // small) and as fast as a test needs.
   void Sinusoid(double a, double omega, double k) {
-    run.Waves = 2;
     sea = SeaModel{};
+    sea.State = SeaState::Sinusoid;
     sea.WaveAmp = a;
     sea.WaveOmega = omega;
     sea.WaveNum = k;
@@ -48,7 +48,7 @@ struct SampleScene {
 
   std::vector<std::vector<float>> Simulate(const MotionSettings& settings, double dt, int last) {
     std::vector<std::vector<float>> steps;
-    const MotionInputs in{&boat, &hull, &stations, &sea, 1.0f, &run};
+    const MotionInputs in{&boat, &hull, &stations, &sea};
     SimulateMotion(
         in, settings, dt, last, [&](int, double, const float* v) { steps.emplace_back(v, v + 12); },
         messages);
@@ -124,7 +124,7 @@ TEST(PitchResponse, AmplifiesTheWaveSlopeAtResonance) {
 // ends at the transom, 40 cos 4 = 39.90256 ft, with the bottom's slope tan 4 = 0.0699268.
 TEST(CalmWater, RestsAtTrimAndImmersionWithTheTiltAlongTheBottom) {
   SampleScene scene;
-  scene.run.Waves = 1;
+  scene.sea.State = SeaState::Flat;
   MotionSettings settings;
   settings.SpeedKnots = 30;  // 50.6 ft/s
   settings.TrimDeg = 4;
@@ -149,7 +149,7 @@ TEST(CalmWater, RestsAtTrimAndImmersionWithTheTiltAlongTheBottom) {
 // playback alike.
 TEST(CalmWater, TiltOffByDefault) {
   SampleScene scene;
-  scene.run.Waves = 1;
+  scene.sea.State = SeaState::Flat;
   const auto steps = scene.Simulate(MotionSettings{}, 0.02, 10);
   for (const auto& v : steps) {
     EXPECT_GT(v[8], 1000.0f);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/hull.h"
 #include "hull/offset_files.h"
 #include "support/fixtures.h"
-#include "tables.h"
+#include "support/tables.h"
 
 namespace vrd {
 namespace {
@@ -25,7 +25,7 @@ struct Reader {
 
   Reader() { messages.AttachLog(&log); }
   SplineSource Source(const std::string& name = "HULL.TXT") {
-    return test::SourceFor(dir.path(), name);
+    return test::SourceFor(dir.Path(), name);
   }
   void Write(const std::string& text, const std::string& name = "HULL.TXT") {
     test::WriteText(dir / name, text);
@@ -195,7 +195,7 @@ TEST(OffsetFiles, NameIsReducedAndLookedUpInTheBoatFolder) {
   r.Write(FirstVariantText(6), "hull7.txt");
   EXPECT_TRUE(r.Read(SplineVariant::First, "C:\\HULLS\\HULL7.TXT"));
   EXPECT_TRUE(r.log.empty());
-  EXPECT_FALSE(r.Read(SplineVariant::First, "../" + r.dir.path().filename().string() + "/X"));
+  EXPECT_FALSE(r.Read(SplineVariant::First, "../" + r.dir.Path().filename().string() + "/X"));
 }
 
 TEST(OffsetFiles, MalformedNumbersAreRejected) {
@@ -208,8 +208,8 @@ TEST(OffsetFiles, MalformedNumbersAreRejected) {
       r.ReadSlope();
       FAIL() << "no InOutError";
     } catch (const InOutError& e) {
-      EXPECT_EQ(e.fault(), kInvalidNumber);
-      EXPECT_EQ(e.file(), (r.dir / "HULL.TXT").string());
+      EXPECT_EQ(e.Fault(), kInvalidNumber);
+      EXPECT_EQ(e.File(), (r.dir / "HULL.TXT").string());
     }
     EXPECT_TRUE(test::SameTables(r.tables, before));
   }
@@ -274,8 +274,8 @@ TEST(OffsetFiles, TableSizeLimits) {
         EXPECT_EQ(r.tables.DeckKnotCount, c.lines);
       }
     } catch (const InOutError& e) {
-      EXPECT_EQ(e.fault(), c.fault);
-      EXPECT_EQ(e.file(), (r.dir / "HULL.TXT").string());
+      EXPECT_EQ(e.Fault(), c.fault);
+      EXPECT_EQ(e.File(), (r.dir / "HULL.TXT").string());
       EXPECT_TRUE(test::SameTables(r.tables, before));
     }
   }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/hull.h"
 #include "support/fixtures.h"
-#include "tables.h"
+#include "support/tables.h"
 
 namespace vrd {
 namespace {

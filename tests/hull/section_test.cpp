@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/hull.h"
 #include "support/fixtures.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "hull/offset_files.h"
 #include "hull/spline.h"
 #include "hull/spline_hull.h"
 #include "support/fixtures.h"
-#include "tables.h"
+#include "support/tables.h"
 
 namespace vrd {
 namespace {
@@ -207,7 +207,7 @@ struct SplineHull {
   explicit SplineHull(SplineVariant v, const test::PolyHull& hull = {}) : variant(v) {
     messages.AttachLog(&log);
     test::WriteText(dir / "HULL.TXT", test::TableText(test::HullRows(v, test::SmallHullX(), hull)));
-    EXPECT_TRUE(ReadSplineHull(v, boat, tables, test::SourceFor(dir.path(), "HULL.TXT"), messages));
+    EXPECT_TRUE(ReadSplineHull(v, boat, tables, test::SourceFor(dir.Path(), "HULL.TXT"), messages));
   }
   HullSection At(double x) {
     HullSection s;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "sea/sea.h"
 #include "support/fixtures.h"
 
@@ -21,7 +21,6 @@ constexpr double kPi = std::numbers::pi;
 struct TestSea {
   RunParams run = test::SampleRun();
   SeaModel sea;
-  float dirSign = 0;
   std::vector<std::string> log;
   Messages messages;
 
@@ -34,18 +33,15 @@ struct TestSea {
     run.RWvN = static_cast<std::int16_t>(components);
     run.WHHS = H;
     run.WSteep = s;
-    SetUpSea(run, sea, dirSign, messages);
+    SetUpSea(run, sea, messages);
   }
   // Elevation without tilt at course position xb - xs = x, time t.
-  double Eta(double x, double t) {
-    return SeaElevation(sea, dirSign, run, x, 0.0, t, 0.0, kTiltOff, 1.0, messages);
-  }
+  double Eta(double x, double t) { return SeaElevation(sea, t, x, 0.0, Tilt{}, messages); }
 };
 
 TEST(SeaElevation, SinusoidQuarterPeriod) {
   TestSea s(SeaState::Sinusoid);
-  EXPECT_NEAR(SeaElevation(s.sea, s.dirSign, s.run, 12.5, 12.5, 0, 0, kTiltOff, 1, s.messages), 0.0,
-              1e-15);
+  EXPECT_NEAR(SeaElevation(s.sea, 0, 12.5, 12.5, Tilt{0, kTiltOff, 1}, s.messages), 0.0, 1e-15);
   EXPECT_NEAR(s.Eta(0, kPi / (2 * s.sea.WaveOmega)), 2.0, 1e-12);
   // A quarter wavelength ahead (x = -20 in head seas): a crest at t = 0 as well.
   EXPECT_NEAR(s.Eta(20, 0), 2.0, 1e-12);
@@ -145,7 +141,7 @@ TEST(SeaElevation, StokesPhaseOfNegativePositions) {
 
 TEST(SeaElevation, RandomSeaOfOneComponent) {
   TestSea s(SeaState::Random, true, 5, 1);
-  s.run.RWvTdelay = 37.5f;
+  s.sea.Delay = 37.5;  // the prior duration, as SetUpSea takes it from RWvTdelay
   for (double x : {0.0, -12.0, 33.3}) {
     for (double t : {0.0, 1.25, 9.0}) {
       const double expected =
@@ -216,14 +212,11 @@ TEST(SeaElevation, SurfaceTilt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xs);
     EXPECT_NEAR(SurfaceTilt(c.xs, 0.05, 10, 30), c.added, 5e-8);
-    EXPECT_NEAR(
-        SeaElevation(flat.sea, flat.dirSign, flat.run, 0, c.xs, 0, 0.05, 10, 30, flat.messages),
-        c.added, 5e-8);
-    const double wave =
-        SeaElevation(sine.sea, sine.dirSign, sine.run, 3, c.xs, 1, 0, kTiltOff, 30, sine.messages);
-    EXPECT_NEAR(
-        SeaElevation(sine.sea, sine.dirSign, sine.run, 3, c.xs, 1, 0.05, 10, 30, sine.messages),
-        wave + c.added, 5e-8);
+    EXPECT_NEAR(SeaElevation(flat.sea, 0, 0, c.xs, Tilt{0.05, 10, 30}, flat.messages), c.added,
+                5e-8);
+    const double wave = SeaElevation(sine.sea, 1, 3, c.xs, Tilt{0, kTiltOff, 30}, sine.messages);
+    EXPECT_NEAR(SeaElevation(sine.sea, 1, 3, c.xs, Tilt{0.05, 10, 30}, sine.messages),
+                wave + c.added, 5e-8);
   }
   // Far beyond x2 the full line m ((x1 + x2) / 2 - xs).
   EXPECT_NEAR(SurfaceTilt(500, 0.05, 10, 30), 0.05 * (20 - 500), 1e-12);
@@ -242,9 +235,7 @@ TEST(SeaElevation, NonFiniteResultRaisesFloatError) {
   EXPECT_THROW(stokes.Eta(std::numeric_limits<double>::quiet_NaN(), 0), FloatError);
   // A tilt ending before it starts grows without bound and overflows.
   TestSea flat(SeaState::Flat);
-  EXPECT_THROW(
-      SeaElevation(flat.sea, flat.dirSign, flat.run, 0, 40, 0, 0.05, 10, 9.99, flat.messages),
-      FloatError);
+  EXPECT_THROW(SeaElevation(flat.sea, 0, 0, 40, Tilt{0.05, 10, 9.99}, flat.messages), FloatError);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "sea/sea.h"
 #include "support/fixtures.h"
 
@@ -26,9 +26,8 @@ RunParams Sea(SeaState state, float H = 4.0f, float s = 0.05f, bool head = true)
 
 struct Prepared {
   SeaModel sea;
-  float dirSign = 0;
   Messages messages;
-  explicit Prepared(const RunParams& run) { SetUpSea(run, sea, dirSign, messages); }
+  explicit Prepared(const RunParams& run) { SetUpSea(run, sea, messages); }
 };
 
 // `actual` rounds to the quoted decimal text: within half a unit of its last digit, plus
@@ -59,9 +58,9 @@ TEST(SeaSetUp, RegularSeaConstants) {
 }
 
 TEST(SeaSetUp, DirSignFollowsHead) {
-  EXPECT_EQ(Prepared(Sea(SeaState::Sinusoid, 4, 0.05f, true)).dirSign, 1.0f);
-  EXPECT_EQ(Prepared(Sea(SeaState::Sinusoid, 4, 0.05f, false)).dirSign, -1.0f);
-  EXPECT_EQ(Prepared(Sea(SeaState::Flat, 0, 0, false)).dirSign, -1.0f);
+  EXPECT_EQ(Prepared(Sea(SeaState::Sinusoid, 4, 0.05f, true)).sea.DirSign, 1.0f);
+  EXPECT_EQ(Prepared(Sea(SeaState::Sinusoid, 4, 0.05f, false)).sea.DirSign, -1.0f);
+  EXPECT_EQ(Prepared(Sea(SeaState::Flat, 0, 0, false)).sea.DirSign, -1.0f);
 }
 
 TEST(SeaSetUp, RandomSeaComponents) {
@@ -170,10 +169,9 @@ TEST(SeaSetUp, RefusesWhatTheTablesCannotHold) {
     run.RWvN = static_cast<std::int16_t>(c.rwvn);
     run.Stokes = static_cast<std::int16_t>(c.stokes);
     SeaModel sea;
-    float dirSign = 0;
     Messages messages;
     try {
-      SetUpSea(run, sea, dirSign, messages);
+      SetUpSea(run, sea, messages);
       ADD_FAILURE() << "not refused";
     } catch (const RunError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
@@ -208,7 +206,7 @@ TEST(SeaSetUp, ZeroHeightOrSteepnessIsFlat) {
     Prepared u(run);
     EXPECT_TRUE(u.sea.Flat);
     for (double x : {-40.0, 0.0, 13.0, 55.5}) {
-      EXPECT_EQ(SeaElevation(u.sea, u.dirSign, run, 100, x, 3.7, 0, kTiltOff, 1, u.messages), 0);
+      EXPECT_EQ(SeaElevation(u.sea, 3.7, 100, x, Tilt{0, kTiltOff, 1}, u.messages), 0);
     }
   }
 }
@@ -237,10 +235,9 @@ TEST(SeaSetUp, NonFiniteWaveFieldsAreRefused) {
     run.Stokes = 5;
     run.RWvTdelay = c.delay;
     SeaModel sea;
-    float dirSign = 0;
     Messages messages;
     try {
-      SetUpSea(run, sea, dirSign, messages);
+      SetUpSea(run, sea, messages);
       ADD_FAILURE() << "not refused";
     } catch (const RunError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.field, 0), 0u) << e.what();
@@ -260,9 +257,8 @@ TEST(SeaSetUp, FormulasLeavingTheRealsRaiseFloatError) {
   for (const RunParams& run :
        {Sea(SeaState::Sinusoid, 4, -0.05f), Sea(SeaState::Gerstner, -4, 0.05f), stokes}) {
     SeaModel sea;
-    float dirSign = 0;
     Messages messages;
-    EXPECT_THROW(SetUpSea(run, sea, dirSign, messages), FloatError);
+    EXPECT_THROW(SetUpSea(run, sea, messages), FloatError);
   }
 }
 
