@@ -11,27 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "video/canvas.h"
+
 namespace vrd::platform {
 
 enum class Cursor { Normal, Busy };
 
 // The six labels of the main window.
-enum class LabelId { TLowLbl, TimeLbl, THiLbl, AtLO, At_T, AtHI };
+enum class LabelId { TLowLbl, TimeLbl, THiLbl, AtLO, AtT, AtHI };
 
 // Menu commands that can be enabled and disabled.
 enum class MenuItem { Go, Stop };
-
-// A surface a frame is drawn on: pixel coordinates, y down, colours 0x00BBGGRR.
-class Canvas {
- public:
-  virtual ~Canvas() = default;
-  virtual void Clear() = 0;  // paints the whole frame white
-  virtual void SetPenColor(std::uint32_t bgr) = 0;
-  virtual void MoveTo(int x, int y) = 0;
-  virtual void LineTo(int x, int y) = 0;
-  // Text in the frame's font (red "Courier New" 10 pt), top-left corner at (x, y).
-  virtual void TextOut(int x, int y, const std::string& text) = 0;
-};
 
 // A repeating timer on the user-interface thread.
 class Timer {
@@ -59,11 +49,9 @@ class MainWindow {
   virtual void SetCaseText(const std::string& text) = 0;  // Memo1, the case description
   virtual void EnableMenuItem(MenuItem item, bool enabled) = 0;
 
-  std::function<void()> onOpen;
-  std::function<void()> onQuit;
-  std::function<void()> onGo;
-  std::function<void()> onStop;
-  std::function<void()> onVideoTimeAdj;
+  // A menu command the user chose, named by its menu item's object name ("Open2", "Go", ...;
+  // the viewer's command table maps each name to what it does).
+  std::function<void(const std::string& objectName)> onCommand;
   std::function<void(int position)> onTimeBarScroll;
 };
 
@@ -77,7 +65,7 @@ class VideoWindow {
   // The frame bitmap: created when the video is set up, freed when it is closed.
   virtual void CreateFrame() = 0;
   virtual void FreeFrame() = 0;
-  virtual Canvas& Frame() = 0;  // only between CreateFrame and FreeFrame
+  virtual vrd::Canvas& Frame() = 0;  // only between CreateFrame and FreeFrame
   // Copies the frame onto the window (what a tick or DrawStep shows).
   virtual void Present() = 0;
 };

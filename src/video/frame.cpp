@@ -4,10 +4,9 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
+#include "core/numbers.h"
 
 namespace vrd {
 
@@ -53,12 +52,10 @@ int RoundPixel(double v) {
   return static_cast<int>(r);
 }
 
-// printf-style field of one number, cut to 15 characters when longer.
-std::string Field(const char* format, double v) {
-  const int n = std::snprintf(nullptr, 0, format, v);
-  std::vector<char> buf(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
-  std::snprintf(buf.data(), buf.size(), format, v);
-  std::string text(buf.data());
+// A number in a field of 12 characters with `decimals` decimals, cut to 15 characters when
+// longer.
+std::string Field(double v, int decimals) {
+  std::string text = FormatFixed(v, 12, decimals);
   if (text.size() > kFieldWidthLimit) {
     text.resize(kFieldWidthLimit);
   }
@@ -69,14 +66,53 @@ std::string Field(const char* format, double v) {
 
 Tilt ChooseTilt(const float* values, float threshold) {
   if (values[8] > threshold) {
-    return Tilt{0.0f, 0.0f, 1.0f};
+    return Tilt{0.0, 0.0, 1.0};
   }
   return Tilt{values[8], values[9], values[10]};
 }
 
+Tilt ChooseTilt(const float* values, TiltRule rule) {
+  return ChooseTilt(values, rule == TiltRule::Playback ? kPlaybackTiltLimit : kStillTiltLimit);
+}
+
+Frame PrepareFrame(const Scene& scene, TimeHistory& history, int jt, const Camera& camera,
+                   TiltRule rule, Messages& messages) {
+  float v[kValuesPerStep] = {};
+  Frame frame;
+  frame.JT = jt;
+  frame.T = ReadStep(history, jt, v, messages);
+  const Tilt tilt = ChooseTilt(v, rule);
+  // The time and every value the frame draws (position, height, pitch, the tilt when it
+  // applies) or prints (speed, acceleration) must be numbers: a NaN or an infinity in the file
+  // refuses the frame with the file's name and the value, never reaching the picture.
+  RequireFiniteStepValue(history, jt, "T", frame.T);
+  for (const int k : {0, 2, 3, 6, 7}) {
+    RequireFiniteStepValue(history, jt, "Values[" + std::to_string(k) + "]", v[k]);
+  }
+  RequireFiniteStepValue(history, jt, "Values[8]", tilt.m);
+  RequireFiniteStepValue(history, jt, "Values[9]", tilt.x1);
+  RequireFiniteStepValue(history, jt, "Values[10]", tilt.x2);
+  frame.Accel = v[2];
+  frame.Speed = v[7];
+  frame.X = v[6];
+  if (camera.TrackX != nullptr) {
+    assert(static_cast<std::size_t>(jt) < camera.TrackX->size() && "a track value per step");
+    frame.Shift = CameraShift(v[6], (*camera.TrackX)[static_cast<std::size_t>(jt)],
+                              camera.TrackOffset, scene.Boat->Length);
+  }
+  BuildFrame(scene, frame.T, frame.Shift, v[6], v[0], v[3], tilt, frame.List, messages);
+  return frame;
+}
+
+float CameraShift(float x6, float trackX, float trackOffset, float length) {
+  // s = (x6 - TrackX + TrackOffset) / Length
+  const double ahead = static_cast<double>(x6) - trackX + trackOffset;
+  return ToSingle(Divide(ahead, length));
+}
+
 void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float theta,
                 const Tilt& tilt, DisplayList& list, Messages& messages) {
-  assert(scene.Run && scene.Boat && scene.Hull && scene.Stations && scene.Sea &&
+  assert(scene.Boat && scene.Hull && scene.Stations && scene.Sea &&
          "a frame needs the whole scene");
   const BoatRecord& boat = *scene.Boat;
   const StationTable& st = *scene.Stations;
@@ -108,8 +144,8 @@ void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float 
       sheer[static_cast<std::size_t>(i)] = drawn(X, sec.SheerZ);
       tiltStart = tilt.x1;  // the tilt applies under the hull only
     }
-    const double eta = SeaElevation(*scene.Sea, scene.DirSign, *scene.Run, xb, x, T, tilt.m,
-                                    tiltStart, tilt.x2, messages);
+    const double eta =
+        SeaElevation(*scene.Sea, T, xb, x, Tilt{tilt.m, tiltStart, tilt.x2}, messages);
     seaLine[static_cast<std::size_t>(i - kSeaFirst)] = Point2{Divide(x, L), Divide(eta, L)};
   }
   const HullSection& bow = st.front();
@@ -159,16 +195,15 @@ void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float 
   list = built;
 }
 
-Pixel ToPixel(DisplayPoint p) {
-  // px = round(400 x + 120), py = round(-400 y + 180): the bow point at mean sea level is at
-  // (120, 180) and one boat length spans 400 pixels.
-  return Pixel{RoundPixel(400.0 * static_cast<double>(p.x) + 120.0),
-               RoundPixel(-400.0 * static_cast<double>(p.y) + 180.0)};
+Pixel ToPixel(DisplayPoint p, double scale) {
+  // px = round(scale (400 x + 120)), py = round(scale (-400 y + 180)): the bow point at mean
+  // sea level is at (120, 180) of the 620 x 300 frame and one boat length spans 400 pixels.
+  return Pixel{RoundPixel(scale * (400.0 * static_cast<double>(p.x) + 120.0)),
+               RoundPixel(scale * (-400.0 * static_cast<double>(p.y) + 180.0))};
 }
 
 std::string FrameText(double T, double accel, double speed) {
-  return Field("%12.6f", T) + Field("%12.2f", speed * kKnotsPerFtS) + "kt" +
-         Field("%12.3f", accel / kGravity) + "g";
+  return Field(T, 6) + Field(speed * kKnotsPerFtS, 2) + "kt" + Field(accel / kGravity, 3) + "g";
 }
 
 }  // namespace vrd

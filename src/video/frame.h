@@ -1,12 +1,15 @@
-// The geometry of one video frame: the display list of hull and sea polylines in boat lengths,
-// the pixel transform, the text line above the picture and the tilt choice of a step.
+// One video frame as a value: the display list of hull and sea polylines in boat lengths, the
+// numbers of the text line above the picture, the camera that follows the boat, the pixel
+// transform and the tilt choice of a step.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "files/messages.h"
+#include "core/messages.h"
+#include "files/history.h"
 #include "files/records.h"
 #include "hull/hull.h"
 #include "sea/sea.h"
@@ -40,21 +43,52 @@ struct Pixel {
 
 // Everything a frame is built from, prepared at the open of a run.
 struct Scene {
-  const RunParams* Run = nullptr;
   const BoatRecord* Boat = nullptr;
   const HullModel* Hull = nullptr;
   const StationTable* Stations = nullptr;
   const SeaModel* Sea = nullptr;
-  float DirSign = 1;
 };
 
-// Surface tilt arguments of a step: off (0, 0, 1) when Values[8] exceeds `threshold`.
-struct Tilt {
-  float m = 0;
-  float x1 = 0;
-  float x2 = 1;
+// Values[8] above a limit turns the surface tilt off: a still frame ignores only a wildly
+// large slope, the playback any slope a planing bottom cannot press the water into.
+enum class TiltRule {
+  Still,     // frames drawn one at a time (the time bar, the first frame)
+  Playback,  // frames of the running playback
 };
+inline constexpr float kStillTiltLimit = 1000.0f;
+inline constexpr float kPlaybackTiltLimit = 50.0f;
+
+// Surface tilt of a step from Values[8..10]: off (0, 0, 1) when Values[8] exceeds the limit.
 Tilt ChooseTilt(const float* values, float threshold);
+Tilt ChooseTilt(const float* values, TiltRule rule);
+
+// How the picture follows the boat. A still camera keeps the bow point where the frame puts
+// it; a following camera shifts every frame by the boat's lead on the smoothed track,
+// s = (Values[6] - TrackX[j] + TrackOffset) / Length, so that the picture drifts with the
+// mean course instead of jumping with every surge.
+struct Camera {
+  const std::vector<float>* TrackX = nullptr;  // ft per step; null: a still camera
+  float TrackOffset = 0;                       // ft, TrackX minus position where it started
+};
+
+// One frame as a value: its display list and the numbers its text line prints, with the
+// position it was drawn at. Made by PrepareFrame, drawn by RenderFrame.
+struct Frame {
+  DisplayList List;
+  std::int32_t JT = 0;  // the step drawn
+  double T = 0;         // s, its time
+  float Accel = 0;      // ft/s^2, Values[2]
+  float Speed = 0;      // ft/s, Values[7]
+  float X = 0;          // ft, boat position Values[6]
+  float Shift = 0;      // boat lengths, camera shift
+};
+
+// The frame of step jt: reads the step once, checks that every value the frame draws or prints
+// is a number (InOutError naming the file, the step and the field otherwise), chooses the
+// surface tilt by `rule`, places the camera and builds the display list. Throws as BuildFrame
+// does; reports a step-index mismatch as ReadStep does.
+Frame PrepareFrame(const Scene& scene, TimeHistory& history, int jt, const Camera& camera,
+                   TiltRule rule, Messages& messages);
 
 // Fills `list` with the 199 entries of a frame at time T (s) with camera shift s (boat
 // lengths), boat position xb (ft), CG height z (ft), pitch theta (rad) and the tilt. The
@@ -63,9 +97,15 @@ Tilt ChooseTilt(const float* values, float threshold);
 void BuildFrame(const Scene& scene, double T, float s, float xb, float z, float theta,
                 const Tilt& tilt, DisplayList& list, Messages& messages);
 
-// Pixel of a display-list point: px = round(400 x + 120), py = round(-400 y + 180), ties to
-// even; clamped to +-2^28 far outside the picture.
-Pixel ToPixel(DisplayPoint p);
+// Pixel of a display-list point in a picture `scale` times the frame's size:
+// px = round(scale (400 x + 120)), py = round(scale (-400 y + 180)), ties to even; clamped to
+// +-2^28 far outside the picture.
+Pixel ToPixel(DisplayPoint p, double scale = 1.0);
+
+// Camera shift (boat lengths) of a frame whose boat position is x6 (ft):
+// (x6 - trackX + trackOffset) / length, computed in double and rounded to single.
+// FloatError for a zero length.
+float CameraShift(float x6, float trackX, float trackOffset, float length);
 
 // The text line: T (12.6), speed in knots (12.2) "kt", acceleration in g (12.3) "g".
 std::string FrameText(double T, double accel, double speed);

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "files/errors.h"
+#include "core/errors.h"
 
 namespace vrd {
 
@@ -135,12 +135,6 @@ std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages
         messages);
   }
   return track;
-}
-
-float CameraShift(float x6, float trackX, float trackOffset, float length) {
-  // s = (x6 - TrackX + TrackOffset) / Length, in single precision
-  const float ahead = x6 - trackX + trackOffset;
-  return ToSingle(Divide(ahead, length));
 }
 
 StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double>& stepTimes,

@@ -1,11 +1,11 @@
-// The arithmetic of playback: the smoothed track, the camera shift and the choice of the next
+// The arithmetic of playback: the smoothed track the camera follows and the choice of the next
 // step at a timer tick.
 #pragma once
 
 #include <vector>
 
+#include "core/messages.h"
 #include "files/history.h"
-#include "files/messages.h"
 
 namespace vrd {
 
@@ -16,10 +16,6 @@ namespace vrd {
 // position or speed it reads is not a number (StepValueFault), FloatError when the smoothed
 // position overflows.
 std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages);
-
-// Camera shift (boat lengths) of a frame whose boat position is x6 (ft):
-// (x6 - trackX + trackOffset) / length in single precision. FloatError for a zero length.
-float CameraShift(float x6, float trackX, float trackOffset, float length);
 
 struct StepChoice {
   bool AtEnd = false;  // PlaybackJT reached LastStep: stop there, nothing drawn

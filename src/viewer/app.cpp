@@ -7,7 +7,11 @@ App::App(platform::Platform& platform)
     : P(platform), messages([this](const std::string& text) { P.ShowMessage(text); }) {}
 
 Scene App::MakeScene() const {
-  return Scene{&Run, &Boat, &Hull, &Stations, &Sea, DirSign};
+  return Scene{&Boat, &Hull, &Stations, &Sea};
+}
+
+Camera App::PlaybackCamera() const {
+  return Camera{&Video.TrackX, Video.TrackOffset};
 }
 
 }  // namespace vrd

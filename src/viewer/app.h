@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "files/history.h"
-#include "files/messages.h"
 #include "files/records.h"
 #include "hull/hull.h"
 #include "platform/platform.h"
@@ -33,7 +34,7 @@ struct ViewerState {
 // The video window's own state.
 struct VideoState {
   std::vector<float> TrackX;     // ft, smoothed track per step (while the video is set up)
-  DisplayList List;              // geometry of the frame last built
+  Frame Current;                 // the frame last built (drawn, or prepared for the next tick)
   double LastFrameTime = 0;      // s, time of the step last drawn or prepared
   bool Playing = false;          // the playback timer runs
   float TrackOffset = 0;         // ft, TrackX minus position at the step playback started
@@ -56,13 +57,15 @@ struct App {
   HullModel Hull{};
   StationTable Stations{};
   SeaModel Sea{};
-  float DirSign = 1.0f;
   TimeHistory History;
   ViewerState State;
   VideoState Video;
-  std::string RunBaseText;  // the chosen run file's path without its extension
+  std::string RunBaseText;                    // the chosen run file's path without its extension
+  std::set<std::string> InternalErrorsShown;  // each program error is shown once
 
   Scene MakeScene() const;
+  // The camera of the running playback: following the smoothed track from where it started.
+  Camera PlaybackCamera() const;
 };
 
 }  // namespace vrd

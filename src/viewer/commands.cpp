@@ -1,30 +1,37 @@
 // The main window's commands; see commands.h.
 #include "viewer/commands.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <iostream>
 #include <new>
 
-#include "files/errors.h"
-#include "viewer/open.h"
+#include "core/errors.h"
+#include "core/numbers.h"
 #include "viewer/time_nav.h"
-#include "viewer/video.h"
 
 namespace vrd {
 
 using platform::Cursor;
 
-void RunCommand(App& app, const std::function<void()>& body) {
+void RunCommand(App& app, std::string_view origin, const std::function<void()>& body) {
   CommandScope command(app.messages);
   try {
     body();
     return;
   } catch (const std::bad_alloc&) {
     app.P.ShowMessage("Out of memory");
+  } catch (const std::logic_error& e) {
+    // Not an answer to a bad file but a fault of our own (an index out of range, an invalid
+    // argument): logged every time with where it happened, shown once, so that a fault in a
+    // timer tick cannot flood the screen.
+    std::cerr << "vrdview2: internal error in " << origin << ": " << e.what() << std::endl;
+    const std::string text = std::string("Internal error: ") + e.what();
+    if (app.InternalErrorsShown.insert(text).second) {
+      app.P.ShowMessage(text);
+    }
   } catch (const std::exception& e) {
-    // InOutError, FloatError and RunError carry the text the user sees.
+    // InOutError, FloatError and RunError carry the text the user sees; so does a failure of
+    // the system (a file system error).
     app.P.ShowMessage(e.what());
   }
   // An error in a playback tick would come back at every tick: the playback stops with it.
@@ -34,56 +41,32 @@ void RunCommand(App& app, const std::function<void()>& body) {
 
 void ConnectCommands(App& app) {
   auto& main = app.P.Main();
-  main.onOpen = [&app] { RunCommand(app, [&app] { Open2Click(app); }); };
-  main.onQuit = [&app] { RunCommand(app, [&app] { Quit1Click(app); }); };
-  main.onGo = [&app] { RunCommand(app, [&app] { GoClick(app); }); };
-  main.onStop = [&app] { RunCommand(app, [&app] { Stop1Click(app); }); };
-  main.onVideoTimeAdj = [&app] { RunCommand(app, [&app] { VideoTimeAdj1Click(app); }); };
-  main.onTimeBarScroll = [&app](int pos) {
-    RunCommand(app, [&app, pos] { TimeBarScroll(app, pos); });
+  main.onCommand = [&app](const std::string& objectName) {
+    for (const MenuCommand& c : kMenuCommands) {
+      if (c.ObjectName == objectName) {
+        RunCommand(app, c.ObjectName, [&app, &c] { c.Run(app); });
+        return;
+      }
+    }
   };
-  app.P.PlaybackTimer().onTimeout = [&app] { RunCommand(app, [&app] { Timer1Timer(app); }); };
+  main.onTimeBarScroll = [&app](int pos) {
+    RunCommand(app, "TimeBar", [&app, pos] { SeekToStep(app, pos); });
+  };
+  app.P.PlaybackTimer().onTimeout = [&app] {
+    RunCommand(app, "PlaybackTick", [&app] { PlaybackTick(app); });
+  };
 }
 
 std::optional<float> ParseMultiplier(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') {
-    ++i;
-  }
-  const std::size_t start = i;
-  auto digits = [&] {
-    const std::size_t from = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      ++i;
-    }
-    return i - from;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    ++i;
-  }
-  std::size_t mantissa = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) {
+  const auto start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
     return std::nullopt;
   }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      ++i;
-    }
-    if (digits() == 0) {
-      return std::nullopt;
-    }
-  }
-  if (i != text.size()) {
+  const auto value = ParseDecimal(text.substr(start));
+  if (!value) {
     return std::nullopt;
   }
-  const std::string number(text.substr(start));
-  const double value = std::strtod(number.c_str(), nullptr);
-  const auto single = static_cast<float>(value);
+  const auto single = static_cast<float>(*value);
   if (!std::isfinite(single)) {
     return std::nullopt;
   }
@@ -91,12 +74,10 @@ std::optional<float> ParseMultiplier(std::string_view text) {
 }
 
 std::string MultiplierText(float multiplier) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%10.2f", static_cast<double>(multiplier));
-  return buf;
+  return FormatFixed(multiplier, 10, 2);
 }
 
-void VideoTimeAdj1Click(App& app) {
+void AskMultiplier(App& app) {
   const auto text = app.P.AskMultiplier(MultiplierText(app.State.TimeMultiplier));
   if (!text) {
     return;
@@ -109,7 +90,7 @@ void VideoTimeAdj1Click(App& app) {
   }
 }
 
-void Quit1Click(App& app) {
+void Quit(App& app) {
   StopPlayback(app);
   app.P.Quit();
 }

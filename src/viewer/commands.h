@@ -1,31 +1,55 @@
 // The main window's commands as the platform delivers them: each runs as one command (messages
 // counted together), and an error it raises is shown and ends it, with the cursor normal again.
+// The table maps each menu item's object name to the function that does its work.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "viewer/app.h"
+#include "viewer/open.h"
+#include "viewer/playback_control.h"
 
 namespace vrd {
 
-// Runs `body` as one command: InOutError, FloatError, RunError and any other exception are
-// shown as a message; the cursor is set back to normal; the program goes on.
-void RunCommand(App& app, const std::function<void()>& body);
+// Edits the time multiplier in its dialog.
+void AskMultiplier(App& app);
+// Closes the main window, which ends the program.
+void Quit(App& app);
+
+// A menu item by its object name (the name the window layout and the tests find it by) and
+// what choosing it does.
+struct MenuCommand {
+  std::string_view ObjectName;
+  void (*Run)(App& app);
+};
+
+inline constexpr std::array kMenuCommands{
+    MenuCommand{"Open2", OpenRun},                // File > Open
+    MenuCommand{"Quit1", Quit},                   // File > Quit
+    MenuCommand{"Go", Go},                        // Go
+    MenuCommand{"Stop1", Stop},                   // Stop
+    MenuCommand{"VideoTimeAdj1", AskMultiplier},  // VideoTimeAdj
+};
+
+// Runs `body` as one command named `origin`: InOutError, FloatError and RunError (and other
+// runtime failures) carry the text the user sees and are shown as a message; a logic_error
+// (invalid_argument, out_of_range, ...) is a fault of the program, logged on stderr with its
+// origin and shown once as "Internal error: ...". The playback stops
+// and the cursor is set back to normal; the program goes on.
+void RunCommand(App& app, std::string_view origin, const std::function<void()>& body);
 
 // Connects the main window's menu, time bar and the playback timer to the application.
 void ConnectCommands(App& app);
 
-// The multiplier dialog's number: leading blanks, an optional sign, digits with an optional
-// decimal point and an optional exponent, nothing after; single precision. Nothing when the
-// text is not such a number or its value does not fit a single.
+// The multiplier dialog's number: leading blanks, then a decimal number (ParseDecimal) and
+// nothing after; single precision. Nothing when the text is not such a number or its value
+// does not fit a single.
 std::optional<float> ParseMultiplier(std::string_view text);
 // The multiplier as the dialog shows it: width 10, 2 decimals.
 std::string MultiplierText(float multiplier);
-
-void VideoTimeAdj1Click(App& app);
-void Quit1Click(App& app);
 
 }  // namespace vrd

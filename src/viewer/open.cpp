@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "core/errors.h"
 #include "files/data_files.h"
-#include "files/errors.h"
 #include "files/names.h"
+#include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
-#include "viewer/video.h"
 
 namespace vrd {
 
@@ -25,8 +25,10 @@ bool LoadBoatFile(App& app) {
   // Any folder stored in the run file is ignored: the boat is looked up beside the run.
   const std::string name = FileNameOnly(BoatFileName(app.Run));
   const auto path = ResolveName(RunFolder(app), name);
+  // A name that exists but is not a regular file (a FIFO, a folder) is refused by the reader
+  // with an error that names it.
   std::error_code ec;
-  if (name.empty() || !std::filesystem::is_regular_file(path, ec)) {
+  if (name.empty() || !std::filesystem::exists(path, ec)) {
     app.messages.Report("Boat File Not Found!");
     return false;
   }
@@ -36,7 +38,7 @@ bool LoadBoatFile(App& app) {
   return true;
 }
 
-void Open2Click(App& app) {
+void OpenRun(App& app) {
   if (app.State.VideoReady) {
     CloseVideo(app);
   }
@@ -78,9 +80,10 @@ void Open2Click(App& app) {
   app.P.Main().SetCaseText("");
   std::string caseText;
   try {
-    caseText = ReadTextFile(casePath);
-  } catch (const InOutError&) {
-    app.messages.Report("Cannot open file", "Cannot open file " + casePath.string());
+    caseText = ReadWholeFile(casePath);
+  } catch (const InOutError& e) {
+    const std::string why = e.Fault() == kFileNotFound ? "" : " (" + e.Fault() + ")";
+    app.messages.Report("Cannot open file", "Cannot open file " + casePath.string() + why);
     app.P.SetCursor(Cursor::Normal);
     return;
   }
@@ -100,7 +103,7 @@ void PrepareView(App& app) {
   const SplineSource source{RunFolder(app), FileNameOnly(app.SplineNameText),
                             BoatFileName(app.Run)};
   PrepareHull(app.Boat, app.Tables, source, app.messages);
-  SetUpSea(app.Run, app.Sea, app.DirSign, app.messages);
+  SetUpSea(app.Run, app.Sea, app.messages);
   DeriveRunConstants(app.Boat, app.Run, app.Hull);
   FillStationTable(app.Boat, app.Tables, app.Stations, app.messages);
   SetUpVideo(app);

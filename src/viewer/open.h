@@ -7,7 +7,7 @@
 
 namespace vrd {
 
-void Open2Click(App& app);
+void OpenRun(App& app);
 // Reads the boat file the run names (bare name, in the run's folder). Returns false when the
 // file does not exist ("Boat File Not Found!" has been shown).
 bool LoadBoatFile(App& app);

@@ -2,19 +2,17 @@
 #include "viewer/time_nav.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "files/messages.h"
-#include "viewer/video.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "viewer/playback_control.h"
 
 namespace vrd {
 
 using platform::LabelId;
 
 std::string TimeField(double t) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%12.6f", t);
-  return std::string(buf).substr(0, 15);
+  return FormatFixed(t, 12, 6).substr(0, 15);
 }
 
 int StrideFor(int n) {
@@ -79,7 +77,7 @@ void ShowCurrentStep(App& app) {
   ViewerState& s = app.State;
   s.CurrentTime = app.History.StepTimes[static_cast<std::size_t>(s.CurrentJT)];
   app.P.Main().SetLabel(LabelId::TimeLbl, "_T =" + TimeField(s.CurrentTime));
-  app.P.Main().SetLabel(LabelId::At_T, "at _JT=" + std::to_string(s.CurrentJT));
+  app.P.Main().SetLabel(LabelId::AtT, "at _JT=" + std::to_string(s.CurrentJT));
   if (s.VideoReady) {
     DrawStep(app, s.CurrentJT);
   }
@@ -91,7 +89,7 @@ void GoToStep(App& app, int jt) {
   ReadStep(app.History, jt, values, app.messages);
 }
 
-void TimeBarScroll(App& app, int scrollPos) {
+void SeekToStep(App& app, int scrollPos) {
   // With no time history open there is no step to move to.
   if (!app.History.HistoryOpen) {
     return;

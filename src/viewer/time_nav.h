@@ -25,6 +25,6 @@ void ShowCurrentStep(App& app);
 // Makes `jt` the current step (labels unchanged); reads it for its index check only.
 void GoToStep(App& app, int jt);
 // The time bar's scroll event: the new position becomes the current step.
-void TimeBarScroll(App& app, int scrollPos);
+void SeekToStep(App& app, int scrollPos);
 
 }  // namespace vrd

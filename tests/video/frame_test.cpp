@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "support/fixtures.h"
 #include "video/frame.h"
 
@@ -24,7 +24,6 @@ struct BoxFrame : testing::Test {
   HullModel hull{1.0, 3.0};
   StationTable stations{};
   SeaModel sea;
-  float dirSign = 1;
   DisplayList list;
   Messages messages;
 
@@ -38,16 +37,16 @@ struct BoxFrame : testing::Test {
       s.ChineZ = 2.5;
       s.SheerZ = 1;
     }
-    SetUpSea(run, sea, dirSign, messages);
+    SetUpSea(run, sea, messages);
   }
   void UseSea(SeaState state) {
     run.Waves = static_cast<std::int16_t>(state);
     run.WHHS = 4;
     run.WSteep = 0.05f;
-    SetUpSea(run, sea, dirSign, messages);
+    SetUpSea(run, sea, messages);
   }
   void Build(float s, float z, float theta, Tilt tilt = {}, double T = 0, float xb = 0) {
-    const Scene scene{&run, &boat, &hull, &stations, &sea, dirSign};
+    const Scene scene{&boat, &hull, &stations, &sea};
     BuildFrame(scene, T, s, xb, z, theta, tilt, list, messages);
   }
   // The points of polyline k (0 keel, 1 chine, 2 sheer, 3 transom, 4 stem, 5 deck end,

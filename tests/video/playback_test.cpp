@@ -4,7 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
+#include "video/frame.h"
 #include "video/playback.h"
 
 namespace vrd {

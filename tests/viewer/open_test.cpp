@@ -19,7 +19,7 @@ using test::ViewerTest;
 
 TEST_F(ViewerTest, FullOpenShowsTheRunAndItsFirstFrame) {
   const auto vrd = OpenSample(test::SteadySteps(50, 0.1));
-  const std::string base = (dir.path() / "R1").string();
+  const std::string base = (dir.Path() / "R1").string();
   EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + base);
   EXPECT_EQ(platform.main.Label(LabelId::TLowLbl), "Low _T =    0.000000");
@@ -78,7 +78,7 @@ TEST_F(ViewerTest, LevelBoatOnAFlatSea) {
 TEST_F(ViewerTest, CancelClosesThePreviousRun) {
   OpenSample(test::SteadySteps(5, 0.1));
   platform.runFiles.push_back(std::nullopt);
-  platform.main.onOpen();
+  platform.main.Choose("Open2");
   EXPECT_FALSE(app.State.VideoReady);
   EXPECT_FALSE(platform.video.visible);
   EXPECT_FALSE(app.History.HistoryOpen);
@@ -104,7 +104,7 @@ TEST_F(ViewerTest, MissingOrShortRunFile) {
 
 TEST_F(ViewerTest, MissingBoatFile) {
   // With no boat read since start the open ends after the message.
-  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));
   std::filesystem::remove(dir / "SAMPLE.BOT");
   Open(vrd);
@@ -115,7 +115,7 @@ TEST_F(ViewerTest, MissingBoatFile) {
 
   // After a boat has been read, a missing one keeps it and the open goes on.
   test::TempDir other;
-  const auto good = test::WriteRunFiles(other.path(), "G", test::SampleRun(), test::SampleBoat(),
+  const auto good = test::WriteRunFiles(other.Path(), "G", test::SampleRun(), test::SampleBoat(),
                                         test::SteadySteps(5, 0.1));
   Open(good);
   ASSERT_TRUE(app.State.VideoReady);
@@ -129,7 +129,7 @@ TEST_F(ViewerTest, MissingBoatFile) {
 TEST_F(ViewerTest, MissingTimeHistory) {
   OpenSample(test::SteadySteps(5, 0.1), test::SampleRun(), test::SampleBoat(), "OK");
   platform.messages.clear();
-  const auto vrd = test::WriteRunFiles(dir.path(), "R2", test::SampleRun(), test::SampleBoat(),
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R2", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1), "Second case.\n");
   std::filesystem::remove(dir / "R2.PTS");
   Open(vrd);
@@ -141,7 +141,7 @@ TEST_F(ViewerTest, MissingTimeHistory) {
 }
 
 TEST_F(ViewerTest, MissingCaseDescriptionStopsBeforeThePreparation) {
-  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));
   std::filesystem::remove(dir / "R1.TXT");
   Open(vrd);
@@ -151,11 +151,11 @@ TEST_F(ViewerTest, MissingCaseDescriptionStopsBeforeThePreparation) {
   EXPECT_FALSE(app.State.VideoReady);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
   platform.main.onTimeBarScroll(3);  // the time bar works without the video
-  EXPECT_EQ(platform.main.Label(LabelId::At_T), "at _JT=3");
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=3");
 }
 
 TEST_F(ViewerTest, OldFormatEndsTheProgram) {
-  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));
   auto header = test::MakeHeader(4);
   header.FormatMark = 31999;
@@ -189,13 +189,13 @@ TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
     EXPECT_FALSE(app.State.VideoReady);
     EXPECT_TRUE(app.History.HistoryOpen);
     EXPECT_EQ(platform.cursor, Cursor::Normal);
-    platform.main.onGo();
+    platform.main.Choose("Go");
     EXPECT_FALSE(platform.timer.Active());
   }
 }
 
 TEST_F(ViewerTest, RunInADeepFolderOpens) {
-  auto deep = dir.path();
+  auto deep = dir.Path();
   while (deep.string().size() < 220) {
     deep /= "a-rather-long-folder-name";
   }
@@ -211,7 +211,7 @@ TEST_F(ViewerTest, RunInADeepFolderOpens) {
 TEST_F(ViewerTest, BoatFileStoredWithAForeignPathIsTakenFromTheRunFolder) {
   RunParams run = test::SampleRun();
   SetBoatFileName(run, "C:\\BOATS\\SAMPLE.BOT");
-  const auto vrd = test::WriteRunFiles(dir.path(), "R1", test::SampleRun(), test::SampleBoat(),
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));
   WriteRunFile(vrd, run);
   Open(vrd);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "viewer/commands.h"
+#include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
-#include "viewer/video.h"
 #include "viewer_fixture.h"
 
 namespace vrd {
@@ -25,7 +25,7 @@ TEST_F(ViewerTest, GoShowsFramesAtTheSimulatedPace) {
     OpenSample(test::SteadySteps(200, c.dt));
     app.State.TimeMultiplier = c.multiplier;
     const int presents = platform.video.presents;
-    platform.main.onGo();
+    platform.main.Choose("Go");
     EXPECT_EQ(platform.video.presents, presents + 1);  // Go draws the current step at once
     EXPECT_EQ(platform.timer.Interval(), 300);
     platform.Advance(299);
@@ -40,16 +40,16 @@ TEST_F(ViewerTest, GoShowsFramesAtTheSimulatedPace) {
     }
     // The frame on the screen is the one prepared a tick earlier.
     EXPECT_EQ(ShownText().substr(0, 12), TimeField(3 * c.stepEvery * c.dt).substr(0, 12));
-    platform.main.onStop();
+    platform.main.Choose("Stop1");
   }
 }
 
 TEST_F(ViewerTest, StopMakesTheStepLastPreparedCurrent) {
   OpenSample(test::SteadySteps(200, 0.01));
-  platform.main.onGo();
+  platform.main.Choose("Go");
   platform.Advance(300 + 40);
   ASSERT_EQ(app.State.PlaybackJT, 8);
-  platform.main.onStop();
+  platform.main.Choose("Stop1");
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_EQ(app.State.CurrentJT, 8);
   EXPECT_EQ(platform.main.position, 8);
@@ -62,7 +62,7 @@ TEST_F(ViewerTest, EndOfRunStopsAtTheLastStep) {
   OpenSample(test::SteadySteps(10, 0.1));
   platform.main.onTimeBarScroll(2);
   const std::string label = platform.main.Label(LabelId::TimeLbl);
-  platform.main.onGo();
+  platform.main.Choose("Go");
   platform.Advance(300 + 5 * 100);  // steps 3..8 prepared
   EXPECT_EQ(app.State.PlaybackJT, 8);
   EXPECT_TRUE(platform.timer.Active());
@@ -75,29 +75,29 @@ TEST_F(ViewerTest, EndOfRunStopsAtTheLastStep) {
   EXPECT_EQ(platform.video.presents, presents + 1);  // the last prepared frame stays shown
   EXPECT_EQ(ShownText().substr(0, 12), "    0.800000");
   // Go at the last step leaves the video stopped and draws nothing.
-  platform.main.onGo();
+  platform.main.Choose("Go");
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_EQ(platform.video.presents, presents + 1);
 }
 
 TEST_F(ViewerTest, GoWhilePlayingStopsAndScrollingWhilePlayingContinuesFromThere) {
   OpenSample(test::SteadySteps(200, 0.1));
-  platform.main.onGo();
+  platform.main.Choose("Go");
   platform.Advance(300);
   platform.main.onTimeBarScroll(100);
   EXPECT_EQ(app.State.PlaybackJT, 100);
   platform.Advance(100);
   EXPECT_EQ(app.State.PlaybackJT, 101);
-  platform.main.onGo();
+  platform.main.Choose("Go");
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_EQ(app.State.CurrentJT, 100);  // Go does not move the current step
 }
 
 TEST_F(ViewerTest, QuitDuringPlaybackEndsTheProgram) {
   OpenSample(test::SteadySteps(200, 0.1));
-  platform.main.onGo();
+  platform.main.Choose("Go");
   platform.Advance(400);
-  platform.main.onQuit();
+  platform.main.Choose("Quit1");
   EXPECT_TRUE(platform.quit);
   EXPECT_FALSE(platform.timer.Active());
 }
@@ -117,7 +117,7 @@ TEST_F(ViewerTest, TicksDuringAMessageBoxDoNotStartAnotherFrame) {
     nestedPresents = platform.video.presents - before;
     nestedJT = app.State.PlaybackJT;
   };
-  platform.main.onGo();
+  platform.main.Choose("Go");
   platform.Advance(300 + 100 + 100);  // the tick that prepares step 3 shows the message
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], "PTH JT ERROR!99 3");
@@ -168,7 +168,7 @@ TEST_F(ViewerTest, MultiplierDialog) {
     SCOPED_TRACE(c.answer.value_or("<cancel>"));
     platform.messages.clear();
     platform.multipliers.push_back(c.answer);
-    platform.main.onVideoTimeAdj();
+    platform.main.Choose("VideoTimeAdj1");
     EXPECT_EQ(app.State.TimeMultiplier, c.expected);
     EXPECT_EQ(platform.messages.size(), c.error ? 1u : 0u);
     if (c.error) {

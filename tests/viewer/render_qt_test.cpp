@@ -4,15 +4,15 @@
 
 #include <QPainter>
 
-#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_platform.h"
-#include "viewer/video.h"
+#include "video/qt/image_canvas.h"
+#include "video/render.h"
+#include "viewer/playback_control.h"
 #include "viewer_fixture.h"
 
 namespace vrd {
 namespace {
 
-using platform::QtCanvas;
 using test::ViewerTest;
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -29,8 +29,12 @@ void KeepOnFailure(const QImage& image, const char* name) {
 TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
   OpenSample(test::SteadySteps(5, 0.1));
   ASSERT_TRUE(app.State.VideoReady);
-  QtCanvas canvas(kFrameWidth, kFrameHeight);
-  RenderFrame(app.Video.List, 0.0, 0.0, 20.0, canvas, app.messages);
+  ImageCanvas canvas;
+  Frame frame = app.Video.Current;
+  frame.T = 0.0;
+  frame.Accel = 0.0f;
+  frame.Speed = 20.0f;
+  RenderFrame(frame, canvas, app.messages);
   const QImage& img = canvas.Image();
   // The sea: row 180 blue from 40 to 580 (where the hull's own lines do not cross it), white
   // beyond.
@@ -71,7 +75,7 @@ TEST(QtVideo, WindowAtRatioOneShowsTheRendererPixels) {
   window.Present();
   const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_GE(shown.height(), 300);
-  const QImage& rendered = static_cast<QtCanvas&>(frame).Image();
+  const QImage& rendered = static_cast<ImageCanvas&>(frame).Image();
   EXPECT_EQ(shown.copy(0, 0, 620, 300), rendered.convertToFormat(QImage::Format_RGB32));
 }
 
@@ -79,7 +83,7 @@ TEST(QtVideo, WindowAtRatioOneShowsTheRendererPixels) {
 // text have detail within 2 x 2 device-pixel blocks, where an enlarged 620 x 300 bitmap would
 // make every aligned 2 x 2 block a single colour.
 TEST(QtVideo, HighDensityReplayIsCrispNotEnlarged) {
-  QtCanvas canvas(kFrameWidth, kFrameHeight);
+  ImageCanvas canvas;
   canvas.Clear();
   canvas.SetPenColor(kBlack);
   canvas.MoveTo(100, 100);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     steps[i].values[3] = 0.05f;  // bow up
   }
   const auto vrd =
-      vrd::test::WriteRunFiles(dir.path(), "SMOKE", run, vrd::test::SampleBoat(), steps,
+      vrd::test::WriteRunFiles(dir.Path(), "SMOKE", run, vrd::test::SampleBoat(), steps,
                                "Smoke test: the sample boat in a regular sea.\n");
 
   ScriptedPlatform platform;

@@ -49,7 +49,7 @@ TEST_F(ViewerTest, ScrollingShowsTheStepAndDrawsItsFrame) {
   platform.main.onTimeBarScroll(12);
   EXPECT_EQ(app.State.CurrentJT, 12);
   EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    1.200000");
-  EXPECT_EQ(platform.main.Label(LabelId::At_T), "at _JT=12");
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=12");
   EXPECT_EQ(platform.video.presents, presents + 1);
   EXPECT_EQ(app.State.PlaybackJT, 12);
   EXPECT_EQ(ShownText().substr(0, 12), "    1.200000");
@@ -60,8 +60,8 @@ TEST_F(ViewerTest, ScrollingShowsTheStepAndDrawsItsFrame) {
 
 TEST_F(ViewerTest, WithNoRunLoadedTheTimeBarGoAndStopDoNothing) {
   platform.main.onTimeBarScroll(5);
-  platform.main.onGo();
-  platform.main.onStop();
+  platform.main.Choose("Go");
+  platform.main.Choose("Stop1");
   EXPECT_EQ(app.State.CurrentJT, 0);
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_TRUE(platform.messages.empty());

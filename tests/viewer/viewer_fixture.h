@@ -21,13 +21,13 @@ class ViewerTest : public ::testing::Test {
   // Answers the open dialog with `vrd` and runs File > Open.
   void Open(const std::filesystem::path& vrd) {
     platform.runFiles.push_back(vrd.string());
-    platform.main.onOpen();
+    platform.main.Choose("Open2");
   }
 
   // Writes a run over the sample boat with `steps` and opens it.
   std::filesystem::path OpenSample(const std::vector<Step>& steps, RunParams run = SampleRun(),
                                    BoatRecord boat = SampleBoat(), const std::string& name = "R1") {
-    const auto vrd = WriteRunFiles(dir.path(), name, run, boat, steps);
+    const auto vrd = WriteRunFiles(dir.Path(), name, run, boat, steps);
     Open(vrd);
     return vrd;
   }

@@ -21,16 +21,26 @@ void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
   ops.push_back(CanvasOp{CanvasOp::Text, x, y, 0, text});
 }
 
+namespace {
+
+// A timer of interval 0 (or less) fires whenever the event loop is idle, which on the headless
+// clock is once per millisecond: the clock must move on between two of its ticks.
+std::int64_t Period(int intervalMs) {
+  return intervalMs > 0 ? intervalMs : 1;
+}
+
+}  // namespace
+
 void HeadlessTimer::Start(int intervalMs) {
   active_ = true;
   interval_ = intervalMs;
-  due_ = (now_ ? *now_ : 0) + intervalMs;
+  due_ = (now_ ? *now_ : 0) + Period(intervalMs);
 }
 
 void HeadlessTimer::SetInterval(int intervalMs) {
   interval_ = intervalMs;
   // Like a real timer, a new interval counts from the moment it is set.
-  due_ = (now_ ? *now_ : 0) + intervalMs;
+  due_ = (now_ ? *now_ : 0) + Period(intervalMs);
 }
 
 void HeadlessTimer::Stop() {
@@ -52,7 +62,7 @@ void HeadlessVideoWindow::FreeFrame() {
   frame.ops.clear();
 }
 
-Canvas& HeadlessVideoWindow::Frame() {
+vrd::Canvas& HeadlessVideoWindow::Frame() {
   return frame;
 }
 
@@ -95,7 +105,7 @@ void HeadlessPlatform::Advance(std::int64_t ms) {
   const std::int64_t end = now_ + ms;
   while (timer.active_ && timer.due_ <= end) {
     now_ = timer.due_;
-    timer.due_ = now_ + timer.interval_;  // a repeating timer re-arms before its handler runs
+    timer.due_ = now_ + Period(timer.interval_);  // re-armed before its handler runs
     if (timer.onTimeout) {
       timer.onTimeout();
     }

@@ -22,7 +22,7 @@ struct CanvasOp {
   std::string text;
 };
 
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public vrd::Canvas {
  public:
   void Clear() override;
   void SetPenColor(std::uint32_t bgr) override;
@@ -62,6 +62,12 @@ class HeadlessMainWindow : public MainWindow {
   void SetTimeBarPosition(int position) override { this->position = position; }
   void SetCaseText(const std::string& text) override { caseText = text; }
   void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
+  // The user chooses the menu item `objectName`.
+  void Choose(const std::string& objectName) {
+    if (onCommand) {
+      onCommand(objectName);
+    }
+  }
 
   bool visible = false;
   std::string caption = "PTHView2";
@@ -78,7 +84,7 @@ class HeadlessVideoWindow : public VideoWindow {
   bool Visible() const override { return visible; }
   void CreateFrame() override { hasFrame = true; }
   void FreeFrame() override;
-  Canvas& Frame() override;
+  vrd::Canvas& Frame() override;
   void Present() override;
 
   bool visible = false;

@@ -73,31 +73,13 @@ QtMainWindow::QtMainWindow() {
   adj->setObjectName("VideoTimeAdj1");
   items_[MenuItem::Go] = go;
   items_[MenuItem::Stop] = stop;
-  connect(open, &QAction::triggered, this, [this] {
-    if (onOpen) {
-      onOpen();
-    }
-  });
-  connect(quit, &QAction::triggered, this, [this] {
-    if (onQuit) {
-      onQuit();
-    }
-  });
-  connect(go, &QAction::triggered, this, [this] {
-    if (onGo) {
-      onGo();
-    }
-  });
-  connect(stop, &QAction::triggered, this, [this] {
-    if (onStop) {
-      onStop();
-    }
-  });
-  connect(adj, &QAction::triggered, this, [this] {
-    if (onVideoTimeAdj) {
-      onVideoTimeAdj();
-    }
-  });
+  for (QAction* action : {open, quit, go, stop, adj}) {
+    connect(action, &QAction::triggered, this, [this, action] {
+      if (onCommand) {
+        onCommand(action->objectName().toStdString());
+      }
+    });
+  }
 
   timeBar_ = new QScrollBar(Qt::Horizontal, central);
   timeBar_->setObjectName("TimeBar");
@@ -128,7 +110,7 @@ QtMainWindow::QtMainWindow() {
       {LabelId::TimeLbl, "TimeLbl", 240, 23, "_T = 0", true},
       {LabelId::THiLbl, "THiLbl", 456, 23, "", false},
       {LabelId::AtLO, "AtLO", 8, 45, "", false},
-      {LabelId::At_T, "At_T", 240, 45, "at", true},
+      {LabelId::AtT, "At_T", 240, 45, "at", true},
       {LabelId::AtHI, "AtHI", 456, 45, "", false},
   };
   for (const auto& l : labels) {
@@ -228,7 +210,7 @@ void QtVideoWindow::Show() {
 }
 
 void QtVideoWindow::CreateFrame() {
-  frame_ = std::make_unique<QtCanvas>(620, 300);
+  frame_ = std::make_unique<ImageCanvas>();
 }
 
 void QtVideoWindow::FreeFrame() {
@@ -237,7 +219,7 @@ void QtVideoWindow::FreeFrame() {
   update();
 }
 
-Canvas& QtVideoWindow::Frame() {
+vrd::Canvas& QtVideoWindow::Frame() {
   if (!frame_) {
     CreateFrame();
   }
@@ -248,7 +230,7 @@ void QtVideoWindow::Present() {
   if (!frame_) {
     return;
   }
-  shown_ = std::make_unique<QtCanvas>(*frame_);
+  shown_ = std::make_unique<ImageCanvas>(*frame_);
   repaint();
 }
 

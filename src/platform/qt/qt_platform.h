@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
+#include "video/qt/image_canvas.h"
 
 class QAction;
 class QLabel;
@@ -56,17 +56,17 @@ class QtVideoWindow : public QWidget, public VideoWindow {
   bool Visible() const override { return isVisible(); }
   void CreateFrame() override;
   void FreeFrame() override;
-  Canvas& Frame() override;
+  vrd::Canvas& Frame() override;
   void Present() override;
   // The frame the window shows (a copy made at the last Present).
-  const QtCanvas* Shown() const { return shown_.get(); }
+  const ImageCanvas* Shown() const { return shown_.get(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::unique_ptr<QtCanvas> frame_;
-  std::unique_ptr<QtCanvas> shown_;
+  std::unique_ptr<ImageCanvas> frame_;
+  std::unique_ptr<ImageCanvas> shown_;
 };
 
 class QtTimer : public Timer {
