@@ -9,10 +9,11 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+#include "core/regular_file.h"
 
 namespace vrd::setup {
 
@@ -35,7 +36,7 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   // Closes now and returns close()'s errno (0 when it succeeded): on some file systems a
   // failed write is only reported here.
   int Close() {
@@ -48,23 +49,25 @@ class Descriptor {
   int fd_;
 };
 
-// The whole file as bytes, or the errno of the open or read that failed.
-int ReadWhole(const fs::path& path, std::string& bytes) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    return errno;
+// The whole file as bytes; returns why the open or a read failed ("" when it did not). Only a
+// regular file is read: a FIFO under the read-me's name would otherwise block for ever.
+std::string ReadWhole(const fs::path& path, std::string& bytes) {
+  std::string fault;
+  Descriptor fd(OpenRegularFd(path, fault));
+  if (fd.Get() < 0) {
+    return fault;
   }
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n == 0) {
-      return 0;
+      return {};
     }
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return errno;  // EISDIR for a folder named README.txt, EIO for a bad disk
+      return ErrnoText(errno);  // EIO for a bad disk
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -246,8 +249,8 @@ Outcome<std::string> LoadReadMe(const std::string& setupDir) {
   Outcome<std::string> result;
   const fs::path file = setupDir + kReadMeFile;
   std::string bytes;
-  if (const int error = ReadWhole(file, bytes); error != 0) {
-    result.fault = FileFault{file.string(), ErrnoText(error)};
+  if (std::string fault = ReadWhole(file, bytes); !fault.empty()) {
+    result.fault = FileFault{file.string(), std::move(fault)};
     return result;
   }
   std::string_view in = bytes;
@@ -289,8 +292,13 @@ fs::path DesktopDir(const std::string& home, const std::string& xdgConfigHome) {
                               ? fs::path(xdgConfigHome)
                               : fs::path(home) / ".config";
   std::optional<fs::path> desktop;
-  std::ifstream in(config / "user-dirs.dirs");
-  // The file is shell syntax: a later assignment overrides an earlier one.
+  // The file is shell syntax: a later assignment overrides an earlier one. A missing or
+  // unreadable file leaves the default.
+  std::string bytes;
+  if (!ReadWhole(config / "user-dirs.dirs", bytes).empty()) {
+    bytes.clear();
+  }
+  std::istringstream in(bytes);
   for (std::string line; std::getline(in, line);) {
     if (auto d = DesktopLine(line, home)) {
       desktop = std::move(d);
@@ -337,7 +345,7 @@ Outcome<std::string> DesktopEntryText(const std::string& setupDir) {
 
 std::optional<FileFault> WriteShortcut(const std::string& setupDir, const fs::path& desktopDir) {
   const Outcome<std::string> entry = DesktopEntryText(setupDir);
-  if (!entry.ok()) {
+  if (!entry.Ok()) {
     return entry.fault;
   }
 
@@ -355,16 +363,16 @@ std::optional<FileFault> WriteShortcut(const std::string& setupDir, const fs::pa
   const fs::path shortcut = desktopDir / kShortcutFile;
   std::string temp = (desktopDir / ".VrdView2.desktop.XXXXXX").string();
   Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) {
+  if (fd.Get() < 0) {
     return FileFault{shortcut.string(), ErrnoText(errno)};
   }
 
-  int error = WriteAll(fd.get(), entry.value);
+  int error = WriteAll(fd.Get(), entry.value);
   // Desktops start only entries that are marked executable.
-  if (error == 0 && ::fchmod(fd.get(), 0755) != 0) {
+  if (error == 0 && ::fchmod(fd.Get(), 0755) != 0) {
     error = errno;
   }
-  if (error == 0 && ::fsync(fd.get()) != 0) {
+  if (error == 0 && ::fsync(fd.Get()) != 0) {
     error = errno;
   }
   if (const int closeError = fd.Close(); error == 0) {

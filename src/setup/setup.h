@@ -30,7 +30,7 @@ template <typename T>
 struct Outcome {
   T value{};
   std::optional<FileFault> fault;
-  bool ok() const { return !fault.has_value(); }
+  bool Ok() const { return !fault.has_value(); }
 };
 
 // The real folder of the program file (symbolic links resolved), ending with '/':

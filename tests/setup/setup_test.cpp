@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "setup/setup.h"
 #include "support/fixtures.h"
 
@@ -153,7 +154,7 @@ Verdict Validate(const fs::path& file) {
 
 TEST(SetupDir, IsTheRealFolderOfTheProgram) {
   test::TempDir tmp;
-  const fs::path root = fs::canonical(tmp.path());
+  const fs::path root = fs::canonical(tmp.Path());
   WriteAll(root / "My Demo" / "setup", "");
   WriteAll(root / "real" / "setup", "");
   fs::create_directory_symlink(root / "real", root / "linked folder");
@@ -193,28 +194,34 @@ TEST(ReadMe, EveryLineEndingBecomesALineFeed) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     WriteAll(dir / "README.txt", c.bytes);
-    const auto readMe = LoadReadMe(dir.path().string() + "/");
-    ASSERT_TRUE(readMe.ok()) << readMe.fault->reason;
+    const auto readMe = LoadReadMe(dir.Path().string() + "/");
+    ASSERT_TRUE(readMe.Ok()) << readMe.fault->reason;
     EXPECT_EQ(readMe.value, c.text);
   }
 }
 
 TEST(ReadMe, AFileThatCannotBeReadIsNamedWithTheReason) {
   test::TempDir dir;
-  const std::string setupDir = dir.path().string() + "/";
+  const std::string setupDir = dir.Path().string() + "/";
   const std::string file = setupDir + "README.txt";
 
   auto readMe = LoadReadMe(setupDir);
-  ASSERT_FALSE(readMe.ok());
+  ASSERT_FALSE(readMe.Ok());
   EXPECT_EQ(readMe.fault->file, file);
   EXPECT_EQ(readMe.fault->reason, SystemText(ENOENT));
   EXPECT_EQ(FaultMessage("The read-me could not be read.", *readMe.fault),
             "The read-me could not be read.\n" + file + ": No such file or directory");
 
+  // A folder or a FIFO under the read-me's name is refused at once (a FIFO would block).
   fs::create_directory(file);
   readMe = LoadReadMe(setupDir);
-  ASSERT_FALSE(readMe.ok());
-  EXPECT_EQ(readMe.fault->reason, SystemText(EISDIR));
+  ASSERT_FALSE(readMe.Ok());
+  EXPECT_EQ(readMe.fault->reason, kNotRegularFile);
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  readMe = LoadReadMe(setupDir);
+  ASSERT_FALSE(readMe.Ok());
+  EXPECT_EQ(readMe.fault->reason, kNotRegularFile);
   fs::remove(file);
 
   // Only the owner's permissions can make a file unreadable; root reads it anyway.
@@ -222,7 +229,7 @@ TEST(ReadMe, AFileThatCannotBeReadIsNamedWithTheReason) {
     WriteAll(file, "secret");
     fs::permissions(file, fs::perms::none);
     readMe = LoadReadMe(setupDir);
-    ASSERT_FALSE(readMe.ok());
+    ASSERT_FALSE(readMe.Ok());
     EXPECT_EQ(readMe.fault->reason, SystemText(EACCES));
   }
 }

@@ -69,8 +69,8 @@ SetupWindow::SetupWindow(std::string setupDir, QWidget* parent)
   // Enter presses the focused button; "Create Icon" has the focus when the window opens.
   button1_->setDefault(true);
   button1_->setFocus();
-  connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(button1_, &QPushButton::clicked, this, [this] { CreateShortcut(); });
+  connect(button2_, &QPushButton::clicked, this, [this] { Cancel(); });
 
   showMessage_ = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 }
@@ -80,22 +80,22 @@ void SetupWindow::showEvent(QShowEvent* e) {
   // Without a window manager (a bare X server, a kiosk session) the window may never be
   // activated; it shows the read-me all the same. Deferred so that a message about it opens
   // over a window that is already on the screen.
-  QTimer::singleShot(0, this, [this] { FormActivate(); });
+  QTimer::singleShot(0, this, [this] { ReloadReadMe(); });
 }
 
 bool SetupWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) {
-    FormActivate();
+    ReloadReadMe();
   }
   return QDialog::event(e);
 }
 
-void SetupWindow::FormActivate() {
+void SetupWindow::ReloadReadMe() {
   if (reporting_) {
     return;
   }
   const Outcome<std::string> readMe = LoadReadMe(setupDir_);
-  if (readMe.ok()) {
+  if (readMe.Ok()) {
     lastReadMeFault_.reset();
     // An unchanged text is left alone so that the reader's scroll position survives a switch
     // to another window and back.
@@ -114,7 +114,7 @@ void SetupWindow::FormActivate() {
   Report(QString::fromStdString(message));
 }
 
-void SetupWindow::Button1Click() {
+void SetupWindow::CreateShortcut() {
   const Outcome<std::filesystem::path> desktop = UserDesktopDir();
   std::optional<FileFault> fault = desktop.fault;
   if (!fault) {
@@ -128,7 +128,7 @@ void SetupWindow::Button1Click() {
   accept();
 }
 
-void SetupWindow::Button2Click() {
+void SetupWindow::Cancel() {
   reject();
 }
 

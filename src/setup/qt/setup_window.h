@@ -32,12 +32,12 @@ class SetupWindow : public QDialog {
   // When the window appears and at every activation: the text box shows the read-me as it is
   // now. A read-me that cannot be read leaves the text as it was and is reported, once for as
   // long as the same fault lasts (closing the message box activates the window again).
-  void FormActivate();
+  void ReloadReadMe();
   // Writes the desktop shortcut and closes the window; a failure is reported and the window
   // stays open.
-  void Button1Click();
+  void CreateShortcut();
   // Closes the window.
-  void Button2Click();
+  void Cancel();
 
  protected:
   void showEvent(QShowEvent* e) override;
