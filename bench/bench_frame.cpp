@@ -41,9 +41,8 @@ struct BenchScene {
       s.ChineZ = 2.5;
       s.SheerZ = 1;
     }
-    float dirSign = 1;
-    vrd::SetUpSea(run, sea, dirSign, messages);
-    scene = vrd::Scene{&run, &boat, &hull, &stations, &sea, dirSign};
+    vrd::SetUpSea(run, sea, messages);
+    scene = vrd::Scene{&boat, &hull, &stations, &sea};
   }
 };
 
@@ -72,7 +71,7 @@ void BM_BuildFrame_GerstnerRelaxed(benchmark::State& state) {
 
 // 1,000,000 steps 0.01 s apart of a boat surging about 20 ft/s.
 const std::filesystem::path& TrackHistory() {
-  static const std::filesystem::path path = [] {
+  static const std::filesystem::path kPath = [] {
     auto p = vrd::bench::Scratch("TRACK.PTS");
     vrd::bench::WriteHistory(p, kSteps, [](double t, float* values) {
       values[6] = static_cast<float>(20 * t - 16 * std::cos(t / 8));
@@ -80,7 +79,7 @@ const std::filesystem::path& TrackHistory() {
     });
     return p;
   }();
-  return path;
+  return kPath;
 }
 
 std::string Base(const std::filesystem::path& p) {

@@ -14,7 +14,7 @@ namespace {
 constexpr int kSteps = 1000000;
 
 const std::filesystem::path& LongHistory() {
-  static const std::filesystem::path path = [] {
+  static const std::filesystem::path kPath = [] {
     auto p = vrd::bench::Scratch("LONG.PTS");
     vrd::bench::WriteHistory(p, kSteps, [](double t, float* values) {
       values[6] = static_cast<float>(20 * t);
@@ -22,7 +22,7 @@ const std::filesystem::path& LongHistory() {
     });
     return p;
   }();
-  return path;
+  return kPath;
 }
 
 double gBaselineMiB = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench_common.h"
+#include "core/regular_file.h"
 #include "files/data_files.h"
 #include "files/names.h"
 #include "hull/hull.h"
@@ -20,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Folder() {
-  static const fs::path dir = [] {
+  static const fs::path kDir = [] {
     fs::path d = vrd::bench::Scratch("hull");
     fs::create_directories(d);
     return d;
   }();
-  return dir;
+  return kDir;
 }
 
 // A 40 ft hull in 30 points (point -1 at -0.5 ft, then 29 points from the bow to the transom),
@@ -98,7 +99,7 @@ void BM_Spline(benchmark::State& state) {
 void BM_Reference_ReadTable(benchmark::State& state) {
   const fs::path path = Folder() / WriteTable(vrd::SplineVariant::Second);
   for (auto _ : state) {
-    std::string text = vrd::ReadTextFile(path);
+    std::string text = vrd::ReadWholeFile(path);
     benchmark::DoNotOptimize(text.data());
   }
 }

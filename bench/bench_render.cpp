@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "hull/hull.h"
-#include "platform/qt/qt_canvas.h"
 #include "sea/sea.h"
 #include "support/fixtures.h"
 #include "video/frame.h"
-#include "viewer/video.h"
+#include "video/qt/image_canvas.h"
+#include "video/render.h"
 
 namespace {
 
@@ -32,21 +32,23 @@ void BM_BuildAndRenderFrame(benchmark::State& state) {
   vrd::SplineTables tables;
   vrd::PrepareHull(boat, tables, vrd::SplineSource{}, messages);
   vrd::SeaModel sea;
-  float dirSign = 1;
-  vrd::SetUpSea(run, sea, dirSign, messages);
+  vrd::SetUpSea(run, sea, messages);
   vrd::HullModel hull;
   vrd::DeriveRunConstants(boat, run, hull);
   vrd::StationTable stations;
   vrd::FillStationTable(boat, tables, stations, messages);
-  const vrd::Scene scene{&run, &boat, &hull, &stations, &sea, dirSign};
-  vrd::platform::QtCanvas canvas(vrd::kFrameWidth, vrd::kFrameHeight);
-  vrd::DisplayList list;
+  const vrd::Scene scene{&boat, &hull, &stations, &sea};
+  vrd::ImageCanvas canvas;
+  vrd::Frame frame;
+  frame.Accel = 3.2f;
+  frame.Speed = 20.0f;
   int k = 0;
   for (auto _ : state) {
     const double T = 10 + k * 0.04;
-    vrd::BuildFrame(scene, T, 0.01f, static_cast<float>(20 * T), 0.3f, 0.05f, vrd::Tilt{}, list,
-                    messages);
-    vrd::RenderFrame(list, T, 3.2, 20.0, canvas, messages);
+    frame.T = T;
+    vrd::BuildFrame(scene, T, 0.01f, static_cast<float>(20 * T), 0.3f, 0.05f, vrd::Tilt{},
+                    frame.List, messages);
+    vrd::RenderFrame(frame, canvas, messages);
     benchmark::DoNotOptimize(canvas.Image().constBits());
     ++k;
   }

@@ -11,7 +11,6 @@ namespace {
 struct BenchSea {
   vrd::RunParams run{};
   vrd::SeaModel sea;
-  float dirSign = 1;
   vrd::Messages messages;
 
   BenchSea(vrd::SeaState state, float steepness) {
@@ -22,7 +21,7 @@ struct BenchSea {
     run.Stokes = 9;
     run.RWvN = 40;
     run.RWvTdelay = 300;
-    vrd::SetUpSea(run, sea, dirSign, messages);
+    vrd::SetUpSea(run, sea, messages);
   }
 };
 
@@ -35,8 +34,8 @@ void BM_SeaElevation(benchmark::State& state, vrd::SeaState seaState, float stee
   BenchSea s(seaState, steepness);
   int k = 0;
   for (auto _ : state) {
-    const double eta = vrd::SeaElevation(s.sea, s.dirSign, s.run, 1234.5, Offset(k),
-                                         61.25 + k * 1e-3, 0, vrd::kTiltOff, 1, s.messages);
+    const double eta =
+        vrd::SeaElevation(s.sea, 61.25 + k * 1e-3, 1234.5, Offset(k), vrd::Tilt{}, s.messages);
     benchmark::DoNotOptimize(eta);
     ++k;
   }

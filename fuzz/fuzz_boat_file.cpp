@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::OurErrorsOnly([&] {
     ReadBoatFile(path, scene.Boat);
     const std::string table = FileNameOnly(SplineName(scene.Boat));
-    if (input.size() > BoatRecordSize && fuzz::CreatableName(table)) {
-      scratch.Write(table, input.substr(BoatRecordSize));
+    if (input.size() > kBoatRecordSize && fuzz::CreatableName(table)) {
+      scratch.Write(table, input.substr(kBoatRecordSize));
     }
     PrepareHull(scene.Boat, tables, SplineSource{scratch.Folder(), table, "B.BOT"}, messages);
     DeriveRunConstants(scene.Boat, scene.Run, scene.Hull);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "harness.h"
+#include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
-#include "viewer/video.h"
 
 using namespace vrd;
 
@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.Hull = sample.Hull;
   app.Stations = sample.Stations;
   app.Sea = sample.Sea;
-  app.DirSign = sample.DirSign;
-  platform.timer.onTimeout = [&] { fuzz::ViewerCommand(app, platform, [&] { Timer1Timer(app); }); };
+  platform.timer.onTimeout = [&] {
+    fuzz::ViewerCommand(app, platform, [&] { PlaybackTick(app); });
+  };
 
   const std::string base = (scratch.Folder() / "H").string();
   fuzz::ViewerCommand(app, platform, [&] {
@@ -42,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int last = app.History.Header.LastStep;
   for (const int jt : {0, last / 2, last}) {
-    fuzz::ViewerCommand(app, platform, [&] { TimeBarScroll(app, jt); });
+    fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, jt); });
   }
-  fuzz::ViewerCommand(app, platform, [&] { TimeBarScroll(app, 0); });
-  fuzz::ViewerCommand(app, platform, [&] { GoClick(app); });
+  fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, 0); });
+  fuzz::ViewerCommand(app, platform, [&] { Go(app); });
   platform.Advance(1500);
-  fuzz::ViewerCommand(app, platform, [&] { Stop1Click(app); });
+  fuzz::ViewerCommand(app, platform, [&] { Stop(app); });
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "harness.h"
 #include "hull/offset_files.h"
 #include "hull/spline_hull.h"
-#include "hull/tables.h"
+#include "support/tables.h"
 
 using namespace vrd;
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name.find_first_of("\\/:") != std::string::npos) {
       fuzz::Fail("FileNameOnly left a separator in \"" + name + "\"");
     }
-    SetUpSea(scene.Run, scene.Sea, scene.DirSign, messages);
+    SetUpSea(scene.Run, scene.Sea, messages);
     DeriveRunConstants(scene.Boat, scene.Run, scene.Hull);
     fuzz::DrawPoses(scene.View(), messages);
   });

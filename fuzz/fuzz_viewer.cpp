@@ -10,8 +10,8 @@
 #include "harness.h"
 #include "support/fixtures.h"
 #include "viewer/open.h"
+#include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
-#include "viewer/video.h"
 
 using namespace vrd;
 
@@ -62,27 +62,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::HeadlessPlatform platform;
   App app(platform);
-  platform.timer.onTimeout = [&] { fuzz::ViewerCommand(app, platform, [&] { Timer1Timer(app); }); };
+  platform.timer.onTimeout = [&] {
+    fuzz::ViewerCommand(app, platform, [&] { PlaybackTick(app); });
+  };
   platform.runFiles.push_back((scratch.Folder() / "R.VRD").string());
-  fuzz::ViewerCommand(app, platform, [&] { Open2Click(app); });
+  fuzz::ViewerCommand(app, platform, [&] { OpenRun(app); });
   if (platform.terminated) {
     return 0;  // "OLD PTH FILE FORMAT, MUST CONVERT" ends the program
   }
   if (app.State.VideoReady) {
     const int last = app.History.Header.LastStep;
     for (const int jt : {0, last / 2, last}) {
-      fuzz::ViewerCommand(app, platform, [&] { TimeBarScroll(app, jt); });
+      fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, jt); });
     }
-    fuzz::ViewerCommand(app, platform, [&] { TimeBarScroll(app, 0); });
-    fuzz::ViewerCommand(app, platform, [&] { GoClick(app); });
+    fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, 0); });
+    fuzz::ViewerCommand(app, platform, [&] { Go(app); });
     platform.Advance(1500);
-    fuzz::ViewerCommand(app, platform, [&] { Stop1Click(app); });
+    fuzz::ViewerCommand(app, platform, [&] { Stop(app); });
   }
 
   // The viewer keeps running: a good run opens and shows its first frame.
   platform.messages.clear();
   platform.runFiles.push_back(GoodRun().string());
-  fuzz::ViewerCommand(app, platform, [&] { Open2Click(app); });
+  fuzz::ViewerCommand(app, platform, [&] { OpenRun(app); });
   if (!app.State.VideoReady || !platform.messages.empty()) {
     fuzz::Fail("a good run does not open after the fuzzed one" +
                (platform.messages.empty() ? std::string() : ": " + platform.messages.front()));

@@ -11,7 +11,8 @@
 #include <fstream>
 
 #include "support/fixtures.h"
-#include "viewer/video.h"
+#include "video/render.h"
+#include "viewer/playback_control.h"
 
 namespace vrd::fuzz {
 
@@ -118,8 +119,8 @@ void CheckLabels(const platform::HeadlessMainWindow& main) {
 }
 
 void CheckShown(const App& app, const platform::HeadlessPlatform& platform) {
-  if (app.Video.List.Count > 0) {
-    CheckList(app.Video.List);
+  if (app.Video.Current.List.Count > 0) {
+    CheckList(app.Video.Current.List);
   }
   if (app.State.VideoReady) {
     CheckStations(app.Stations);
@@ -142,7 +143,7 @@ SampleScene MakeSampleScene(SeaState waves) {
   PrepareHull(s.Boat, tables, SplineSource{}, quiet);
   DeriveRunConstants(s.Boat, s.Run, s.Hull);
   FillStationTable(s.Boat, tables, s.Stations, quiet);
-  SetUpSea(s.Run, s.Sea, s.DirSign, quiet);
+  SetUpSea(s.Run, s.Sea, quiet);
   return s;
 }
 
@@ -161,12 +162,15 @@ void DrawPoses(const Scene& scene, Messages& messages) {
       {1234.5, -0.3f, -4000.0f, -3.0f, -0.3f, Tilt{0.0f, 0.0f, 1.0f}},
   };
   for (const Pose& p : kPoses) {
-    DisplayList list;
+    Frame frame;
+    frame.T = p.T;
+    frame.Speed = 20.0f;
     platform::RecordingCanvas canvas;
-    if (OurErrorsOnly(
-            [&] { BuildFrame(scene, p.T, p.s, p.xb, p.z, p.theta, p.tilt, list, messages); })) {
-      CheckList(list);
-      RenderFrame(list, p.T, 0.0, 20.0, canvas, messages);
+    if (OurErrorsOnly([&] {
+          BuildFrame(scene, p.T, p.s, p.xb, p.z, p.theta, p.tilt, frame.List, messages);
+        })) {
+      CheckList(frame.List);
+      RenderFrame(frame, canvas, messages);
       CheckCanvas(canvas.ops);
     }
   }

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/errors.h"
-#include "files/messages.h"
+#include "core/errors.h"
+#include "core/messages.h"
 #include "files/records.h"
 #include "hull/hull.h"
 #include "platform/headless/headless.h"
@@ -101,7 +101,7 @@ void CheckShown(const App& app, const platform::HeadlessPlatform& platform);
 // the playback stopped), with only our errors allowed out of `body`; then CheckShown.
 template <typename Body>
 void ViewerCommand(App& app, const platform::HeadlessPlatform& platform, Body body) {
-  RunCommand(app, [&] { OnlyOurErrors(body); });
+  RunCommand(app, "fuzzed command", [&] { OnlyOurErrors(body); });
   CheckShown(app, platform);
 }
 
@@ -113,8 +113,7 @@ struct SampleScene {
   HullModel Hull{};
   StationTable Stations{};
   SeaModel Sea{};
-  float DirSign = 1;
-  Scene View() const { return Scene{&Run, &Boat, &Hull, &Stations, &Sea, DirSign}; }
+  Scene View() const { return Scene{&Boat, &Hull, &Stations, &Sea}; }
 };
 // `waves` picks the sea state (sinusoidal by default, so that the time and place of a frame
 // matter).

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "files/data_files.h"
-#include "files/errors.h"
 #include "files/history.h"
 #include "files/names.h"
 #include "harness.h"
-#include "hull/tables.h"
 #include "support/fixtures.h"
+#include "support/tables.h"
 
 namespace vrd::fuzz {
 namespace {
@@ -230,33 +230,33 @@ void FixtureSeeds(SeedWriter& seeds) {
 // motion. The header's LastStep and EndTime follow; a file the reader refuses stays as it is.
 std::string ThinHistory(const std::string& bytes, int steps) {
   HistoryHeader header;
-  if (bytes.size() < HistoryRecordSize) {
+  if (bytes.size() < kHistoryRecordSize) {
     return bytes;
   }
-  std::memcpy(&header, bytes.data(), HistoryRecordSize);
+  std::memcpy(&header, bytes.data(), kHistoryRecordSize);
   if (header.LastValue < 0 || header.LastValue > kMaxLastValue || header.LastStep < 0) {
     return bytes;
   }
   const std::size_t stepBytes =
-      static_cast<std::size_t>(BlocksPerStep(header.LastValue)) * HistoryRecordSize;
+      static_cast<std::size_t>(BlocksPerStep(header.LastValue)) * kHistoryRecordSize;
   const std::int64_t total = std::int64_t{header.LastStep} + 1;
-  if (bytes.size() < HistoryRecordSize + static_cast<std::size_t>(total) * stepBytes) {
+  if (bytes.size() < kHistoryRecordSize + static_cast<std::size_t>(total) * stepBytes) {
     return bytes;
   }
   const std::int64_t stride = (total + steps - 1) / steps;
-  std::string thin(HistoryRecordSize, '\0');
+  std::string thin(kHistoryRecordSize, '\0');
   std::int32_t kept = 0;
   double endTime = 0;
   for (std::int64_t jt = 0; jt < total; jt += stride, ++kept) {
     std::string step =
-        bytes.substr(HistoryRecordSize + static_cast<std::size_t>(jt) * stepBytes, stepBytes);
+        bytes.substr(kHistoryRecordSize + static_cast<std::size_t>(jt) * stepBytes, stepBytes);
     std::memcpy(step.data(), &kept, sizeof kept);  // the step's JT: its new position
     std::memcpy(&endTime, step.data() + offsetof(HistorySampleRecord, T), sizeof endTime);
     thin += step;
   }
   header.LastStep = kept - 1;
   header.EndTime = endTime;
-  std::memcpy(thin.data(), &header, HistoryRecordSize);
+  std::memcpy(thin.data(), &header, kHistoryRecordSize);
   return thin;
 }
 

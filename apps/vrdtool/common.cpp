@@ -1,15 +1,19 @@
 // Helpers shared by vrdtool's commands; see common.h.
 #include "common.h"
 
-#include <charconv>
 #include <ostream>
+
+#include "core/numbers.h"
 
 namespace vrd::tool {
 
+MessageLog& ToolLog() {
+  static MessageLog log;
+  return log;
+}
+
 std::string Num(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return ShortestText(v);
 }
 
 Json RecordJson(const void* record, std::span<const FieldInfo> fields) {

@@ -11,8 +11,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/messages.h"
 #include "files/fields.h"
-#include "files/messages.h"
 
 namespace vrd::tool {
 
@@ -26,6 +26,12 @@ struct MessageLog {
   MessageLog(const MessageLog&) = delete;
   MessageLog& operator=(const MessageLog&) = delete;
 };
+
+// The log of the command being run. A command that succeeds prints its messages with its
+// output; when it fails, main() prints every message raised, in order, on stderr before the
+// failure line, since they often explain it ("No Spline File for=..." before a division by
+// zero).
+MessageLog& ToolLog();
 
 // A record's named fields as a JSON object (floats with enough digits to read back).
 Json RecordJson(const void* record, std::span<const FieldInfo> fields);

@@ -1,14 +1,14 @@
-// vrdtool frame FILE.VRD --step N: the prepared frame of one step: its display list, pixel
-// coordinates and text line, and with --png the picture drawn by the viewer's own renderer.
+// vrdtool frame FILE.VRD --step N: the frame of one step as the viewer draws it from the time
+// bar: its display list, pixel coordinates and text line, and with --png the picture drawn by
+// the viewer's own renderer.
 #include <cstdlib>
 #include <iostream>
 
 #include "common.h"
-#include "files/history.h"
 #include "headless_run.h"
-#include "platform/qt/qt_canvas.h"
 #include "video/frame.h"
-#include "viewer/video.h"
+#include "video/qt/image_canvas.h"
+#include "video/render.h"
 
 namespace vrd::tool {
 
@@ -19,6 +19,9 @@ bool IsMarker(float x) {
 }
 
 void Frame(const std::filesystem::path& vrd, long long step, const std::string& png, bool json) {
+  // The renderer needs fonts, which need a Qt application (no display is used). It adopts the
+  // desktop's locale, which must change none of the numbers written below.
+  const auto gui = png.empty() ? nullptr : OffscreenGui();
   HeadlessRun run(vrd);
   App& app = run.app;
   const int last = app.History.Header.LastStep;
@@ -27,20 +30,18 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
                     ": " + vrd.string());
   }
   const int jt = static_cast<int>(step);
+  vrd::Frame frame;
   {
     CommandScope command(app.messages);
-    DrawStep(app, jt);
+    frame = PrepareFrame(app.MakeScene(), app.History, jt, Camera{}, TiltRule::Still, app.messages);
   }
-  float v[kValuesPerStep] = {};
-  const double T = ReadStep(app.History, jt, v, app.messages);
-  const std::string text = FrameText(T, v[2], v[7]);
-  const DisplayList& list = app.Video.List;
+  const double T = frame.T;
+  const std::string text = FrameText(frame.T, frame.Accel, frame.Speed);
+  const DisplayList& list = frame.List;
 
   if (!png.empty()) {
-    // The renderer needs fonts, which need a Qt application; no display is needed.
-    const auto gui = OffscreenGui();
-    platform::QtCanvas canvas(kFrameWidth, kFrameHeight);
-    RenderFrame(list, T, v[2], v[7], canvas, app.messages);
+    ImageCanvas canvas;
+    RenderFrame(frame, canvas, app.messages);
     if (!canvas.Image().save(QString::fromStdString(png), "PNG")) {
       throw ToolError("Cannot write file: " + png);
     }

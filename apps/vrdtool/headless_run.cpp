@@ -8,18 +8,18 @@
 
 namespace vrd::tool {
 
-HeadlessRun::HeadlessRun(const std::filesystem::path& vrd) {
+HeadlessRun::HeadlessRun(const std::filesystem::path& vrd) : log(ToolLog().log) {
   app.messages.AttachLog(&log);
   platform.runFiles.push_back(vrd.string());
   {
     CommandScope command(app.messages);
-    Open2Click(app);
+    OpenRun(app);
   }
   if (platform.terminated) {
-    throw ToolError(log.empty() ? "the run cannot be shown" : log.back());
+    throw ToolError("the run cannot be shown: " + vrd.string());
   }
   if (!app.State.VideoReady) {
-    throw ToolError("the run cannot be shown" + (log.empty() ? std::string() : ": " + log.back()));
+    throw ToolError("the run cannot be shown: " + vrd.string());
   }
 }
 

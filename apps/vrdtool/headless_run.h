@@ -23,7 +23,7 @@ class HeadlessRun {
 
   platform::HeadlessPlatform platform;
   App app{platform};
-  std::vector<std::string> log;
+  std::vector<std::string>& log;  // the command's ToolLog()
 };
 
 // A Qt application for drawing pictures (the renderer needs fonts); no display is used unless

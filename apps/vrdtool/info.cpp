@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "common.h"
+#include "core/errors.h"
 #include "files/data_files.h"
-#include "files/errors.h"
 #include "files/history.h"
 #include "files/names.h"
 
@@ -53,7 +53,7 @@ void PrintHistory(const TimeHistory& h) {
 
 void Info(const std::filesystem::path& file, bool json) {
   const std::string ext = UpperExtension(file);
-  MessageLog log;
+  MessageLog& log = ToolLog();
   Json out = Json::object();
   if (ext == ".VRD") {
     RunParams run;

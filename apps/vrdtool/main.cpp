@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   } catch (const std::exception& e) {
+    for (const std::string& message : vrd::tool::ToolLog().log) {
+      std::cerr << "vrdtool: message: " << message << "\n";
+    }
     std::cerr << "vrdtool: " << e.what() << "\n";
     return 1;
   }

@@ -8,10 +8,12 @@
 #include <iostream>
 
 #include "common.h"
-#include "files/history.h"
+#include "core/errors.h"
 #include "headless_run.h"
-#include "platform/qt/qt_canvas.h"
-#include "viewer/video.h"
+#include "video/frame.h"
+#include "video/playback.h"
+#include "video/qt/image_canvas.h"
+#include "video/render.h"
 
 namespace vrd::tool {
 
@@ -43,33 +45,38 @@ void Render(const RenderOptions& o) {
   }
 
   const auto gui = OffscreenGui();
-  platform::QtCanvas canvas(kFrameWidth, kFrameHeight);
+  ImageCanvas canvas;
 
   std::ofstream index(std::filesystem::path(o.out) / "frames.csv");
   index << "frame,JT,T,interval_ms\n";
-  app.State.TimeMultiplier = o.multiplier;
   CommandScope command(app.messages);
-  StartPlayback(app, static_cast<int>(o.from));
+  const Scene scene = app.MakeScene();
+  // As Go does: the first frame as the time bar draws it, then the camera follows the smoothed
+  // track from where that frame stood, and each next frame is the first step at least 40 ms of
+  // display time later.
+  const int first = static_cast<int>(o.from);
+  Frame frame = PrepareFrame(scene, app.History, first, Camera{}, TiltRule::Still, app.messages);
+  const std::vector<float>& track = app.Video.TrackX;
+  const Camera camera{
+      &track, ToSingle(static_cast<double>(track[static_cast<std::size_t>(first)]) - frame.X)};
   long long frames = 0;
-  int prevJT = -1;
-  while (frames < o.maxFrames && app.State.PlaybackJT != prevJT) {
-    prevJT = app.State.PlaybackJT;
-    float v[kValuesPerStep] = {};
-    const double T = ReadStep(app.History, prevJT, v, app.messages);
-    RenderFrame(app.Video.List, T, v[2], v[7], canvas, app.messages);
+  for (;;) {
+    RenderFrame(frame, canvas, app.messages);
     char fname[32];
     std::snprintf(fname, sizeof fname, "frame-%05lld.png", frames);
     const auto path = std::filesystem::path(o.out) / fname;
     if (!canvas.Image().save(QString::fromStdString(path.string()), "PNG")) {
       throw ToolError("Cannot write file: " + path.string());
     }
-    Timer1Timer(app);  // prepares the next frame, or ends the run
-    const int interval = app.Video.Playing ? run.platform.timer.Interval() : 0;
-    index << frames << "," << prevJT << "," << Num(T) << "," << interval << "\n";
+    const StepChoice next =
+        ChooseNextStep(frame.JT, last, app.History.StepTimes, frame.T, o.multiplier);
+    const int interval = next.AtEnd ? 0 : next.IntervalMs;
+    index << frames << "," << frame.JT << "," << Num(frame.T) << "," << interval << "\n";
     ++frames;
-    if (!app.Video.Playing) {
+    if (next.AtEnd || frames >= o.maxFrames) {
       break;
     }
+    frame = PrepareFrame(scene, app.History, next.JT, camera, TiltRule::Playback, app.messages);
   }
   std::cout << "rendered " << frames << " frames of " << o.file << " into " << o.out << "\n";
   for (const auto& m : run.log) {

@@ -69,10 +69,9 @@ void Sea(const SeaOptions& o) {
   const long long count = PointCount(o);
   RunParams run;
   ReadRunFile(ResolvePath(o.file), run);
-  MessageLog log;
+  MessageLog& log = ToolLog();
   SeaModel sea;
-  float dirSign = 1;
-  SetUpSea(run, sea, dirSign, log.messages);
+  SetUpSea(run, sea, log.messages);
   // Tilt off unless asked for: a start no offset reaches.
   const double m = o.tilt.empty() ? 0.0 : o.tilt[0];
   const double x1 = o.tilt.empty() ? kTiltOff : o.tilt[1];
@@ -85,8 +84,7 @@ void Sea(const SeaOptions& o) {
   rows.reserve(static_cast<std::size_t>(count));
   for (long long k = 0; k < count; ++k) {
     const double xs = o.from + static_cast<double>(k) * o.step;
-    rows.push_back(
-        Row{xs, SeaElevation(sea, dirSign, run, o.xb, xs, o.t, m, x1, x2, log.messages)});
+    rows.push_back(Row{xs, SeaElevation(sea, o.t, o.xb, xs, Tilt{m, x1, x2}, log.messages)});
   }
 
   const std::pair<const char*, double> scalars[] = {
@@ -107,7 +105,7 @@ void Sea(const SeaOptions& o) {
     }
     Json out = Json::object();
     out["SeaModel"] = model;
-    out["DirSign"] = dirSign;
+    out["DirSign"] = sea.DirSign;
     out["points"] = points;
     out["messages"] = log.log;
     std::cout << out.dump(2) << "\n";
@@ -121,7 +119,7 @@ void Sea(const SeaOptions& o) {
   }
   std::cout << "  CompCount = " << sea.CompCount << "\n"
             << "  Flat = " << (sea.Flat ? "true" : "false") << "\n"
-            << "  DirSign = " << Num(dirSign) << "\n"
+            << "  DirSign = " << Num(sea.DirSign) << "\n"
             << "x_s,eta\n";
   for (const Row& r : rows) {
     std::cout << Num(r.xs) << "," << Num(r.eta) << "\n";

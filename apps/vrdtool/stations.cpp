@@ -72,7 +72,7 @@ void PrintDerived(const BoatRecord& boat, const fs::path& boatPath) {
       std::cout << "\n";
     }
   };
-  if (boat.HullType >= 7) {
+  if (HullFormOf(boat) == HullForm::Spline) {
     for (const auto name : kSplineFields) {
       print(name);
     }
@@ -119,22 +119,14 @@ void Stations(const fs::path& file, bool json) {
   BoatRecord boat{};
   ReadBoatFile(boatPath, boat);
 
-  MessageLog log;
+  MessageLog& log = ToolLog();
   SplineTables tables;
   HullModel hull;
   StationTable table;
-  try {
-    const SplineSource source{boatPath.parent_path(), SplineName(boat), boatFile};
-    PrepareHull(boat, tables, source, log.messages);
-    DeriveRunConstants(boat, run, hull);
-    FillStationTable(boat, tables, table, log.messages);
-  } catch (const std::exception&) {
-    // The messages shown before the failure often explain it ("No Spline File for=...").
-    for (const auto& m : log.log) {
-      std::cerr << "message: " << m << "\n";
-    }
-    throw;
-  }
+  const SplineSource source{boatPath.parent_path(), SplineName(boat), boatFile};
+  PrepareHull(boat, tables, source, log.messages);
+  DeriveRunConstants(boat, run, hull);
+  FillStationTable(boat, tables, table, log.messages);
 
   if (json) {
     Json out = Json::object();

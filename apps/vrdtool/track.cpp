@@ -23,7 +23,7 @@ void Track(const TrackOptions& o) {
   if (!(o.window > 0)) {
     throw ToolError("--window must be a positive number of seconds");
   }
-  MessageLog log;
+  MessageLog& log = ToolLog();
   TimeHistory h;
   const std::string base = RunBase(o.file);
   switch (OpenHistory(h, base, log.messages)) {

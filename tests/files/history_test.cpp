@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "files/history.h"
 #include "support/fixtures.h"
 

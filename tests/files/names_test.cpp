@@ -49,9 +49,9 @@ TEST(Names, SplineNameDropsTrailingBlanksOnly) {
 TEST(Names, ResolveNameAcceptsAnotherLetterCase) {
   test::TempDir dir;
   std::ofstream(dir / "r12.pts") << "x";
-  EXPECT_EQ(ResolveName(dir.path(), "R12.PTS"), dir / "r12.pts");
+  EXPECT_EQ(ResolveName(dir.Path(), "R12.PTS"), dir / "r12.pts");
   EXPECT_EQ(ResolvePath(dir / "R12.PTS"), dir / "r12.pts");
-  EXPECT_EQ(ResolveName(dir.path(), "R13.PTS"), dir / "R13.PTS");  // missing: unchanged
+  EXPECT_EQ(ResolveName(dir.Path(), "R13.PTS"), dir / "R13.PTS");  // missing: unchanged
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "core/errors.h"
 #include "files/data_files.h"
-#include "files/errors.h"
 #include "files/names.h"
 #include "support/fixtures.h"
 
@@ -73,7 +73,7 @@ TEST(RunFile, ShortOrMissingFileIsAnInOutErrorAndKeepsTheRecord) {
     ReadRunFile(dir / "S.VRD", run);
     FAIL() << "a 327-byte run file must not be read";
   } catch (const InOutError& e) {
-    EXPECT_EQ(e.fault(), kReadBeyondEnd);
+    EXPECT_EQ(e.Fault(), kReadBeyondEnd);
     EXPECT_NE(std::string(e.what()).find("S.VRD"), std::string::npos);
   }
   EXPECT_EQ(std::memcmp(&run, &before, sizeof run), 0);

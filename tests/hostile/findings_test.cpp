@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.h"
+#include "core/errors.h"
 #include "files/history.h"
-#include "hull/tables.h"
 #include "support/fixtures.h"
+#include "support/tables.h"
 #include "video/frame.h"
 #include "video/playback.h"
 
@@ -32,9 +32,9 @@ struct SampleScene {
     PrepareHull(boat, tables, SplineSource{}, messages);
     DeriveRunConstants(boat, run, hull);
     FillStationTable(boat, tables, stations, messages);
-    SetUpSea(run, sea, dirSign, messages);
+    SetUpSea(run, sea, messages);
   }
-  Scene View() const { return Scene{&run, &boat, &hull, &stations, &sea, dirSign}; }
+  Scene View() const { return Scene{&boat, &hull, &stations, &sea}; }
 
   Messages messages;
   RunParams run;
@@ -42,7 +42,6 @@ struct SampleScene {
   HullModel hull;
   StationTable stations;
   SeaModel sea;
-  float dirSign = 1;
 };
 
 // A surface tilt that ends before it starts fades in as exp(10 (xs - x1) / (x1 - x2)): far
@@ -97,8 +96,8 @@ TEST(Findings, NonFiniteStepTimesAndTrackValuesAreRefusedByStep) {
       SmoothTrack(8.0f, h, messages);
       ADD_FAILURE() << "not refused";
     } catch (const InOutError& e) {
-      EXPECT_EQ(e.fault(), c.fault);
-      EXPECT_EQ(e.file(), (dir / "R.PTS").string());
+      EXPECT_EQ(e.Fault(), c.fault);
+      EXPECT_EQ(e.File(), (dir / "R.PTS").string());
     }
     if (c.value < 0) {
       EXPECT_FALSE(h.HistoryOpen);  // a refused open leaves the history closed

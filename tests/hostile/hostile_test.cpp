@@ -19,7 +19,7 @@
 #include "files/data_files.h"
 #include "files/fields.h"
 #include "files/history.h"
-#include "hull/tables.h"
+#include "support/tables.h"
 #include "viewer/commands.h"
 #include "viewer_fixture.h"
 
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kSteps = 40;  // 0.25 s apart: 9.75 s, longer than the 8 s track window
-constexpr std::size_t kRecord = HistoryRecordSize;
+constexpr std::size_t kRecord = kHistoryRecordSize;
 
 // The good run every row spoils: the sample boat pitching and heaving in a sinusoidal sea,
 // with a surface tilt under the hull, so that every value a frame uses matters.
@@ -64,10 +64,10 @@ std::vector<test::Step> GoodSteps() {
 // The files of run R1 in `dir`, and ways to spoil them.
 struct RunFiles {
   fs::path dir;
-  fs::path vrd() const { return dir / "R1.VRD"; }
-  fs::path bot() const { return dir / "SAMPLE.BOT"; }
-  fs::path pts() const { return dir / "R1.PTS"; }
-  fs::path table() const { return dir / "HULL.TXT"; }
+  fs::path Vrd() const { return dir / "R1.VRD"; }
+  fs::path Bot() const { return dir / "SAMPLE.BOT"; }
+  fs::path Pts() const { return dir / "R1.PTS"; }
+  fs::path Table() const { return dir / "HULL.TXT"; }
 
   void Truncate(const fs::path& path, std::size_t size) const { fs::resize_file(path, size); }
 
@@ -80,17 +80,17 @@ struct RunFiles {
   }
   // Value k (0..11) or the time of step jt, in a history of one record per step.
   void PatchStep(int jt, int k, float v) const {
-    Patch(pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, Values) + sizeof(float) * k,
+    Patch(Pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, Values) + sizeof(float) * k,
           v);
   }
   void PatchTime(int jt, double t) const {
-    Patch(pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, T), t);
+    Patch(Pts(), kRecord + jt * kRecord + offsetof(HistorySampleRecord, T), t);
   }
 
-  void Rewrite(const RunParams& run) const { WriteRunFile(vrd(), run); }
-  void Rewrite(const BoatRecord& boat) const { WriteBoatFile(bot(), boat); }
+  void Rewrite(const RunParams& run) const { WriteRunFile(Vrd(), run); }
+  void Rewrite(const BoatRecord& boat) const { WriteBoatFile(Bot(), boat); }
   void Rewrite(const std::vector<test::Step>& steps, HistoryHeader header) const {
-    test::WriteHistory(pts(), header, steps);
+    test::WriteHistory(Pts(), header, steps);
   }
 
   // The boat becomes a spline hull of the first variant whose table is `text`.
@@ -99,7 +99,7 @@ struct RunFiles {
     boat.HullType = 7;
     SetSplineFileName(boat, "HULL.TXT");
     Rewrite(boat);
-    test::WriteText(table(), text);
+    test::WriteText(Table(), text);
   }
 };
 
@@ -122,34 +122,34 @@ const char* const kInvalidOp = "Invalid floating point operation";
 
 const Hostile kHostile[] = {
     // Every file cut short at several lengths.
-    {"RunFileEmpty", [](const RunFiles& r) { r.Truncate(r.vrd(), 0); }, kShort},
-    {"RunFileOneByte", [](const RunFiles& r) { r.Truncate(r.vrd(), 1); }, kShort},
-    {"RunFileHalf", [](const RunFiles& r) { r.Truncate(r.vrd(), 164); }, kShort},
-    {"RunFile327Bytes", [](const RunFiles& r) { r.Truncate(r.vrd(), 327); }, kShort},
+    {"RunFileEmpty", [](const RunFiles& r) { r.Truncate(r.Vrd(), 0); }, kShort},
+    {"RunFileOneByte", [](const RunFiles& r) { r.Truncate(r.Vrd(), 1); }, kShort},
+    {"RunFileHalf", [](const RunFiles& r) { r.Truncate(r.Vrd(), 164); }, kShort},
+    {"RunFile327Bytes", [](const RunFiles& r) { r.Truncate(r.Vrd(), 327); }, kShort},
     {"OldRunFileCutInItsName",
      [](const RunFiles& r) {
-       WriteRunFile(r.vrd(), GoodRun(), /*oldLayout=*/true);
-       r.Truncate(r.vrd(), 50);
+       WriteRunFile(r.Vrd(), GoodRun(), /*oldLayout=*/true);
+       r.Truncate(r.Vrd(), 50);
      },
      kShort},
     {"OldRunFile300Bytes",
      [](const RunFiles& r) {
-       WriteRunFile(r.vrd(), GoodRun(), /*oldLayout=*/true);
-       r.Truncate(r.vrd(), 300);
+       WriteRunFile(r.Vrd(), GoodRun(), /*oldLayout=*/true);
+       r.Truncate(r.Vrd(), 300);
      },
      kShort},
-    {"BoatFileEmpty", [](const RunFiles& r) { r.Truncate(r.bot(), 0); }, kShort},
-    {"BoatFileHalf", [](const RunFiles& r) { r.Truncate(r.bot(), 201); }, kShort},
-    {"BoatFile401Bytes", [](const RunFiles& r) { r.Truncate(r.bot(), 401); }, kShort},
-    {"HistoryEmpty", [](const RunFiles& r) { r.Truncate(r.pts(), 0); },
+    {"BoatFileEmpty", [](const RunFiles& r) { r.Truncate(r.Bot(), 0); }, kShort},
+    {"BoatFileHalf", [](const RunFiles& r) { r.Truncate(r.Bot(), 201); }, kShort},
+    {"BoatFile401Bytes", [](const RunFiles& r) { r.Truncate(r.Bot(), 401); }, kShort},
+    {"HistoryEmpty", [](const RunFiles& r) { r.Truncate(r.Pts(), 0); },
      "shorter than its 64-byte header"},
-    {"HistoryCutInItsHeader", [](const RunFiles& r) { r.Truncate(r.pts(), 63); },
+    {"HistoryCutInItsHeader", [](const RunFiles& r) { r.Truncate(r.Pts(), 63); },
      "shorter than its 64-byte header"},
-    {"HistoryHeaderOnly", [](const RunFiles& r) { r.Truncate(r.pts(), 64); },
+    {"HistoryHeaderOnly", [](const RunFiles& r) { r.Truncate(r.Pts(), 64); },
      "promises 40 steps, the file holds 0"},
-    {"HistoryCutInAStep", [](const RunFiles& r) { r.Truncate(r.pts(), 64 + 20 * 64 + 30); },
+    {"HistoryCutInAStep", [](const RunFiles& r) { r.Truncate(r.Pts(), 64 + 20 * 64 + 30); },
      "promises 40 steps, the file holds 20"},
-    {"HistoryLastStepCut", [](const RunFiles& r) { r.Truncate(r.pts(), 64 + 40 * 64 - 1); },
+    {"HistoryLastStepCut", [](const RunFiles& r) { r.Truncate(r.Pts(), 64 + 40 * 64 - 1); },
      "promises 40 steps, the file holds 39"},
     {"TableEmpty", [](const RunFiles& r) { r.SplineHull(""); }, "Offset table has 0 points"},
     {"TableCutInALine",
@@ -171,10 +171,10 @@ const Hostile kHostile[] = {
      "Offset table has 4 points, needs at least 5"},
 
     // NaN and infinities in every float field the drawing uses.
-    {"WaveHeightNaN", [](const RunFiles& r) { r.Patch(r.vrd(), offsetof(RunParams, WHHS), kNaN); },
+    {"WaveHeightNaN", [](const RunFiles& r) { r.Patch(r.Vrd(), offsetof(RunParams, WHHS), kNaN); },
      "WHHS nan"},
     {"WaveSteepnessInf",
-     [](const RunFiles& r) { r.Patch(r.vrd(), offsetof(RunParams, WSteep), kInf); }, "WSteep inf"},
+     [](const RunFiles& r) { r.Patch(r.Vrd(), offsetof(RunParams, WSteep), kInf); }, "WSteep inf"},
     {"RandomSeaDelayNaN",
      [](const RunFiles& r) {
        RunParams run = GoodRun();
@@ -185,30 +185,30 @@ const Hostile kHostile[] = {
      },
      "RWvTdelay nan"},
     {"ForeLengthNaN",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, ForeLength), kNaN); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, ForeLength), kNaN); },
      kInvalidOp},
     {"AftLengthInf",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, AftLength), kInf); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, AftLength), kInf); },
      "Floating point overflow"},
-    {"BeamNaN", [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, Beam), kNaN); },
+    {"BeamNaN", [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, Beam), kNaN); },
      kInvalidOp},
     {"KeelDepthNaN",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, KeelDepth), kNaN); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, KeelDepth), kNaN); },
      kInvalidOp},
     {"ChineDepthInf",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, ChineDepth), kInf); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, ChineDepth), kInf); },
      "Floating point overflow"},
-    {"VCGNaN", [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, VCG), kNaN); },
+    {"VCGNaN", [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, VCG), kNaN); },
      kInvalidOp},
-    {"LCGInf", [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, LCG), kInf); },
+    {"LCGInf", [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, LCG), kInf); },
      "Floating point overflow"},
     {"DeckOverhangNaN",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, DeckOverhang), kNaN); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, DeckOverhang), kNaN); },
      kInvalidOp},
     {"SheerBowNaN",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, SheerBow), kNaN); }, kInvalidOp},
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, SheerBow), kNaN); }, kInvalidOp},
     {"SheerTransomInf",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, SheerTransom), kInf); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, SheerTransom), kInf); },
      kInvalidOp},
     {"StepTimeNaN", [](const RunFiles& r) { r.PatchTime(20, std::nan("")); },
      "Invalid numeric input (step 20: T is nan)"},
@@ -242,19 +242,19 @@ const Hostile kHostile[] = {
 
     // Step counts and value counts that the file cannot hold.
     {"LastStepMaxWithAShortFile",
-     [](const RunFiles& r) { r.Patch(r.pts(), offsetof(HistoryHeader, LastStep), 2147483647); },
+     [](const RunFiles& r) { r.Patch(r.Pts(), offsetof(HistoryHeader, LastStep), 2147483647); },
      "promises 2147483648 steps, the file holds 40"},
     {"LastStepNegative",
-     [](const RunFiles& r) { r.Patch(r.pts(), offsetof(HistoryHeader, LastStep), -5); },
+     [](const RunFiles& r) { r.Patch(r.Pts(), offsetof(HistoryHeader, LastStep), -5); },
      "has no steps (LastStep -5)"},
     {"LastValueMinusOne",
      [](const RunFiles& r) {
-       r.Patch(r.pts(), offsetof(HistoryHeader, LastValue), std::int16_t{-1});
+       r.Patch(r.Pts(), offsetof(HistoryHeader, LastValue), std::int16_t{-1});
      },
      "LastValue -1 is outside 0..109"},
     {"LastValue32767",
      [](const RunFiles& r) {
-       r.Patch(r.pts(), offsetof(HistoryHeader, LastValue), std::int16_t{32767});
+       r.Patch(r.Pts(), offsetof(HistoryHeader, LastValue), std::int16_t{32767});
      },
      "LastValue 32767 is outside 0..109"},
     {"RandomSeaOfHugeCount",
@@ -290,20 +290,20 @@ const Hostile kHostile[] = {
      },
      "Stokes 32767"},
     {"SeaStateNegative",
-     [](const RunFiles& r) { r.Patch(r.vrd(), offsetof(RunParams, Waves), std::int16_t{-1}); },
+     [](const RunFiles& r) { r.Patch(r.Vrd(), offsetof(RunParams, Waves), std::int16_t{-1}); },
      "Waves -1"},
     {"StationCountNegative",
      [](const RunFiles& r) {
-       r.Patch(r.vrd(), offsetof(RunParams, StationCount), std::int16_t{-5});
+       r.Patch(r.Vrd(), offsetof(RunParams, StationCount), std::int16_t{-5});
      },
      ""},  // the 41 drawn stations do not depend on it
     {"StationCountHuge",
      [](const RunFiles& r) {
-       r.Patch(r.vrd(), offsetof(RunParams, StationCount), std::int16_t{32767});
+       r.Patch(r.Vrd(), offsetof(RunParams, StationCount), std::int16_t{32767});
      },
      ""},
     {"HullTypeNegative",
-     [](const RunFiles& r) { r.Patch(r.bot(), offsetof(BoatRecord, HullType), std::int16_t{-7}); },
+     [](const RunFiles& r) { r.Patch(r.Bot(), offsetof(BoatRecord, HullType), std::int16_t{-7}); },
      "HullType = -7"},
 
     // Names stored in the data files that lead outside the run's folder: only the bare name is
@@ -401,8 +401,8 @@ class HostileInput : public test::ViewerTest, public ::testing::WithParamInterfa
   // Nothing drawn holds a non-finite number: the display list of the last frame, the station
   // table while the video is set up, the frame's text line and the labels.
   void CheckShown() {
-    for (int i = 0; i < app.Video.List.Count; ++i) {
-      const DisplayPoint& p = app.Video.List.Entries[static_cast<std::size_t>(i)];
+    for (int i = 0; i < app.Video.Current.List.Count; ++i) {
+      const DisplayPoint& p = app.Video.Current.List.Entries[static_cast<std::size_t>(i)];
       ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "display list entry " << i;
     }
     if (app.State.VideoReady) {
@@ -439,7 +439,7 @@ TEST_P(HostileInput, GivesItsMessageDrawsNothingNonFiniteAndTheViewerGoesOn) {
   test::WriteRunFiles(folder, "R1", GoodRun(), test::SampleBoat(), GoodSteps());
   c.spoil(r);
 
-  Open(r.vrd());
+  Open(r.Vrd());
   CheckShown();
   if (app.State.VideoReady) {
     const int last = app.History.Header.LastStep;
@@ -447,12 +447,12 @@ TEST_P(HostileInput, GivesItsMessageDrawsNothingNonFiniteAndTheViewerGoesOn) {
       platform.main.onTimeBarScroll(jt);
       CheckShown();
     }
-    platform.main.onGo();
+    platform.main.Choose("Go");
     for (int tick = 0; tick < 12; ++tick) {
       platform.Advance(250);
       CheckShown();
     }
-    platform.main.onStop();
+    platform.main.Choose("Stop1");
     CheckShown();
   }
 
@@ -471,7 +471,7 @@ TEST_P(HostileInput, GivesItsMessageDrawsNothingNonFiniteAndTheViewerGoesOn) {
   // The viewer goes on: a good run opens and shows its first frame without a message.
   platform.messages.clear();
   test::TempDir good;
-  Open(test::WriteRunFiles(good.path(), "GOOD", GoodRun(), test::SampleBoat(), GoodSteps()));
+  Open(test::WriteRunFiles(good.Path(), "GOOD", GoodRun(), test::SampleBoat(), GoodSteps()));
   EXPECT_TRUE(platform.messages.empty()) << Joined(platform.messages);
   EXPECT_TRUE(app.State.VideoReady);
   CheckShown();
@@ -505,7 +505,7 @@ Shown Show(const fs::path& vrd) {
     }
   };
   platform.runFiles.push_back(vrd.string());
-  platform.main.onOpen();
+  platform.main.Choose("Open2");
   record();
   if (app.State.VideoReady) {
     const int last = app.History.Header.LastStep;
@@ -513,7 +513,7 @@ Shown Show(const fs::path& vrd) {
       platform.main.onTimeBarScroll(jt);
       record();
     }
-    platform.main.onGo();
+    platform.main.Choose("Go");
     for (int tick = 0; tick < 4; ++tick) {
       platform.Advance(250);
       record();
@@ -539,7 +539,7 @@ TEST(EveryFloatField, NotANumberGivesAMessageOrChangesNothing) {
     BoatRecord boat = test::SampleBoat();
     boat.HullType = static_cast<std::int16_t>(hullType);
     test::TempDir dir;
-    const fs::path vrd = test::WriteRunFiles(dir.path(), "R1", GoodRun(), boat, GoodSteps());
+    const fs::path vrd = test::WriteRunFiles(dir.Path(), "R1", GoodRun(), boat, GoodSteps());
     const Shown good = Show(vrd);
     ASSERT_TRUE(good.messages.empty()) << Joined(good.messages);
     const auto runBytes = test::ReadBytes(vrd);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "files/data_files.h"
 #include "support/fixtures.h"
@@ -21,10 +23,12 @@ struct Result {
   std::string err;
 };
 
-// Runs vrdtool with `args` (already quoted for the shell).
-Result RunTool(const std::string& args, const test::TempDir& dir) {
+// Runs vrdtool with `args` (already quoted for the shell), with `env` before it
+// ("NAME=value ...").
+Result RunTool(const std::string& args, const test::TempDir& dir, const std::string& env = "") {
   const auto errPath = dir / "stderr.txt";
-  const std::string cmd = std::string(VRDTOOL) + " " + args + " 2>'" + errPath.string() + "'";
+  const std::string cmd =
+      env + " " + std::string(VRDTOOL) + " " + args + " 2>'" + errPath.string() + "'";
   Result r;
   std::FILE* p = popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
@@ -53,7 +57,7 @@ class VrdTool : public ::testing::Test {
     run.WHHS = 2;
     run.WSteep = 0.05f;
     vrd =
-        test::WriteRunFiles(dir.path(), "R1", run, test::SampleBoat(), test::SteadySteps(20, 0.1));
+        test::WriteRunFiles(dir.Path(), "R1", run, test::SampleBoat(), test::SteadySteps(20, 0.1));
   }
   test::TempDir dir;
   std::filesystem::path vrd;
@@ -74,9 +78,11 @@ TEST_F(VrdTool, InfoJsonReadsBackTheStoredValues) {
   EXPECT_DOUBLE_EQ(j["HistoryHeader"]["LastTime"].get<double>(), 1.9);
 }
 
+// On a comma-decimal desktop too (the picture's Qt application adopts its locale).
 TEST_F(VrdTool, FrameJsonAndPicture) {
   const auto png = dir / "f.png";
-  const Result r = RunTool("frame " + Q(vrd) + " --step 3 --json --png " + Q(png), dir);
+  const Result r =
+      RunTool("frame " + Q(vrd) + " --step 3 --json --png " + Q(png), dir, "LC_ALL=de_DE.UTF-8");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["DisplayList"].size(), 199u);
@@ -98,28 +104,54 @@ TEST_F(VrdTool, RenderWritesOneFramePerShownStep) {
   EXPECT_FALSE(std::filesystem::exists(dir / "frames" / "frame-00003.png"));
 }
 
-// Every failure: one line on stderr naming the file and the fault, status 1, nothing else.
-TEST_F(VrdTool, FailuresAreOneLineWithStatusOne) {
+// Lines of a text, without their line breaks.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every failure: its last line on stderr names the file and the fault, status 1; only the
+// messages raised before it ("vrdtool: message: ...") come first, one line each.
+TEST_F(VrdTool, FailuresEndWithOneLineAfterTheirMessages) {
   std::vector<std::uint8_t> shortBoat(401, 0);
   test::WriteBytes(dir / "SHORT.BOT", shortBoat);
+  // A spline hull whose offset table is missing: its message explains the failure after it.
+  BoatRecord spline = test::SampleBoat();
+  spline.HullType = 7;
+  SetSplineFileName(spline, "GONE.OFS");
+  std::filesystem::create_directory(dir / "spline");
+  const auto splineRun = test::WriteRunFiles(dir / "spline", "S1", test::SampleRun(), spline,
+                                             test::SteadySteps(20, 0.1));
   const struct {
     std::string args;
     std::string mustName;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"info " + Q(dir / "NONE.VRD"), "NONE.VRD"},
-      {"info " + Q(dir / "SHORT.BOT"), "Read beyond end of file"},
-      {"info " + Q(dir / "stderr.txt"), "not a .VRD, .BOT or .PTS"},
-      {"frame " + Q(vrd) + " --step 20", "outside 0..19"},
-      {"stations " + Q(dir / "SHORT.BOT"), "SHORT.BOT"},
-      {"track " + Q(dir / "NONE.VRD"), "NONE"},
-      {"sea " + Q(vrd) + " --t 0 --xb 0 --from 0 --to 10 --step 0", "step"},
+      {"info " + Q(dir / "NONE.VRD"), "NONE.VRD", {}},
+      {"info " + Q(dir / "SHORT.BOT"), "Read beyond end of file", {}},
+      {"info " + Q(dir / "stderr.txt"), "not a .VRD, .BOT or .PTS", {}},
+      {"frame " + Q(vrd) + " --step 20", "outside 0..19", {}},
+      {"stations " + Q(dir / "SHORT.BOT"), "SHORT.BOT", {}},
+      {"track " + Q(dir / "NONE.VRD"), "NONE", {"No file"}},
+      {"sea " + Q(vrd) + " --t 0 --xb 0 --from 0 --to 10 --step 0", "step", {}},
+      {"frame " + Q(splineRun) + " --step 1",
+       "Floating point division by zero",
+       {"No Spline File for=SAMPLE.BOT"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Result r = RunTool(c.args, dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(c.mustName), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), c.messages.size() + 1) << r.err;
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(lines[i], "vrdtool: message: " + c.messages[i]);
+    }
+    EXPECT_NE(lines.back().find(c.mustName), std::string::npos) << r.err;
   }
 }
 
