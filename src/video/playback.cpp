@@ -142,16 +142,21 @@ StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double
   // Never beyond the last step, nor beyond the table if it were shorter.
   const int end =
       static_cast<int>(std::min<long long>(lastStep, static_cast<long long>(stepTimes.size()) - 1));
+  if (playbackJT >= end) {
+    return StepChoice{true, lastStep, 0};
+  }
   for (int jt = playbackJT + 1;; ++jt) {
-    if (jt >= end) {
-      return StepChoice{true, lastStep, 0};
-    }
     // d = round(1000 M (T_jt - T_last)) ms, ties to even; times that do not rise (or are
     // not numbers) give no d >= 40 and are skipped like close ones.
     const double d = std::nearbyint(1000.0 * static_cast<double>(timeMultiplier) *
                                     (stepTimes[static_cast<std::size_t>(jt)] - lastFrameTime));
     if (d >= kMinIntervalMs) {
       return StepChoice{false, jt, d < INT_MAX ? static_cast<int>(d) : INT_MAX};
+    }
+    if (jt >= end) {
+      // The last step is always shown, however close it follows the frame before: after its
+      // own time difference, or at once when the times do not rise there.
+      return StepChoice{false, jt, d >= 1 ? static_cast<int>(d) : 1};
     }
   }
 }

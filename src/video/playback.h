@@ -18,14 +18,15 @@ namespace vrd {
 std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages);
 
 struct StepChoice {
-  bool AtEnd = false;  // PlaybackJT reached LastStep: stop there, nothing drawn
+  bool AtEnd = false;  // the last step has been prepared already: the run ends, nothing drawn
   int JT = 0;          // the step to prepare (or LastStep when AtEnd)
   int IntervalMs = 0;  // the timer's next interval d
 };
 
 // From the step last prepared, the next step at least 40 ms of display time later (interval
-// rounded to the nearest millisecond, ties to even). Never goes past LastStep: steps whose
-// times do not rise are skipped until the run ends there.
+// rounded to the nearest millisecond, ties to even). Never goes past LastStep, and never ends
+// without it: when no step before it is far enough ahead, the last step itself comes next (after
+// its own time difference, at least 1 ms), and only a call from the last step reports AtEnd.
 StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double>& stepTimes,
                           double lastFrameTime, float timeMultiplier);
 

@@ -56,10 +56,11 @@ TEST(ChooseNextStep, SkipsStepsCloserThan40Ms) {
       EXPECT_EQ(chosen[k].JT, static_cast<int>(k + 1) * c.stride);
       EXPECT_EQ(chosen[k].IntervalMs, c.interval);
     }
-    // The run ends when the step after the last prepared one is LastStep; it is not drawn.
+    // LastStep is the last step prepared (and shown); the call after it ends the run.
+    EXPECT_EQ(chosen[chosen.size() - 2].JT, last);
     EXPECT_TRUE(chosen.back().AtEnd);
     EXPECT_EQ(chosen.back().JT, last);
-    EXPECT_EQ(chosen.size(), static_cast<std::size_t>((last - 1) / c.stride + 1));
+    EXPECT_EQ(chosen.size(), static_cast<std::size_t>(last / c.stride + 1));
   }
 }
 
@@ -70,17 +71,24 @@ TEST(ChooseNextStep, IntervalRoundsTiesToEven) {
   EXPECT_EQ(ChooseNextStep(1, 3, t, 0, 1).IntervalMs, 42);
 }
 
-TEST(ChooseNextStep, EndsAtTheLastStepWhenTimesDoNotRise) {
+TEST(ChooseNextStep, TheLastStepIsAlwaysShownBeforeTheEnd) {
+  // Times that do not rise are skipped up to the last step, which is shown at once.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const auto& t :
        {std::vector<double>(50, 3.0), Times(50, -0.1), std::vector<double>(50, nan)}) {
     const StepChoice c = ChooseNextStep(0, 49, t, t[0], 1);
-    EXPECT_TRUE(c.AtEnd);
+    EXPECT_FALSE(c.AtEnd);
     EXPECT_EQ(c.JT, 49);
+    EXPECT_EQ(c.IntervalMs, 1);
+    EXPECT_TRUE(ChooseNextStep(49, 49, t, t[49], 1).AtEnd);
   }
-  // From the step before the last, the run is over at once; from the last too.
-  const auto t = Times(10, 1.0);
-  EXPECT_TRUE(ChooseNextStep(8, 9, t, t[8], 1).AtEnd);
+  // The last step 10 ms after the frame before: shown after those 10 ms, not skipped; from the
+  // last step the run is over.
+  const auto t = Times(10, 0.01);
+  const StepChoice c = ChooseNextStep(8, 9, t, t[8], 1);
+  EXPECT_FALSE(c.AtEnd);
+  EXPECT_EQ(c.JT, 9);
+  EXPECT_EQ(c.IntervalMs, 10);
   EXPECT_TRUE(ChooseNextStep(9, 9, t, t[9], 1).AtEnd);
 }
 
