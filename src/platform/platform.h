@@ -59,7 +59,7 @@ class MainWindow {
 class VideoWindow {
  public:
   virtual ~VideoWindow() = default;
-  virtual void Show() = 0;  // not modal, stays on top
+  virtual void Show() = 0;  // not modal, above the main window
   virtual void Hide() = 0;
   virtual bool Visible() const = 0;
   // The frame bitmap: created when the video is set up, freed when it is closed.
@@ -68,6 +68,9 @@ class VideoWindow {
   virtual vrd::Canvas& Frame() = 0;  // only between CreateFrame and FreeFrame
   // Copies the frame onto the window (what a tick or DrawStep shows).
   virtual void Present() = 0;
+
+  // The user closed the window (its close button); it is hidden.
+  std::function<void()> onClose;
 };
 
 class Platform {

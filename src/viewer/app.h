@@ -27,6 +27,7 @@ struct ViewerState {
   std::int32_t Stride = 0;      // page step of the time bar is 20 x Stride
   double CurrentTime = 0;       // s, time of CurrentJT as shown in TimeLbl
   std::int32_t PlaybackJT = 0;  // the step the video drew or prepared last
+  std::int32_t ShownJT = 0;     // the step whose frame the video window shows
   bool VideoReady = false;      // the video window is set up
   float TimeMultiplier = 1.0f;  // > 0; larger is slower
 };

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "video/playback.h"
 #include "video/render.h"
+#include "viewer/open.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -59,14 +60,35 @@ void DrawStep(App& app, int jt) {
   app.Video.Current =
       PrepareFrame(app.MakeScene(), app.History, jt, Camera{}, TiltRule::Still, app.messages);
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
+  ShowVideo(app);
   app.P.Video().Present();
   app.State.PlaybackJT = jt;
+  app.State.ShownJT = jt;
   app.Video.LastFrameTime = app.Video.Current.T;
+}
+
+void ShowVideo(App& app) {
+  // The user may have closed the window; drawing a step or Go brings it back.
+  if (!app.P.Video().Visible()) {
+    app.P.Video().Show();
+  }
 }
 
 void Go(App& app) {
   if (!app.State.VideoReady) {
+    // Nothing to play yet: Go asks for a run as File > Open does.
+    OpenRun(app);
     return;
+  }
+  if (app.Video.Playing) {
+    Stop(app);  // Go while playing stops, as Stop does
+    return;
+  }
+  if (app.State.CurrentJT >= app.History.Header.LastStep) {
+    // At the end of the run Go plays it again from its first step.
+    app.State.CurrentJT = app.State.LowJT;
+    ShowCurrentLabels(app);
+    app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
   }
   StartPlayback(app, app.State.CurrentJT);
 }
@@ -76,8 +98,20 @@ void Stop(App& app) {
     return;
   }
   StopPlayback(app);
-  GoToStep(app, app.State.PlaybackJT);
+  FollowShownStep(app);
+}
+
+void FollowShownStep(App& app) {
+  // The step on screen becomes current, not the one prepared for the next tick.
+  GoToStep(app, app.State.ShownJT);
+  ShowCurrentLabels(app);
   app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
+}
+
+void VideoClosed(App& app) {
+  if (app.Video.Playing) {
+    Stop(app);
+  }
 }
 
 void StartPlayback(App& app, int jt) {
@@ -107,14 +141,20 @@ void PlaybackTick(App& app) {
   }
   FrameGuard guard(app.Video);
   app.P.Video().Present();  // the frame prepared at the previous tick
+  app.State.ShownJT = app.Video.Current.JT;
+  // The time bar and the labels follow the frame on screen (setting the bar raises no scroll
+  // event), so that a click on the bar moves on from where the picture is.
+  app.State.CurrentJT = app.State.ShownJT;
+  ShowCurrentLabels(app);
+  app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
   const int last = app.History.Header.LastStep;
   const StepChoice next = ChooseNextStep(app.State.PlaybackJT, last, app.History.StepTimes,
                                          app.Video.LastFrameTime, app.State.TimeMultiplier);
   if (next.AtEnd) {
+    // The last step has just been shown.
     StopPlayback(app);
     app.State.PlaybackJT = last;
-    GoToStep(app, last);
-    app.P.Main().SetTimeBarPosition(last);
+    FollowShownStep(app);
     return;
   }
   app.State.PlaybackJT = next.JT;

@@ -14,13 +14,20 @@ inline constexpr int kFirstTickMs = 300;
 void SetUpVideo(App& app);
 void CloseVideo(App& app);
 
-// Draws step jt with a still camera and shows it; PlaybackJT and LastFrameTime follow it.
+// Draws step jt with a still camera and shows it (showing the video window again if the user
+// closed it); PlaybackJT, ShownJT and LastFrameTime follow it.
 void DrawStep(App& app, int jt);
+void ShowVideo(App& app);
 
-// The menu commands Go (start, or stop while playing) and Stop (stop and make the step last
-// played current).
+// The menu commands Go (start, or stop while playing; from the first step when the current one
+// is the last; File > Open when no run is loaded) and Stop (stop and make the step on screen
+// current).
 void Go(App& app);
 void Stop(App& app);
+// Makes the step whose frame is on screen current: labels and time bar.
+void FollowShownStep(App& app);
+// The user closed the video window: the playback stops there.
+void VideoClosed(App& app);
 
 void StartPlayback(App& app, int jt);
 void StopPlayback(App& app);

@@ -73,13 +73,17 @@ void ShowStepRange(App& app) {
   main.SetLabel(LabelId::AtHI, "at _JT=" + std::to_string(s.HighJT));
 }
 
-void ShowCurrentStep(App& app) {
+void ShowCurrentLabels(App& app) {
   ViewerState& s = app.State;
   s.CurrentTime = app.History.StepTimes[static_cast<std::size_t>(s.CurrentJT)];
   app.P.Main().SetLabel(LabelId::TimeLbl, "_T =" + TimeField(s.CurrentTime));
   app.P.Main().SetLabel(LabelId::AtT, "at _JT=" + std::to_string(s.CurrentJT));
-  if (s.VideoReady) {
-    DrawStep(app, s.CurrentJT);
+}
+
+void ShowCurrentStep(App& app) {
+  ShowCurrentLabels(app);
+  if (app.State.VideoReady) {
+    DrawStep(app, app.State.CurrentJT);
   }
 }
 

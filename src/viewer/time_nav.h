@@ -20,6 +20,8 @@ void ResetStepRange(App& app);
 void SetUpTimeBar(App& app);
 // Fills the low and high labels.
 void ShowStepRange(App& app);
+// Fills TimeLbl and At_T for CurrentJT.
+void ShowCurrentLabels(App& app);
 // Fills TimeLbl and At_T for CurrentJT and redraws the video frame when it is set up.
 void ShowCurrentStep(App& app);
 // Makes `jt` the current step (labels unchanged); reads it for its index check only.

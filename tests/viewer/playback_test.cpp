@@ -44,40 +44,61 @@ TEST_F(ViewerTest, GoShowsFramesAtTheSimulatedPace) {
   }
 }
 
-TEST_F(ViewerTest, StopMakesTheStepLastPreparedCurrent) {
+TEST_F(ViewerTest, TheTimeBarFollowsTheFrameOnScreenAndStopKeepsIt) {
   OpenSample(test::SteadySteps(200, 0.01));
   platform.main.Choose("Go");
-  platform.Advance(300 + 40);
+  platform.Advance(300 + 40);  // step 4 on screen, step 8 prepared
   ASSERT_EQ(app.State.PlaybackJT, 8);
+  EXPECT_EQ(platform.main.position, 4);
+  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    0.040000");
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=4");
   platform.main.Choose("Stop1");
   EXPECT_FALSE(platform.timer.Active());
-  EXPECT_EQ(app.State.CurrentJT, 8);
-  EXPECT_EQ(platform.main.position, 8);
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "");  // Stop leaves the labels
+  EXPECT_EQ(app.State.CurrentJT, 4);
+  EXPECT_EQ(platform.main.position, 4);
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=4");
+  EXPECT_EQ(ShownText().substr(0, 12), "    0.040000");
   platform.Advance(1000);
   EXPECT_EQ(app.State.PlaybackJT, 8);
+
+  // One click on the bar's arrow during playback moves on one step from the frame on screen,
+  // and the playback goes on from there.
+  platform.main.Choose("Go");
+  platform.Advance(300 + 4 * 40);  // steps 4 (Go), 8, 12, 16, 20 shown in turn
+  ASSERT_EQ(platform.main.position, 20);
+  platform.main.onTimeBarScroll(platform.main.position + 1);
+  EXPECT_EQ(ShownText().substr(0, 12), "    0.210000");
+  EXPECT_TRUE(platform.timer.Active());
+  platform.Advance(40);
+  EXPECT_EQ(app.State.PlaybackJT, 25);
+  // Stop by Go keeps the place too.
+  platform.main.Choose("Go");
+  EXPECT_EQ(app.State.CurrentJT, 21);
 }
 
-TEST_F(ViewerTest, EndOfRunStopsAtTheLastStep) {
+TEST_F(ViewerTest, EndOfRunShowsTheLastStepAndGoThenStartsAgain) {
   OpenSample(test::SteadySteps(10, 0.1));
   platform.main.onTimeBarScroll(2);
-  const std::string label = platform.main.Label(LabelId::TimeLbl);
   platform.main.Choose("Go");
-  platform.Advance(300 + 5 * 100);  // steps 3..8 prepared
-  EXPECT_EQ(app.State.PlaybackJT, 8);
+  platform.Advance(300 + 6 * 100);  // steps 2..8 shown, 9 prepared
+  EXPECT_EQ(app.State.PlaybackJT, 9);
   EXPECT_TRUE(platform.timer.Active());
   const int presents = platform.video.presents;
-  platform.Advance(100);
-  EXPECT_FALSE(platform.timer.Active());
-  EXPECT_EQ(app.State.CurrentJT, 9);
-  EXPECT_EQ(platform.main.position, 9);
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), label);
-  EXPECT_EQ(platform.video.presents, presents + 1);  // the last prepared frame stays shown
-  EXPECT_EQ(ShownText().substr(0, 12), "    0.800000");
-  // Go at the last step leaves the video stopped and draws nothing.
-  platform.main.Choose("Go");
+  platform.Advance(100);  // the last step is shown, and the run ends there
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_EQ(platform.video.presents, presents + 1);
+  EXPECT_EQ(ShownText().substr(0, 12), "    0.900000");
+  EXPECT_EQ(app.State.CurrentJT, 9);
+  EXPECT_EQ(platform.main.position, 9);
+  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    0.900000");
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=9");
+  platform.Advance(5000);  // nothing restarts by itself
+  EXPECT_EQ(platform.video.presents, presents + 1);
+  // Go at the last step plays the run again from its first step.
+  platform.main.Choose("Go");
+  EXPECT_TRUE(platform.timer.Active());
+  EXPECT_EQ(ShownText().substr(0, 12), "    0.000000");
+  EXPECT_EQ(platform.main.position, 0);
 }
 
 TEST_F(ViewerTest, GoWhilePlayingStopsAndScrollingWhilePlayingContinuesFromThere) {
@@ -133,11 +154,23 @@ TEST(Multiplier, ParsesOnlyWholeNumbers) {
     const char* text;
     bool ok;
     float value;
-  } cases[] = {{"      1.00", true, 1.0f}, {"  2.5", true, 2.5f}, {"0.33", true, 0.33f},
-               {"1e1", true, 10.0f},       {"+.5", true, 0.5f},   {"5.", true, 5.0f},
-               {"-1", true, -1.0f},        {"0", true, 0.0f},     {"2.5 ", false, 0},
-               {"abc", false, 0},          {"", false, 0},        {"   ", false, 0},
-               {"1,5", false, 0},          {"1e", false, 0},      {".", false, 0},
+  } cases[] = {{"      1.00", true, 1.0f},
+               {"  2.5", true, 2.5f},
+               {"0.33", true, 0.33f},
+               {"1e1", true, 10.0f},
+               {"+.5", true, 0.5f},
+               {"5.", true, 5.0f},
+               {"-1", true, -1.0f},
+               {"0", true, 0.0f},
+               {"2.5 ", true, 2.5f},
+               {"\t3\t", true, 3.0f},
+               {"2 5", false, 0},
+               {"abc", false, 0},
+               {"", false, 0},
+               {"   ", false, 0},
+               {"1,5", false, 0},
+               {"1e", false, 0},
+               {".", false, 0},
                {"1e99", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -147,8 +180,14 @@ TEST(Multiplier, ParsesOnlyWholeNumbers) {
       EXPECT_EQ(*v, c.value);
     }
   }
-  EXPECT_EQ(MultiplierText(1.0f), "      1.00");
-  EXPECT_EQ(MultiplierText(0.333f), "      0.33");
+  // Two decimals where they read back as the same single, else the shortest text that does:
+  // OK on the unchanged text keeps the multiplier.
+  const std::pair<float, const char*> texts[] = {
+      {1.0f, "      1.00"}, {2.5f, "      2.50"}, {0.333f, "0.333"}, {0.001f, "0.001"}};
+  for (const auto& [m, text] : texts) {
+    EXPECT_EQ(MultiplierText(m), text);
+    EXPECT_EQ(ParseMultiplier(MultiplierText(m)), m);
+  }
 }
 
 TEST_F(ViewerTest, MultiplierDialog) {
@@ -161,7 +200,7 @@ TEST_F(ViewerTest, MultiplierDialog) {
                {"-1", 2.5f, true},
                {"abc", 2.5f, true},
                {"", 2.5f, true},
-               {"2.5 ", 2.5f, true},
+               {" 2.5 ", 2.5f, false},
                {std::nullopt, 2.5f, false},
                {"      0.33", 0.33f, false}};
   for (const auto& c : cases) {
@@ -170,13 +209,22 @@ TEST_F(ViewerTest, MultiplierDialog) {
     platform.multipliers.push_back(c.answer);
     platform.main.Choose("VideoTimeAdj1");
     EXPECT_EQ(app.State.TimeMultiplier, c.expected);
-    EXPECT_EQ(platform.messages.size(), c.error ? 1u : 0u);
+    ASSERT_EQ(platform.messages.size(), c.error ? 1u : 0u);
     if (c.error) {
-      EXPECT_EQ(platform.messages[0], "Time Multiplier error!");
+      EXPECT_EQ(platform.messages[0],
+                "Time Multiplier error!\na number greater than 0, such as 0.5 or 2");
     }
   }
   EXPECT_EQ(platform.multiplierShown.front(), "      1.00");
   EXPECT_EQ(platform.multiplierShown.back(), "      2.50");
+  // 0.001 is shown as 0.001, and OK on it keeps it.
+  app.State.TimeMultiplier = 0.001f;
+  platform.multipliers.push_back(MultiplierText(0.001f));
+  platform.messages.clear();
+  platform.main.Choose("VideoTimeAdj1");
+  EXPECT_EQ(platform.multiplierShown.back(), "0.001");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(app.State.TimeMultiplier, 0.001f);
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ class HeadlessVideoWindow : public VideoWindow {
   void FreeFrame() override;
   vrd::Canvas& Frame() override;
   void Present() override;
+  // The user clicks the window's close button.
+  void Close() {
+    visible = false;
+    if (onClose) {
+      onClose();
+    }
+  }
 
   bool visible = false;
   bool hasFrame = false;
