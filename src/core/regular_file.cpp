@@ -109,4 +109,10 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   return text;
 }
 
+std::string FullPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return (ec ? path : full).lexically_normal().string();
+}
+
 }  // namespace vrd

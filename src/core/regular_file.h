@@ -42,4 +42,8 @@ std::uint64_t FileSize(std::FILE* file, const std::filesystem::path& path);
 // InOutError(kReadBeyondEnd) when the read fails.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// The path as a message names it: absolute and without "." or ".." parts, so that the user
+// can find the file whatever the program's current folder was. Never throws.
+std::string FullPath(const std::filesystem::path& path);
+
 }  // namespace vrd

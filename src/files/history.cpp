@@ -76,7 +76,7 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   h.Path = ResolvePath(base + ".PTS");
   UniqueFile opened = TryOpenRegularFile(h.Path);
   if (!opened) {
-    messages.Report(kNoFile);
+    messages.Report(kNoFile, std::string(kNoFile) + "\n" + FullPath(h.Path));
     h.HistoryBase.clear();
     h.Header.LastStep = -1;
     return OpenResult::NoFile;

@@ -187,6 +187,7 @@ TextTable ParseTable(std::string_view text, int numbers, const std::string& file
 bool ReadTableText(const SplineSource& source, std::string& text, std::string& file) {
   const std::string name = FileNameOnly(source.SplineName);
   if (name.empty()) {
+    file = "(the boat file names no spline file)";
     return false;
   }
   const fs::path path = ResolveName(source.Folder, name);
@@ -270,7 +271,9 @@ bool ReadTable(const Layout& layout, BoatRecord* boat, SplineTables& tables,
   std::string text;
   std::string file;
   if (!ReadTableText(source, text, file)) {
-    messages.Report(kNoSplineFile, std::string(kNoSplineFile) + source.BoatFile);
+    // The boat names the hull; the second line names the table that is missing.
+    messages.Report(kNoSplineFile, std::string(kNoSplineFile) + source.BoatFile + "\n" +
+                                       (file.empty() || file[0] == '(' ? file : FullPath(file)));
     return false;
   }
   const TextTable parsed = ParseTable(text, layout.numbers, file);

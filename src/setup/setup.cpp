@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/regular_file.h"
+#include "core/text.h"
 
 namespace vrd::setup {
 
@@ -88,49 +89,10 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// True when `text` is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
-// UTF-16 surrogates, nothing beyond U+10FFFF.
-bool IsUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    char32_t code = 0;
-    char32_t least = 0;  // the smallest code point that needs this many bytes
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      extra = 1, code = b0 & 0x1F, least = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      extra = 2, code = b0 & 0x0F, least = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      extra = 3, code = b0 & 0x07, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= extra) {
-      return false;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        return false;
-      }
-      code = (code << 6) | (b & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
 // A value of type string may hold any character but the control characters; tab, line feed
 // and carriage return have escapes (\t, \n, \r), the others cannot be written at all.
 bool IsWritableValue(std::string_view text) {
-  if (!IsUtf8(text)) {
+  if (!IsValidUtf8(text)) {
     return false;
   }
   for (const char c : text) {

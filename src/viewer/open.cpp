@@ -1,9 +1,13 @@
 // The Open command and the preparation of the view; see open.h.
 #include "viewer/open.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "core/errors.h"
+#include "core/regular_file.h"
+#include "core/text.h"
 #include "files/data_files.h"
 #include "files/names.h"
 #include "viewer/playback_control.h"
@@ -12,6 +16,7 @@
 namespace vrd {
 
 using platform::Cursor;
+using platform::LabelId;
 
 namespace {
 
@@ -29,7 +34,9 @@ bool LoadBoatFile(App& app) {
   // with an error that names it.
   std::error_code ec;
   if (name.empty() || !std::filesystem::exists(path, ec)) {
-    app.messages.Report("Boat File Not Found!");
+    app.messages.Report(kBoatNotFound,
+                        std::string(kBoatNotFound) + "\n" +
+                            (name.empty() ? "(the run names no boat file)" : FullPath(path)));
     return false;
   }
   ReadBoatFile(path, app.Boat);
@@ -38,18 +45,45 @@ bool LoadBoatFile(App& app) {
   return true;
 }
 
+bool IsRunFileName(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return ext == ".VRD";
+}
+
+void ShowNoRun(App& app) {
+  auto& main = app.P.Main();
+  main.SetCaption(kNoRunCaption);
+  main.SetLabel(LabelId::TLowLbl, "");
+  main.SetLabel(LabelId::AtLO, "");
+  main.SetLabel(LabelId::TimeLbl, "_T = 0");
+  main.SetLabel(LabelId::AtT, "at");
+  main.SetLabel(LabelId::THiLbl, "");
+  main.SetLabel(LabelId::AtHI, "");
+  main.SetCaseText("");
+}
+
 void OpenRun(App& app) {
+  // The file is asked for first: Cancel, or a name that is not a run file, leaves the run
+  // that is shown as it was.
+  const auto chosen = app.P.AskRunFile();
+  if (!chosen) {
+    return;
+  }
+  if (!IsRunFileName(*chosen)) {
+    app.messages.Report(kNotRunFile, FullPath(*chosen) + "\n" + kNotRunFile);
+    return;
+  }
+
   if (app.State.VideoReady) {
     CloseVideo(app);
   }
   if (app.History.HistoryOpen) {
     CloseHistory(app.History);
   }
-
-  const auto chosen = app.P.AskRunFile();
-  if (!chosen) {
-    return;
-  }
+  // Until the new run has opened, nothing may name the run that was closed.
+  ShowNoRun(app);
   app.RunBaseText = RunBase(*chosen);
   app.P.SetCursor(Cursor::Busy);
 
@@ -67,6 +101,7 @@ void OpenRun(App& app) {
       ResetStepRange(app);
       app.P.Main().SetCaption("PTHView -- " + app.History.HistoryBase);
       ShowStepRange(app);
+      ShowCurrentLabels(app);
       app.P.SetCursor(Cursor::Normal);
       break;
     case OpenResult::NoFile:
@@ -76,21 +111,22 @@ void OpenRun(App& app) {
       return;
   }
 
+  // The case description only describes the run: without it the run still opens, and the case
+  // box says that it is missing.
   const auto casePath = ResolvePath(app.RunBaseText + ".TXT");
-  app.P.Main().SetCaseText("");
-  std::string caseText;
   try {
-    caseText = ReadWholeFile(casePath);
+    app.P.Main().SetCaseText(TextAsUtf8(ReadWholeFile(casePath)));
   } catch (const InOutError& e) {
     const std::string why = e.Fault() == kFileNotFound ? "" : " (" + e.Fault() + ")";
-    app.messages.Report("Cannot open file", "Cannot open file " + casePath.string() + why);
-    app.P.SetCursor(Cursor::Normal);
-    return;
+    const std::string full = FullPath(casePath);
+    app.messages.Report("Cannot open file", "Cannot open file " + full + why);
+    app.P.Main().SetCaseText("No case description: " + full + why);
   }
-  app.P.Main().SetCaseText(caseText);
 
   if (app.History.HistoryBase.empty()) {
-    app.messages.Report("Missing PTH file");
+    app.messages.Report(kMissingPth, std::string(kMissingPth) + "\n" +
+                                         FullPath(ResolvePath(app.RunBaseText + ".PTS")));
+    ShowNoRun(app);
     app.P.SetCursor(Cursor::Normal);
     return;
   }

@@ -1,4 +1,4 @@
-// The Open command: closes the run shown so far, lets the user choose a run file, reads the
+// The Open command: lets the user choose a run file, closes the run shown so far, reads the
 // run file, the boat file, the time history and the case description, then prepares the hull,
 // the sea and the video and draws the first frame.
 #pragma once
@@ -7,7 +7,22 @@
 
 namespace vrd {
 
+inline constexpr const char* kBoatNotFound = "Boat File Not Found!";
+inline constexpr const char* kMissingPth = "Missing PTH file";
+inline constexpr const char* kNotRunFile = "not a run file (.VRD)";
+// The caption while no run is loaded.
+inline constexpr const char* kNoRunCaption = "PTHView2";
+
+// File > Open. Asks for the run file first: Cancel leaves everything as it was, and a name
+// that is not a .VRD file is refused with a message. Once a run file is chosen the run shown
+// so far is closed, and until the new one has opened the caption, labels and case box show
+// that no run is loaded; an open that fails leaves them so. A missing or unreadable case
+// description is reported and the run opens without it.
 void OpenRun(App& app);
+// True for a name whose extension is .VRD in any case.
+bool IsRunFileName(const std::string& path);
+// Caption, labels and case box of a viewer with no run loaded.
+void ShowNoRun(App& app);
 // Reads the boat file the run names (bare name, in the run's folder). Returns false when the
 // file does not exist ("Boat File Not Found!" has been shown).
 bool LoadBoatFile(App& app);

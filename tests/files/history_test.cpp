@@ -100,7 +100,7 @@ TEST(History, MissingFileAndOldFormat) {
   Collect c;
   TimeHistory h;
   EXPECT_EQ(OpenHistory(h, (dir / "NONE").string(), c.messages), OpenResult::NoFile);
-  EXPECT_EQ(c.shown, std::vector<std::string>{"No file"});
+  EXPECT_EQ(c.shown, std::vector<std::string>{"No file\n" + (dir / "NONE.PTS").string()});
   EXPECT_EQ(std::int32_t{h.Header.LastStep}, -1);
   EXPECT_TRUE(h.HistoryBase.empty());
   for (std::int16_t mark : {31999, 0}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/regular_file.h"
 #include "hull/hull.h"
 #include "hull/offset_files.h"
 #include "support/fixtures.h"
@@ -178,13 +179,16 @@ TEST(OffsetFiles, MissingFileKeepsThePreviousTables) {
   ASSERT_TRUE(r.Read(SplineVariant::First));
   const SplineTables tables = r.tables;
   const BoatRecord boat = r.boat;
-  for (const std::string name : {"NONE.TXT", ""}) {
+  // The message names the boat, and on its second line the table that is missing.
+  const std::pair<std::string, std::string> cases[] = {
+      {"NONE.TXT", FullPath(r.dir / "NONE.TXT")}, {"", "(the boat file names no spline file)"}};
+  for (const auto& [name, missing] : cases) {
     SCOPED_TRACE(name);
     r.log.clear();
     EXPECT_FALSE(r.Read(SplineVariant::Second, name));
     EXPECT_FALSE(r.ReadSlope(name));
-    EXPECT_EQ(r.log, (std::vector<std::string>{"No Spline File for=SAMPLE.BOT",
-                                               "No Spline File for=SAMPLE.BOT"}));
+    const std::string expected = "No Spline File for=SAMPLE.BOT\n" + missing;
+    EXPECT_EQ(r.log, (std::vector<std::string>{expected, expected}));
     EXPECT_TRUE(test::SameTables(r.tables, tables));
     EXPECT_TRUE(test::SameBytes(&r.boat, &boat, sizeof boat));
   }

@@ -39,8 +39,9 @@ TEST_F(ViewerTest, FullOpenShowsTheRunAndItsFirstFrame) {
   EXPECT_EQ(platform.video.presents, 1);
   // 20 ft/s is 11.86 kt; a level boat at rest in height has no acceleration.
   EXPECT_EQ(ShownText(), "    0.000000       11.86kt       0.000g");
-  // The opening of a run does not refresh the current-step labels.
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "");
+  // The current-step labels show the first step at once.
+  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    0.000000");
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=0");
 }
 
 // The level boat on a flat sea: the sea line is pixel row 180 from 40 to 580, the transom a
@@ -75,16 +76,37 @@ TEST_F(ViewerTest, LevelBoatOnAFlatSea) {
   EXPECT_EQ(lines[0].back().y, 210);
 }
 
-TEST_F(ViewerTest, CancelClosesThePreviousRun) {
+TEST_F(ViewerTest, CancelOrANameThatIsNotARunLeavesTheRunAsItWas) {
   OpenSample(test::SteadySteps(5, 0.1));
-  platform.runFiles.push_back(std::nullopt);
-  platform.main.Choose("Open2");
-  EXPECT_FALSE(app.State.VideoReady);
-  EXPECT_FALSE(platform.video.visible);
-  EXPECT_FALSE(app.History.HistoryOpen);
-  EXPECT_FALSE(platform.main.menu[MenuItem::Go]);
-  platform.main.onTimeBarScroll(3);  // no run: nothing happens
-  EXPECT_EQ(app.State.CurrentJT, 0);
+  platform.main.onTimeBarScroll(3);
+  const std::string caption = platform.main.caption;
+  const auto labels = platform.main.labels;
+  const int presents = platform.video.presents;
+  struct Case {
+    std::optional<std::string> answer;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {std::nullopt, {}},
+      {(dir / "R1.TXT").string(), {(dir / "R1.TXT").string() + "\nnot a run file (.VRD)"}},
+  };
+  for (const Case& c : cases) {
+    platform.messages.clear();
+    platform.runFiles.push_back(c.answer);
+    platform.main.Choose("Open2");
+    EXPECT_EQ(platform.messages, c.messages);
+    EXPECT_TRUE(app.State.VideoReady);
+    EXPECT_TRUE(platform.video.visible);
+    EXPECT_TRUE(app.History.HistoryOpen);
+    EXPECT_TRUE(platform.main.menu[MenuItem::Go]);
+    EXPECT_EQ(platform.main.caption, caption);
+    EXPECT_EQ(platform.main.labels, labels);
+    EXPECT_EQ(platform.video.presents, presents);
+    EXPECT_EQ(app.State.CurrentJT, 3);
+  }
+  // The run still plays.
+  platform.main.Choose("Go");
+  EXPECT_TRUE(app.Video.Playing);
 }
 
 TEST_F(ViewerTest, MissingOrShortRunFile) {
@@ -108,7 +130,8 @@ TEST_F(ViewerTest, MissingBoatFile) {
                                        test::SteadySteps(5, 0.1));
   std::filesystem::remove(dir / "SAMPLE.BOT");
   Open(vrd);
-  EXPECT_EQ(platform.messages, std::vector<std::string>{"Boat File Not Found!"});
+  const std::string boatMissing = "Boat File Not Found!\n" + (dir / "SAMPLE.BOT").string();
+  EXPECT_EQ(platform.messages, std::vector<std::string>{boatMissing});
   EXPECT_FALSE(app.History.HistoryOpen);
   EXPECT_EQ(platform.main.caption, "PTHView2");
   EXPECT_EQ(platform.cursor, Cursor::Normal);
@@ -121,37 +144,61 @@ TEST_F(ViewerTest, MissingBoatFile) {
   ASSERT_TRUE(app.State.VideoReady);
   platform.messages.clear();
   Open(vrd);
-  EXPECT_EQ(platform.messages, std::vector<std::string>{"Boat File Not Found!"});
+  EXPECT_EQ(platform.messages, std::vector<std::string>{boatMissing});
   EXPECT_TRUE(app.State.VideoReady);
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "R1").string());
 }
 
-TEST_F(ViewerTest, MissingTimeHistory) {
+TEST_F(ViewerTest, AFailedOpenShowsNoRunNeverThePreviousOne) {
   OpenSample(test::SteadySteps(5, 0.1), test::SampleRun(), test::SampleBoat(), "OK");
   platform.messages.clear();
   const auto vrd = test::WriteRunFiles(dir.Path(), "R2", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1), "Second case.\n");
   std::filesystem::remove(dir / "R2.PTS");
   Open(vrd);
-  EXPECT_EQ(platform.messages, (std::vector<std::string>{"No file", "Missing PTH file"}));
-  EXPECT_EQ(platform.main.caseText, "Second case.\n");
-  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "OK").string());
+  const std::string pts = (dir / "R2.PTS").string();
+  EXPECT_EQ(platform.messages,
+            (std::vector<std::string>{"No file\n" + pts, "Missing PTH file\n" + pts}));
+  EXPECT_EQ(platform.main.caseText, "");
+  EXPECT_EQ(platform.main.caption, "PTHView2");
+  for (const LabelId id : {LabelId::TLowLbl, LabelId::AtLO, LabelId::THiLbl, LabelId::AtHI}) {
+    EXPECT_EQ(platform.main.Label(id), "");
+  }
+  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T = 0");
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at");
   EXPECT_FALSE(app.State.VideoReady);
+  EXPECT_FALSE(platform.video.visible);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
 }
 
-TEST_F(ViewerTest, MissingCaseDescriptionStopsBeforeThePreparation) {
+TEST_F(ViewerTest, MissingCaseDescriptionIsReportedAndTheRunOpens) {
   const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));
   std::filesystem::remove(dir / "R1.TXT");
   Open(vrd);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0], "Cannot open file " + (dir / "R1.TXT").string());
-  EXPECT_EQ(platform.main.caption, "PTHView -- " + (dir / "R1").string());
-  EXPECT_FALSE(app.State.VideoReady);
+  const std::string txt = (dir / "R1.TXT").string();
+  EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot open file " + txt});
+  EXPECT_EQ(platform.main.caseText, "No case description: " + txt);
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "R1").string());
+  EXPECT_TRUE(app.State.VideoReady);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
-  platform.main.onTimeBarScroll(3);  // the time bar works without the video
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=3");
+}
+
+TEST_F(ViewerTest, CaseTextInTheWindowsCodePageIsShownAsUtf8) {
+  // "Kr\xe4ngung 5\x96 8 \x80" in code page 1252; valid UTF-8 passes unchanged.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Kr\xe4ngung 5\x96"
+       "8 \x80\n",
+       "Kr\u00e4ngung 5\u2013"
+       "8 \u20ac\n"},
+      {"Kr\u00e4ngung\n", "Kr\u00e4ngung\n"},
+  };
+  for (const auto& [bytes, shown] : cases) {
+    const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                         test::SteadySteps(5, 0.1), bytes);
+    Open(vrd);
+    EXPECT_EQ(platform.main.caseText, shown);
+  }
 }
 
 TEST_F(ViewerTest, OldFormatEndsTheProgram) {
