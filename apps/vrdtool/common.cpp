@@ -1,6 +1,7 @@
 // Helpers shared by vrdtool's commands; see common.h.
 #include "common.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "core/numbers.h"
@@ -10,6 +11,16 @@ namespace vrd::tool {
 MessageLog& ToolLog() {
   static MessageLog log;
   return log;
+}
+
+std::string MessageLine(const std::string& message) {
+  const auto newline = message.find('\n');
+  if (newline == std::string::npos) {
+    return message;
+  }
+  std::string rest = message.substr(newline + 1);
+  std::replace(rest.begin(), rest.end(), '\n', ' ');
+  return message.substr(0, newline) + " (" + rest + ")";
 }
 
 std::string Num(double v) {

@@ -81,7 +81,7 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
     std::cout << "\n";
   }
   for (const auto& m : run.log) {
-    std::cout << "message: " << m << "\n";
+    std::cout << "message: " << MessageLine(m) << "\n";
   }
 }
 

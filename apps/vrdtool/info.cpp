@@ -96,7 +96,7 @@ void Info(const std::filesystem::path& file, bool json) {
     std::cout << out.dump(2) << "\n";
   } else {
     for (const auto& m : log.log) {
-      std::cout << "message: " << m << "\n";
+      std::cout << "message: " << MessageLine(m) << "\n";
     }
   }
 }

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const std::exception& e) {
     for (const std::string& message : vrd::tool::ToolLog().log) {
-      std::cerr << "vrdtool: message: " << message << "\n";
+      std::cerr << "vrdtool: message: " << vrd::tool::MessageLine(message) << "\n";
     }
     std::cerr << "vrdtool: " << e.what() << "\n";
     return 1;

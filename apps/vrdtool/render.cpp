@@ -80,7 +80,7 @@ void Render(const RenderOptions& o) {
   }
   std::cout << "rendered " << frames << " frames of " << o.file << " into " << o.out << "\n";
   for (const auto& m : run.log) {
-    std::cout << "message: " << m << "\n";
+    std::cout << "message: " << MessageLine(m) << "\n";
   }
 }
 

@@ -125,7 +125,7 @@ void Sea(const SeaOptions& o) {
     std::cout << Num(r.xs) << "," << Num(r.eta) << "\n";
   }
   for (const auto& msg : log.log) {
-    std::cout << "message: " << msg << "\n";
+    std::cout << "message: " << MessageLine(msg) << "\n";
   }
 }
 

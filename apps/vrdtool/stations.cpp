@@ -154,7 +154,7 @@ void Stations(const fs::path& file, bool json) {
             << std::flush;
   PrintStations(boat, table);
   for (const auto& m : log.log) {
-    std::cout << "message: " << m << "\n";
+    std::cout << "message: " << MessageLine(m) << "\n";
   }
 }
 

@@ -56,7 +56,7 @@ void Track(const TrackOptions& o) {
               << "\n";
   }
   for (const auto& msg : log.log) {
-    std::cout << "message: " << msg << "\n";
+    std::cout << "message: " << MessageLine(msg) << "\n";
   }
 }
 

@@ -52,17 +52,19 @@ void ConnectCommands(App& app) {
   main.onTimeBarScroll = [&app](int pos) {
     RunCommand(app, "TimeBar", [&app, pos] { SeekToStep(app, pos); });
   };
+  app.P.Video().onClose = [&app] { RunCommand(app, "VideoClosed", [&app] { VideoClosed(app); }); };
   app.P.PlaybackTimer().onTimeout = [&app] {
     RunCommand(app, "PlaybackTick", [&app] { PlaybackTick(app); });
   };
 }
 
 std::optional<float> ParseMultiplier(std::string_view text) {
-  const auto start = text.find_first_not_of(' ');
+  const auto start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) {
     return std::nullopt;
   }
-  const auto value = ParseDecimal(text.substr(start));
+  const auto end = text.find_last_not_of(" \t");
+  const auto value = ParseDecimal(text.substr(start, end - start + 1));
   if (!value) {
     return std::nullopt;
   }
@@ -74,7 +76,13 @@ std::optional<float> ParseMultiplier(std::string_view text) {
 }
 
 std::string MultiplierText(float multiplier) {
-  return FormatFixed(multiplier, 10, 2);
+  // Two decimals where they say the whole value ("      1.00"); otherwise the shortest text
+  // that reads back as the same single, so that OK on the unchanged text keeps the multiplier.
+  const std::string fixed = FormatFixed(multiplier, 10, 2);
+  if (ParseMultiplier(fixed) == multiplier) {
+    return fixed;
+  }
+  return ShortestText(multiplier);
 }
 
 void AskMultiplier(App& app) {
@@ -86,7 +94,8 @@ void AskMultiplier(App& app) {
   if (value && *value > 0.0f) {
     app.State.TimeMultiplier = *value;
   } else {
-    app.messages.Report("Time Multiplier error!");
+    app.messages.Report(kMultiplierError,
+                        std::string(kMultiplierError) + "\n" + kMultiplierAllowed);
   }
 }
 

@@ -45,11 +45,15 @@ void RunCommand(App& app, std::string_view origin, const std::function<void()>& 
 // Connects the main window's menu, time bar and the playback timer to the application.
 void ConnectCommands(App& app);
 
-// The multiplier dialog's number: leading blanks, then a decimal number (ParseDecimal) and
-// nothing after; single precision. Nothing when the text is not such a number or its value
+inline constexpr const char* kMultiplierError = "Time Multiplier error!";
+inline constexpr const char* kMultiplierAllowed = "a number greater than 0, such as 0.5 or 2";
+
+// The multiplier dialog's number: a decimal number (ParseDecimal) with blanks or tabs around
+// it and nothing else; single precision. Nothing when the text is not such a number or its value
 // does not fit a single.
 std::optional<float> ParseMultiplier(std::string_view text);
-// The multiplier as the dialog shows it: width 10, 2 decimals.
+// The multiplier as the dialog shows it: width 10, 2 decimals when they read back as the same
+// value, otherwise the shortest text that does ("0.001").
 std::string MultiplierText(float multiplier);
 
 }  // namespace vrd

@@ -136,11 +136,11 @@ TEST_F(VrdTool, FailuresEndWithOneLineAfterTheirMessages) {
       {"info " + Q(dir / "stderr.txt"), "not a .VRD, .BOT or .PTS", {}},
       {"frame " + Q(vrd) + " --step 20", "outside 0..19", {}},
       {"stations " + Q(dir / "SHORT.BOT"), "SHORT.BOT", {}},
-      {"track " + Q(dir / "NONE.VRD"), "NONE", {"No file"}},
+      {"track " + Q(dir / "NONE.VRD"), "NONE", {"No file (" + (dir / "NONE.PTS").string() + ")"}},
       {"sea " + Q(vrd) + " --t 0 --xb 0 --from 0 --to 10 --step 0", "step", {}},
       {"frame " + Q(splineRun) + " --step 1",
        "Floating point division by zero",
-       {"No Spline File for=SAMPLE.BOT"}},
+       {"No Spline File for=SAMPLE.BOT (" + (dir / "spline" / "GONE.OFS").string() + ")"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
