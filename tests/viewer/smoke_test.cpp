@@ -1,9 +1,11 @@
 // The real windows on a real X server: the viewer opens a run written here, plays it for a
 // second, and the whole screen is saved as a picture (argv[1]) for a person to look at.
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -87,6 +89,45 @@ int main(int argc, char** argv) {
   }
   if (!blue) {
     return Fail("no sea line in the video window");
+  }
+  // The multiplier dialog, opened while the video plays, is on top: what the screen shows where
+  // the dialog is, is the dialog itself, not the video window.
+  double onTop = 0;
+  QTimer::singleShot(500, [&onTop] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      return;
+    }
+    const QImage own = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = dialog->mapToGlobal(QPoint(0, 0));
+    const QImage seen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    long same = 0;
+    for (int y = 0; y < own.height() && y < seen.height(); ++y) {
+      for (int x = 0; x < own.width() && x < seen.width(); ++x) {
+        same += own.pixel(x, y) == seen.pixel(x, y) ? 1 : 0;
+      }
+    }
+    onTop = static_cast<double>(same) / (static_cast<double>(own.width()) * own.height());
+    if (auto* edit = dialog->findChild<QLineEdit*>("Edit1")) {
+      edit->setText("2");
+    }
+    dialog->accept();
+  });
+  // The user has dragged the video over the middle of the main window, where a dialog of the
+  // main window would open.
+  platform.VideoQt().move(platform.MainQt().frameGeometry().center() -
+                          QPoint(platform.VideoQt().width() / 2, platform.VideoQt().height() / 2));
+  Wait(200);
+  platform.MainQt().Action("VideoTimeAdj1")->trigger();
+  if (onTop < 0.9) {
+    std::fprintf(stderr, "the dialog shows %.0f %% of its own pixels on the screen\n", 100 * onTop);
+    return Fail("the multiplier dialog is not on top of the video window");
+  }
+  if (app.State.TimeMultiplier != 2.0f) {
+    return Fail("the multiplier dialog did not set 2");
   }
   platform.MainQt().Action("Stop1")->trigger();
   std::printf("viewer smoke test: played to step %d; screenshot %s\n", app.State.PlaybackJT,

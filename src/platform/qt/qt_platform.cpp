@@ -16,12 +16,24 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vrd::platform {
 
 namespace {
+
+// The main window's layout, in pixels of its central area.
+constexpr int kTimeBarLeft = 32;
+constexpr int kTimeBarRightMargin = 54;
+constexpr int kHelpTop = 112;
+constexpr int kMinHelpHeight = 80;
+constexpr int kCaseHeight = 128;
+constexpr int kGap = 8;
+constexpr int kMinCentralWidth = 639;
+constexpr int kMinCentralHeight = kHelpTop + kMinHelpHeight + kGap + kCaseHeight;
 
 // How to use the program, shown in the main window.
 const char* const kHelpText =
@@ -56,6 +68,9 @@ QtMainWindow::QtMainWindow() {
   setWindowTitle("PTHView2");
   setGeometry(125, 60, 639, 560);
   auto* central = new QWidget(this);
+  // The labels' row needs the full width; the help box keeps a few lines between the labels
+  // and the case box, so that nothing overlaps at the smallest size.
+  central->setMinimumSize(kMinCentralWidth, kMinCentralHeight);
   setCentralWidget(central);
 
   auto* menu = menuBar();
@@ -131,7 +146,7 @@ QtMainWindow::QtMainWindow() {
   memo2_ = new QPlainTextEdit(central);
   memo2_->setObjectName("Memo2");
   memo2_->setReadOnly(true);
-  memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo2_->setGeometry(16, 112, 601, 225);
   memo2_->setPlainText(kHelpText);
@@ -144,9 +159,16 @@ QtMainWindow::QtMainWindow() {
 
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  // Memo1 is docked to the bottom edge, 128 pixels high, full width.
   const QWidget* c = centralWidget();
-  memo1_->setGeometry(0, c->height() - 128, c->width(), 128);
+  const int w = c->width();
+  const int h = c->height();
+  // The time bar keeps its margins and stretches with the width; Memo1 is docked to the bottom
+  // edge, 128 pixels high, full width; the help box fills what lies between, scrolling when
+  // its text is longer.
+  timeBar_->setGeometry(kTimeBarLeft, 1, w - kTimeBarLeft - kTimeBarRightMargin, 16);
+  memo1_->setGeometry(0, h - kCaseHeight, w, kCaseHeight);
+  const int helpHeight = std::max(kMinHelpHeight, h - kCaseHeight - kGap - kHelpTop);
+  memo2_->setGeometry(16, kHelpTop, w - 16 - 22, helpHeight);
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
@@ -186,7 +208,8 @@ void QtMainWindow::SetTimeBarPosition(int position) {
 }
 
 void QtMainWindow::SetCaseText(const std::string& text) {
-  memo1_->setPlainText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+  // The viewer hands over UTF-8 (case texts in the old Windows code page are converted).
+  memo1_->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void QtMainWindow::EnableMenuItem(MenuItem item, bool enabled) {
@@ -197,16 +220,63 @@ QAction* QtMainWindow::Action(const char* name) const {
   return findChild<QAction*>(name);
 }
 
-QtVideoWindow::QtVideoWindow() {
+QtVideoWindow::QtVideoWindow(QWidget* mainWindow) : QWidget(mainWindow) {
   setWindowTitle("Video");
-  setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+  // A tool window of the main window: above it, never above other programs' windows.
+  setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(620, 301);
-  move(158, 174);
 }
 
 void QtVideoWindow::Show() {
+  if (!placed_) {
+    PlaceBesideMain();
+    placed_ = true;
+  }
   show();
   raise();
+}
+
+QPoint PlaceVideo(const QRect& mainFrame, const QSize& videoFrame, const QRect& available) {
+  constexpr int kGapPx = 8;
+  // Edges past the last pixel (QRect's right() and bottom() are the last pixel itself).
+  const int mainRight = mainFrame.x() + mainFrame.width();
+  const int mainBottom = mainFrame.y() + mainFrame.height();
+  const int screenRight = available.x() + available.width();
+  const int screenBottom = available.y() + available.height();
+  if (mainRight + kGapPx + videoFrame.width() <= screenRight) {
+    return {mainRight + kGapPx, mainFrame.y()};  // beside, to the right
+  }
+  if (mainBottom + kGapPx + videoFrame.height() <= screenBottom) {
+    return {mainFrame.x(), mainBottom + kGapPx};  // below
+  }
+  if (mainFrame.x() - kGapPx - videoFrame.width() >= available.x()) {
+    return {mainFrame.x() - kGapPx - videoFrame.width(), mainFrame.y()};  // to the left
+  }
+  // The screen is too small to keep clear of the main window: the bottom right corner of the
+  // screen covers the least of its help text, which sits in its upper middle.
+  return {std::max(available.x(), screenRight - videoFrame.width()),
+          std::max(available.y(), screenBottom - videoFrame.height())};
+}
+
+void QtVideoWindow::PlaceBesideMain() {
+  const QWidget* main = parentWidget();
+  if (main == nullptr) {
+    return;
+  }
+  const QScreen* screen = main->screen();
+  if (screen == nullptr) {
+    return;
+  }
+  // Before the first show the frame is not known yet; allow for a title bar.
+  const QSize frame = frameSize().expandedTo(QSize(width(), height() + 30));
+  move(PlaceVideo(main->frameGeometry(), frame, screen->availableGeometry()));
+}
+
+void QtVideoWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (onClose) {
+    onClose();
+  }
 }
 
 void QtVideoWindow::CreateFrame() {
@@ -266,7 +336,16 @@ void QtTimer::SetInterval(int intervalMs) {
 }
 
 QtPlatform::QtPlatform()
-    : main_(std::make_unique<QtMainWindow>()), video_(std::make_unique<QtVideoWindow>()) {}
+    : main_(std::make_unique<QtMainWindow>()),
+      video_(std::make_unique<QtVideoWindow>(main_.get())) {}
+
+QWidget* QtPlatform::TopWindow() const {
+  // A dialog belongs to the window on top, so that it opens above every window of the program.
+  if (video_->isVisible()) {
+    return video_.get();
+  }
+  return main_.get();
+}
 
 QtPlatform::~QtPlatform() {
   if (busy_) {
@@ -276,7 +355,7 @@ QtPlatform::~QtPlatform() {
 
 void QtPlatform::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, "VRDView2", QString::fromStdString(text), QMessageBox::Ok,
-                  main_.get());
+                  TopWindow());
   box.exec();
 }
 
@@ -294,7 +373,7 @@ void QtPlatform::SetCursor(Cursor cursor) {
 }
 
 std::optional<std::string> QtPlatform::AskRunFile() {
-  QFileDialog dialog(main_.get(), "Open Run File", QDir::currentPath(),
+  QFileDialog dialog(TopWindow(), "Open Run File", QDir::currentPath(),
                      "Run file (VRD) (*.VRD *.vrd *.Vrd)");
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("VRD");
@@ -308,21 +387,28 @@ std::optional<std::string> QtPlatform::AskRunFile() {
 }
 
 std::optional<std::string> QtPlatform::AskMultiplier(const std::string& initial) {
-  QDialog dialog(main_.get());
+  QDialog dialog(TopWindow());
   dialog.setWindowTitle("Video Time Multiplier");
-  dialog.setFixedSize(290, 117);
+  // Laid out by its contents, so that the prompt is never cut off whatever the font.
+  auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel("The bigger the number the slower the video motion.", &dialog);
   label->setObjectName("Label1");
-  label->setGeometry(8, 8, 280, 20);
+  layout->addWidget(label);
   auto* edit = new QLineEdit(QString::fromStdString(initial), &dialog);
   edit->setObjectName("Edit1");
-  edit->setGeometry(8, 36, 121, 24);
+  edit->setMaximumWidth(160);
+  layout->addWidget(edit);
   auto* ok = new QPushButton("OK", &dialog);
   ok->setObjectName("Button1");
   auto* cancel = new QPushButton("Cancel", &dialog);
   cancel->setObjectName("Button2");
-  ok->setGeometry(40, 76, 90, 28);
-  cancel->setGeometry(160, 76, 90, 28);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   // Neither button is the default: Enter in the edit box does not close the dialog.
   for (QPushButton* b : {ok, cancel}) {
     b->setAutoDefault(false);

@@ -48,9 +48,14 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   std::map<MenuItem, QAction*> items_;
 };
 
+// Where the video window first opens: beside the main window (right, else below, else left)
+// where the available screen area allows, else in the screen's bottom right corner.
+QPoint PlaceVideo(const QRect& mainFrame, const QSize& videoFrame, const QRect& available);
+
 class QtVideoWindow : public QWidget, public VideoWindow {
  public:
-  QtVideoWindow();
+  // A tool window of `mainWindow`: it stays above the main window only.
+  explicit QtVideoWindow(QWidget* mainWindow = nullptr);
   void Show() override;
   void Hide() override { hide(); }
   bool Visible() const override { return isVisible(); }
@@ -63,8 +68,12 @@ class QtVideoWindow : public QWidget, public VideoWindow {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void PlaceBesideMain();
+
+  bool placed_ = false;  // the first Show places the window beside the main window
   std::unique_ptr<ImageCanvas> frame_;
   std::unique_ptr<ImageCanvas> shown_;
 };
@@ -99,6 +108,8 @@ class QtPlatform : public Platform {
 
   QtMainWindow& MainQt() { return *main_; }
   QtVideoWindow& VideoQt() { return *video_; }
+  // The window a dialog opens over: the video window while it is shown, else the main window.
+  QWidget* TopWindow() const;
 
  private:
   std::unique_ptr<QtMainWindow> main_;
