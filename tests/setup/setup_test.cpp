@@ -397,5 +397,26 @@ TEST(ShortcutFile, AnUnwritableDesktopIsNamedWithTheReason) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "taken"), fs::directory_iterator()), 1);
 }
 
+// The setup window shows the read-me in a proportional font: text laid out in columns with runs
+// of blanks, or lines indented to line up under a column, would come out ragged there.
+TEST(DeliveredReadMe, HasNoColumnTables) {
+  const Outcome<std::string> readMe =
+      LoadReadMe(fs::path(VRD_DELIVERED_README).parent_path().string() + "/");
+  ASSERT_TRUE(readMe.Ok());
+  std::istringstream lines(readMe.value);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    const auto text = line.find_first_not_of(' ');
+    if (text == std::string::npos) {
+      continue;
+    }
+    EXPECT_EQ(text, 0u) << "line " << number << " is indented: " << line;
+    EXPECT_EQ(line.find("  ", text), std::string::npos)
+        << "line " << number << " lines up columns: " << line;
+  }
+  EXPECT_GT(number, 20);
+}
+
 }  // namespace
 }  // namespace vrd::setup

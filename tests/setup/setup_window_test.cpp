@@ -229,11 +229,19 @@ TEST_F(SetupWindowTest, CreateIconWritesTheShortcutAndCloses) {
   WriteText(home_ / "cfg" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
   EnvVar config("XDG_CONFIG_HOME", (home_ / "cfg").string());
   WriteText(ReadMe(), "Hello");
+  std::vector<std::string> infos;
+  window_->SetShowInfo([&](const QString& text) {
+    infos.push_back(text.toStdString());
+    EXPECT_TRUE(window_->isVisible());  // said before the window closes
+  });
   Activate(*window_);
 
   EXPECT_TRUE(EndsTheProgram(Control<QPushButton>("Button1")));
   EXPECT_TRUE(messages_.empty());
   const fs::path shortcut = home_ / "Schreibtisch" / "VrdView2.desktop";
+  EXPECT_EQ(infos,
+            std::vector<std::string>{"The shortcut to the viewer was put on your desktop:\n" +
+                                     shortcut.string()});
   ASSERT_TRUE(fs::exists(shortcut));
   std::ifstream in(shortcut);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -73,6 +73,7 @@ SetupWindow::SetupWindow(std::string setupDir, QWidget* parent)
   connect(button2_, &QPushButton::clicked, this, [this] { Cancel(); });
 
   showMessage_ = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+  showInfo_ = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
 }
 
 void SetupWindow::showEvent(QShowEvent* e) {
@@ -125,6 +126,13 @@ void SetupWindow::CreateShortcut() {
         QString::fromStdString(FaultMessage("The desktop shortcut could not be created.", *fault)));
     return;
   }
+  // Desktops differ in where they show a new launcher (and some ask before they trust it), so
+  // the user is told which file was written.
+  const std::filesystem::path shortcut = desktop.value / kShortcutFile;
+  reporting_ = true;
+  showInfo_(QString::fromStdString("The shortcut to the viewer was put on your desktop:\n" +
+                                   shortcut.string()));
+  reporting_ = false;
   accept();
 }
 

@@ -26,15 +26,16 @@ class SetupWindow : public QDialog {
   // `setupDir`: the folder of the delivered files, ending with '/'.
   explicit SetupWindow(std::string setupDir, QWidget* parent = nullptr);
 
-  // Replaces the modal message box (tests record the messages instead).
+  // Replace the modal message boxes, of faults and of news (tests record the messages).
   void SetShowMessage(ShowMessageFn show) { showMessage_ = std::move(show); }
+  void SetShowInfo(ShowMessageFn show) { showInfo_ = std::move(show); }
 
   // When the window appears and at every activation: the text box shows the read-me as it is
   // now. A read-me that cannot be read leaves the text as it was and is reported, once for as
   // long as the same fault lasts (closing the message box activates the window again).
   void ReloadReadMe();
-  // Writes the desktop shortcut and closes the window; a failure is reported and the window
-  // stays open.
+  // Writes the desktop shortcut, says where it was put and closes the window; a failure is
+  // reported and the window stays open.
   void CreateShortcut();
   // Closes the window.
   void Cancel();
@@ -52,6 +53,7 @@ class SetupWindow : public QDialog {
   QPushButton* button2_ = nullptr;
   QPlainTextEdit* memo1_ = nullptr;
   ShowMessageFn showMessage_;
+  ShowMessageFn showInfo_;
   std::string shownReadMe_;                     // the read-me text in Memo1
   std::optional<std::string> lastReadMeFault_;  // the message shown for the current fault
   bool reporting_ = false;                      // a message is open
