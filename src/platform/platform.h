@@ -23,6 +23,13 @@ enum class LabelId { TLowLbl, TimeLbl, THiLbl, AtLO, AtT, AtHI };
 // Menu commands that can be enabled and disabled.
 enum class MenuItem { Go, Stop };
 
+// An entry of File > Open Recent: a run file's full path, greyed out when it is missing.
+struct RecentRun {
+  std::string Path;
+  bool Available = true;
+  bool operator==(const RecentRun&) const = default;
+};
+
 // A repeating timer on the user-interface thread.
 class Timer {
  public:
@@ -48,11 +55,17 @@ class MainWindow {
   virtual void SetTimeBarPosition(int position) = 0;
   virtual void SetCaseText(const std::string& text) = 0;  // Memo1, the case description
   virtual void EnableMenuItem(MenuItem item, bool enabled) = 0;
+  // The entries of File > Open Recent, newest first.
+  virtual void SetRecentRuns(const std::vector<RecentRun>& runs) = 0;
 
   // A menu command the user chose, named by its menu item's object name ("Open2", "Go", ...;
   // the viewer's command table maps each name to what it does).
   std::function<void(const std::string& objectName)> onCommand;
   std::function<void(int position)> onTimeBarScroll;
+  // A file to open: a recent run chosen, or a file dropped on the window.
+  std::function<void(const std::string& path)> onOpenFile;
+  // File > Open Recent is about to open: its entries can be checked again.
+  std::function<void()> onRecentMenuShown;
 };
 
 // The video window and its off-screen frame.
@@ -71,6 +84,11 @@ class VideoWindow {
 
   // The user closed the window (its close button); it is hidden.
   std::function<void()> onClose;
+  // A file dropped on the window.
+  std::function<void(const std::string& path)> onOpenFile;
+  // The window changed size: Frame() is now a new, empty canvas of the new size, to be drawn
+  // again (until then the window shows the last frame scaled).
+  std::function<void()> onResized;
 };
 
 class Platform {
@@ -94,6 +112,9 @@ class Platform {
   virtual void Terminate() = 0;
   // The folder that holds the program file, ending with a separator.
   virtual std::string ProgramDir() = 0;
+  // The run files opened last, newest first, as stored in the user's settings.
+  virtual std::vector<std::string> LoadRecentRuns() = 0;
+  virtual void SaveRecentRuns(const std::vector<std::string>& paths) = 0;
 };
 
 }  // namespace vrd::platform

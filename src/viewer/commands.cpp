@@ -53,6 +53,19 @@ void ConnectCommands(App& app) {
     RunCommand(app, "TimeBar", [&app, pos] { SeekToStep(app, pos); });
   };
   app.P.Video().onClose = [&app] { RunCommand(app, "VideoClosed", [&app] { VideoClosed(app); }); };
+  app.P.Video().onResized = [&app] {
+    RunCommand(app, "VideoResized", [&app] { VideoResized(app); });
+  };
+  // A recent run chosen, or a file dropped on either window, opens as File > Open would.
+  const auto openFile = [&app](const std::string& path) {
+    RunCommand(app, "OpenRunFile", [&app, &path] { OpenRunFile(app, path); });
+  };
+  main.onOpenFile = openFile;
+  app.P.Video().onOpenFile = openFile;
+  main.onRecentMenuShown = [&app] {
+    RunCommand(app, "ShowRecentRuns", [&app] { ShowRecentRuns(app); });
+  };
+  ShowRecentRuns(app);
   app.P.PlaybackTimer().onTimeout = [&app] {
     RunCommand(app, "PlaybackTick", [&app] { PlaybackTick(app); });
   };
@@ -96,6 +109,21 @@ void AskMultiplier(App& app) {
   } else {
     app.messages.Report(kMultiplierError,
                         std::string(kMultiplierError) + "\n" + kMultiplierAllowed);
+  }
+}
+
+void PlayFaster(App& app) {
+  // Halving and doubling a single are exact, so + then - gives the multiplier back.
+  const auto m = static_cast<float>(double{app.State.TimeMultiplier} / 2);
+  if (m >= kFastestMultiplier) {
+    app.State.TimeMultiplier = m;
+  }
+}
+
+void PlaySlower(App& app) {
+  const auto m = static_cast<float>(double{app.State.TimeMultiplier} * 2);
+  if (m <= kSlowestMultiplier) {
+    app.State.TimeMultiplier = m;
   }
 }
 

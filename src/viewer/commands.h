@@ -12,6 +12,7 @@
 #include "viewer/app.h"
 #include "viewer/open.h"
 #include "viewer/playback_control.h"
+#include "viewer/time_nav.h"
 
 namespace vrd {
 
@@ -19,6 +20,12 @@ namespace vrd {
 void AskMultiplier(App& app);
 // Closes the main window, which ends the program.
 void Quit(App& app);
+// The keys + and -: the playback twice as fast (half the multiplier) or half as fast (twice
+// the multiplier), within kFastestMultiplier .. kSlowestMultiplier.
+void PlayFaster(App& app);
+void PlaySlower(App& app);
+inline constexpr float kFastestMultiplier = 1.0f / 1024.0f;
+inline constexpr float kSlowestMultiplier = 1024.0f;
 
 // A menu item by its object name (the name the window layout and the tests find it by) and
 // what choosing it does.
@@ -33,6 +40,16 @@ inline constexpr std::array kMenuCommands{
     MenuCommand{"Go", Go},                        // Go
     MenuCommand{"Stop1", Stop},                   // Stop
     MenuCommand{"VideoTimeAdj1", AskMultiplier},  // VideoTimeAdj
+    // The Playback menu, one key each.
+    MenuCommand{"PlayStop1", Go},              // Space: plays, or stops while playing
+    MenuCommand{"StepBack1", StepBack},        // Left
+    MenuCommand{"StepForward1", StepForward},  // Right
+    MenuCommand{"PageBack1", PageBack},        // Page Up
+    MenuCommand{"PageForward1", PageForward},  // Page Down
+    MenuCommand{"FirstStep1", FirstStep},      // Home
+    MenuCommand{"LastStep1", LastStep},        // End
+    MenuCommand{"Faster1", PlayFaster},        // +
+    MenuCommand{"Slower1", PlaySlower},        // -
 };
 
 // Runs `body` as one command named `origin`: InOutError, FloatError and RunError (and other

@@ -71,8 +71,12 @@ void OpenRun(App& app) {
   if (!chosen) {
     return;
   }
-  if (!IsRunFileName(*chosen)) {
-    app.messages.Report(kNotRunFile, FullPath(*chosen) + "\n" + kNotRunFile);
+  OpenRunFile(app, *chosen);
+}
+
+void OpenRunFile(App& app, const std::string& file) {
+  if (!IsRunFileName(file)) {
+    app.messages.Report(kNotRunFile, FullPath(file) + "\n" + kNotRunFile);
     return;
   }
 
@@ -84,7 +88,7 @@ void OpenRun(App& app) {
   }
   // Until the new run has opened, nothing may name the run that was closed.
   ShowNoRun(app);
-  app.RunBaseText = RunBase(*chosen);
+  app.RunBaseText = RunBase(file);
   app.P.SetCursor(Cursor::Busy);
 
   ReadRunFile(ResolvePath(app.RunBaseText + ".VRD"), app.Run);
@@ -133,6 +137,32 @@ void OpenRun(App& app) {
   app.P.SetCursor(Cursor::Normal);
   app.P.Main().SetCaption("Current Run Name = " + app.RunBaseText);
   PrepareView(app);
+  RememberRun(app, FullPath(file));
+}
+
+void RememberRun(App& app, const std::string& file) {
+  std::vector<std::string> recent = app.P.LoadRecentRuns();
+  std::erase(recent, file);
+  recent.insert(recent.begin(), file);
+  if (recent.size() > kRecentRuns) {
+    recent.resize(kRecentRuns);
+  }
+  app.P.SaveRecentRuns(recent);
+  ShowRecentRuns(app);
+}
+
+void ShowRecentRuns(App& app) {
+  std::vector<platform::RecentRun> entries;
+  for (const std::string& path : app.P.LoadRecentRuns()) {
+    if (entries.size() == kRecentRuns) {
+      break;  // settings edited by hand may hold more
+    }
+    // A run moved or deleted since is listed greyed out; a folder or a device of that name is
+    // no run either.
+    std::error_code ec;
+    entries.push_back({path, std::filesystem::is_regular_file(path, ec)});
+  }
+  app.P.Main().SetRecentRuns(entries);
 }
 
 void PrepareView(App& app) {

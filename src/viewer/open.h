@@ -3,6 +3,9 @@
 // the sea and the video and draws the first frame.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "viewer/app.h"
 
 namespace vrd {
@@ -19,6 +22,19 @@ inline constexpr const char* kNoRunCaption = "PTHView2";
 // that no run is loaded; an open that fails leaves them so. A missing or unreadable case
 // description is reported and the run opens without it.
 void OpenRun(App& app);
+// The same open for a file chosen otherwise (named on the command line, dropped on a window,
+// picked from the recent runs): a name that is not a run file is refused with a message naming
+// it, and the run shown stays as it was.
+void OpenRunFile(App& app, const std::string& file);
+
+// How many runs File > Open Recent lists.
+inline constexpr std::size_t kRecentRuns = 8;
+// Puts `file` (a full path) first in the stored recent runs, once, keeping at most kRecentRuns,
+// and shows the list.
+void RememberRun(App& app, const std::string& file);
+// Shows the stored recent runs in File > Open Recent, each greyed out when it is no longer a
+// file.
+void ShowRecentRuns(App& app);
 // True for a name whose extension is .VRD in any case.
 bool IsRunFileName(const std::string& path);
 // Caption, labels and case box of a viewer with no run loaded.

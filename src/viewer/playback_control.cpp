@@ -67,6 +67,20 @@ void DrawStep(App& app, int jt) {
   app.Video.LastFrameTime = app.Video.Current.T;
 }
 
+void VideoResized(App& app) {
+  // A frame being built renders into the new canvas when it is done.
+  if (!app.State.VideoReady || app.Video.FrameInProgress) {
+    return;
+  }
+  FrameGuard guard(app.Video);
+  // The frame last built, drawn at the new size: while stopped it is the one on screen; during
+  // playback it is the one the next tick shows.
+  RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
+  if (!app.Video.Playing) {
+    app.P.Video().Present();
+  }
+}
+
 void ShowVideo(App& app) {
   // The user may have closed the window; drawing a step or Go brings it back.
   if (!app.P.Video().Visible()) {

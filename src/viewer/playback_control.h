@@ -18,6 +18,8 @@ void CloseVideo(App& app);
 // closed it); PlaybackJT, ShownJT and LastFrameTime follow it.
 void DrawStep(App& app, int jt);
 void ShowVideo(App& app);
+// The video window changed size: the frame last built is drawn again on its new canvas.
+void VideoResized(App& app);
 
 // The menu commands Go (start, or stop while playing; from the first step when the current one
 // is the last; File > Open when no run is loaded) and Stop (stop and make the step on screen

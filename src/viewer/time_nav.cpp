@@ -40,6 +40,10 @@ int StrideFor(int n) {
   return n / 32000;
 }
 
+int PageStep(const App& app) {
+  return std::min(20 * app.State.Stride, 32767);
+}
+
 void ResetStepRange(App& app) {
   ViewerState& s = app.State;
   s.LowJT = 0;
@@ -59,7 +63,7 @@ void SetUpTimeBar(App& app) {
   s.Stride = std::max(s.Stride, least);
   auto& main = app.P.Main();
   main.SetTimeBarRange(s.LowJT, s.HighJT);
-  main.SetTimeBarPageStep(std::min(20 * s.Stride, 32767));
+  main.SetTimeBarPageStep(PageStep(app));
   main.SetTimeBarPosition(s.CurrentJT);
 }
 
@@ -100,6 +104,37 @@ void SeekToStep(App& app, int scrollPos) {
   }
   app.State.CurrentJT = std::clamp(scrollPos, app.State.LowJT, app.State.HighJT);
   ShowCurrentStep(app);
+}
+
+void MoveToStep(App& app, std::int64_t jt) {
+  if (!app.History.HistoryOpen) {
+    return;
+  }
+  // Computed in 64 bits: a page past the last of ten million steps must clamp, not wrap.
+  const auto clamped =
+      static_cast<int>(std::clamp<std::int64_t>(jt, app.State.LowJT, app.State.HighJT));
+  // The key moves the time bar, which then reports its new position as a scroll would.
+  app.P.Main().SetTimeBarPosition(clamped);
+  SeekToStep(app, clamped);
+}
+
+void StepBack(App& app) {
+  MoveToStep(app, std::int64_t{app.State.CurrentJT} - 1);
+}
+void StepForward(App& app) {
+  MoveToStep(app, std::int64_t{app.State.CurrentJT} + 1);
+}
+void PageBack(App& app) {
+  MoveToStep(app, std::int64_t{app.State.CurrentJT} - PageStep(app));
+}
+void PageForward(App& app) {
+  MoveToStep(app, std::int64_t{app.State.CurrentJT} + PageStep(app));
+}
+void FirstStep(App& app) {
+  MoveToStep(app, app.State.LowJT);
+}
+void LastStep(App& app) {
+  MoveToStep(app, app.State.HighJT);
 }
 
 }  // namespace vrd

@@ -2,6 +2,7 @@
 // show the current, first and last step with their times.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "viewer/app.h"
@@ -28,5 +29,18 @@ void ShowCurrentStep(App& app);
 void GoToStep(App& app, int jt);
 // The time bar's scroll event: the new position becomes the current step.
 void SeekToStep(App& app, int scrollPos);
+
+// One page of the time bar, in steps.
+int PageStep(const App& app);
+// The keys that move through the run: the time bar is set to the step (clamped to its range)
+// and the step is shown exactly as a scroll of the time bar shows it (during playback the
+// playback goes on from there). Nothing happens with no run open.
+void MoveToStep(App& app, std::int64_t jt);
+void StepBack(App& app);     // Left
+void StepForward(App& app);  // Right
+void PageBack(App& app);     // Page Up
+void PageForward(App& app);  // Page Down
+void FirstStep(App& app);    // Home
+void LastStep(App& app);     // End
 
 }  // namespace vrd

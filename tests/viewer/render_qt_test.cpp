@@ -111,5 +111,33 @@ TEST(QtVideo, HighDensityReplayIsCrispNotEnlarged) {
   KeepOnFailure(big, "replay-2x");
 }
 
+// The video window drawn at two other sizes shows exactly what the renderer draws at that size,
+// centred in the window (letterboxed), not an enlarged 620 x 300 picture.
+TEST_F(ViewerTest, AResizedVideoWindowShowsTheRendererAtItsSize) {
+  OpenSample(test::SteadySteps(5, 0.1));
+  ASSERT_TRUE(app.State.VideoReady);
+  const Frame frame = app.Video.Current;
+  for (const QSize size : {QSize(1240, 602), QSize(930, 520)}) {
+    SCOPED_TRACE(size.width());
+    platform::QtVideoWindow window;
+    window.resize(size);
+    window.CreateFrame();
+    RenderFrame(frame, window.Frame(), app.messages);
+    window.Present();
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), size);
+
+    const double scale = platform::LetterboxScale(size);
+    ImageCanvas expected(scale);
+    RenderFrame(frame, expected, app.messages);
+    const QRect at = platform::LetterboxRect(size);
+    ASSERT_EQ(at.size(), expected.Image().size());
+    EXPECT_EQ(shown.copy(at), expected.Image().convertToFormat(QImage::Format_RGB32));
+    // Outside the frame the window is white.
+    EXPECT_EQ(shown.pixel(0, size.height() - 1), kWhite);
+    KeepOnFailure(shown, "resized-video");
+  }
+}
+
 }  // namespace
 }  // namespace vrd

@@ -3,8 +3,10 @@
 // at its smallest size and stretches with its width.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -112,6 +114,85 @@ TEST(QtWindows, TheMainWindowHoldsAtItsSmallestSizeAndStretchesWithItsWidth) {
   main.resize(main.width() + 300, main.height());
   QApplication::processEvents();
   EXPECT_EQ(main.TimeBar()->width(), narrow + 300);
+}
+
+TEST(QtWindows, TheKeysAreShownInTheMenusAndWorkInBothWindows) {
+  QtPlatform p;
+  const struct {
+    const char* action;
+    QKeySequence key;
+  } keys[] = {
+      {"PlayStop1", QKeySequence(Qt::Key_Space)},       {"StepBack1", QKeySequence(Qt::Key_Left)},
+      {"StepForward1", QKeySequence(Qt::Key_Right)},    {"PageBack1", QKeySequence(Qt::Key_PageUp)},
+      {"PageForward1", QKeySequence(Qt::Key_PageDown)}, {"FirstStep1", QKeySequence(Qt::Key_Home)},
+      {"LastStep1", QKeySequence(Qt::Key_End)},         {"Faster1", QKeySequence(Qt::Key_Plus)},
+      {"Slower1", QKeySequence(Qt::Key_Minus)},
+  };
+  std::vector<std::string> chosen;
+  p.Main().onCommand = [&chosen](const std::string& name) { chosen.push_back(name); };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.action);
+    QAction* action = p.MainQt().Action(k.action);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), k.key);
+    EXPECT_TRUE(p.VideoQt().actions().contains(action));
+    action->trigger();
+    EXPECT_EQ(chosen.back(), k.action);
+  }
+  // Nothing that takes keys itself keeps the focus from the shortcuts.
+  for (const char* name : {"TimeBar", "Memo1", "Memo2"}) {
+    EXPECT_EQ(p.MainQt().findChild<QWidget*>(name)->focusPolicy(), Qt::NoFocus) << name;
+  }
+}
+
+TEST(QtWindows, OpenRecentListsTheRunsAndGreysOutMissingOnes) {
+  QtPlatform p;
+  EXPECT_FALSE(p.MainQt().RecentMenu()->isEnabled());
+  std::string opened;
+  p.Main().onOpenFile = [&opened](const std::string& path) { opened = path; };
+  p.Main().SetRecentRuns({{"/runs/A.VRD", true}, {"/runs/B.VRD", false}});
+  const QList<QAction*> entries = p.MainQt().RecentMenu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), "/runs/A.VRD");
+  EXPECT_TRUE(entries[0]->isEnabled());
+  EXPECT_FALSE(entries[1]->isEnabled());
+  EXPECT_TRUE(p.MainQt().RecentMenu()->isEnabled());
+  entries[0]->trigger();
+  EXPECT_EQ(opened, "/runs/A.VRD");
+
+  p.SaveRecentRuns({"/runs/A.VRD", "/runs/B.VRD"});
+  QtPlatform next;
+  EXPECT_EQ(next.LoadRecentRuns(), (std::vector<std::string>{"/runs/A.VRD", "/runs/B.VRD"}));
+}
+
+TEST(QtWindows, TheLetterboxKeepsTheFrameProportions) {
+  const struct {
+    QSize window;
+    double scale;
+    QRect at;
+  } cases[] = {
+      {{620, 301}, 1.0, {0, 0, 620, 300}},     {{1240, 602}, 2.0, {0, 1, 1240, 600}},
+      {{1240, 900}, 2.0, {0, 150, 1240, 600}},  // bands above and below
+      {{930, 300}, 1.0, {155, 0, 620, 300}},    // bands left and right
+      {{310, 151}, 0.5, {0, 0, 310, 150}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    EXPECT_DOUBLE_EQ(LetterboxScale(c.window), c.scale);
+    EXPECT_EQ(LetterboxRect(c.window), c.at);
+  }
+}
+
+TEST(QtWindows, TheVideoWindowRemembersItsSizeAndPlace) {
+  {
+    QtPlatform p;
+    p.Video().Show();
+    p.VideoQt().setGeometry(40, 50, 930, 451);
+    p.VideoQt().close();  // stores it
+  }
+  QtPlatform p;
+  p.Video().Show();
+  EXPECT_EQ(p.VideoQt().size(), QSize(930, 451));
 }
 
 }  // namespace

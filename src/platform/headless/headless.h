@@ -62,10 +62,27 @@ class HeadlessMainWindow : public MainWindow {
   void SetTimeBarPosition(int position) override { this->position = position; }
   void SetCaseText(const std::string& text) override { caseText = text; }
   void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
+  void SetRecentRuns(const std::vector<RecentRun>& runs) override { recent = runs; }
   // The user chooses the menu item `objectName`.
   void Choose(const std::string& objectName) {
     if (onCommand) {
       onCommand(objectName);
+    }
+  }
+
+  // A file is dropped on the window.
+  void Drop(const std::string& path) {
+    if (onOpenFile) {
+      onOpenFile(path);
+    }
+  }
+  // The user opens File > Open Recent and chooses entry `index`; a greyed-out entry does nothing.
+  void ChooseRecent(std::size_t index) {
+    if (onRecentMenuShown) {
+      onRecentMenuShown();
+    }
+    if (index < recent.size() && recent[index].Available && onOpenFile) {
+      onOpenFile(recent[index].Path);
     }
   }
 
@@ -75,6 +92,7 @@ class HeadlessMainWindow : public MainWindow {
   int minimum = 0, maximum = 100, pageStep = 10, position = 0;
   std::string caseText;
   std::map<MenuItem, bool> menu{{MenuItem::Go, true}, {MenuItem::Stop, true}};
+  std::vector<RecentRun> recent;  // File > Open Recent as shown
 };
 
 class HeadlessVideoWindow : public VideoWindow {
@@ -91,6 +109,13 @@ class HeadlessVideoWindow : public VideoWindow {
     visible = false;
     if (onClose) {
       onClose();
+    }
+  }
+
+  // A file is dropped on the window.
+  void Drop(const std::string& path) {
+    if (onOpenFile) {
+      onOpenFile(path);
     }
   }
 
@@ -115,6 +140,8 @@ class HeadlessPlatform : public Platform {
   void Quit() override { quit = true; }
   void Terminate() override { terminated = true; }
   std::string ProgramDir() override { return programDir; }
+  std::vector<std::string> LoadRecentRuns() override { return storedRecentRuns; }
+  void SaveRecentRuns(const std::vector<std::string>& paths) override { storedRecentRuns = paths; }
 
   // Advances the clock by `ms`, firing the timer at every due time on the way (in order). A
   // tick that shows a message runs the message's own handler first (see onMessage).
@@ -136,6 +163,7 @@ class HeadlessPlatform : public Platform {
   bool quit = false;
   bool terminated = false;
   std::string programDir = "./";
+  std::vector<std::string> storedRecentRuns;  // the user's settings
 
  private:
   std::int64_t now_ = 0;

@@ -5,21 +5,31 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "video/frame.h"
 
 namespace vrd::platform {
 
@@ -34,6 +44,10 @@ constexpr int kCaseHeight = 128;
 constexpr int kGap = 8;
 constexpr int kMinCentralWidth = 639;
 constexpr int kMinCentralHeight = kHelpTop + kMinHelpHeight + kGap + kCaseHeight;
+
+// The user's settings (QSettings of the application's name).
+const char* const kRecentRunsKey = "recentRuns";
+const char* const kVideoGeometryKey = "video/geometry";
 
 // How to use the program, shown in the main window.
 const char* const kHelpText =
@@ -75,29 +89,54 @@ QtMainWindow::QtMainWindow() {
 
   auto* menu = menuBar();
   QMenu* file = menu->addMenu("&File");
-  QAction* open = file->addAction("Open");
+  AddCommand(file, "Open", "Open2");
+  recent_ = file->addMenu("Open Recent");
+  recent_->setObjectName("OpenRecent1");
+  recent_->setEnabled(false);
+  // Entries are checked again each time the menu opens: a run may have been moved since.
+  connect(recent_, &QMenu::aboutToShow, this, [this] {
+    if (onRecentMenuShown) {
+      onRecentMenuShown();
+    }
+  });
   file->addSeparator();
-  QAction* quit = file->addAction("Quit");
-  QAction* go = menu->addAction("Go");
-  QAction* stop = menu->addAction("Stop");
-  QAction* adj = menu->addAction("VideoTimeAdj");
-  open->setObjectName("Open2");
-  quit->setObjectName("Quit1");
-  go->setObjectName("Go");
-  stop->setObjectName("Stop1");
-  adj->setObjectName("VideoTimeAdj1");
-  items_[MenuItem::Go] = go;
-  items_[MenuItem::Stop] = stop;
-  for (QAction* action : {open, quit, go, stop, adj}) {
-    connect(action, &QAction::triggered, this, [this, action] {
-      if (onCommand) {
-        onCommand(action->objectName().toStdString());
-      }
-    });
+  AddCommand(file, "Quit", "Quit1");
+  items_[MenuItem::Go] = AddCommand(menu, "Go", "Go");
+  items_[MenuItem::Stop] = AddCommand(menu, "Stop", "Stop1");
+  AddCommand(menu, "VideoTimeAdj", "VideoTimeAdj1");
+
+  // The keys, each shown beside its command. They work in the video window too (it takes the
+  // same actions), and the widgets that would take the arrows or Space themselves get no focus.
+  QMenu* playback = menu->addMenu("Playback");
+  const struct {
+    const char* text;
+    const char* name;
+    QList<QKeySequence> keys;
+  } keys[] = {
+      {"Play / Stop", "PlayStop1", {QKeySequence(Qt::Key_Space)}},
+      {"Step Back", "StepBack1", {QKeySequence(Qt::Key_Left)}},
+      {"Step Forward", "StepForward1", {QKeySequence(Qt::Key_Right)}},
+      {"Page Back", "PageBack1", {QKeySequence(Qt::Key_PageUp)}},
+      {"Page Forward", "PageForward1", {QKeySequence(Qt::Key_PageDown)}},
+      {"First Step", "FirstStep1", {QKeySequence(Qt::Key_Home)}},
+      {"Last Step", "LastStep1", {QKeySequence(Qt::Key_End)}},
+      {"Faster (half the multiplier)",
+       "Faster1",
+       {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
+      {"Slower (twice the multiplier)",
+       "Slower1",
+       {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
+  };
+  for (const auto& k : keys) {
+    QAction* action = AddCommand(playback, k.text, k.name);
+    action->setShortcuts(k.keys);
+    keyActions_.append(action);
   }
+  setAcceptDrops(true);
 
   timeBar_ = new QScrollBar(Qt::Horizontal, central);
   timeBar_->setObjectName("TimeBar");
+  timeBar_->setFocusPolicy(Qt::NoFocus);
   timeBar_->setGeometry(32, 1, 553, 16);
   timeBar_->setRange(0, 100);
   timeBar_->setPageStep(10);
@@ -146,6 +185,7 @@ QtMainWindow::QtMainWindow() {
   memo2_ = new QPlainTextEdit(central);
   memo2_->setObjectName("Memo2");
   memo2_->setReadOnly(true);
+  memo2_->setFocusPolicy(Qt::NoFocus);
   memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo2_->setGeometry(16, 112, 601, 225);
@@ -154,7 +194,78 @@ QtMainWindow::QtMainWindow() {
   memo1_ = new QPlainTextEdit(central);
   memo1_->setObjectName("Memo1");
   memo1_->setReadOnly(true);
+  memo1_->setFocusPolicy(Qt::NoFocus);
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+QAction* QtMainWindow::AddCommand(QWidget* where, const char* text, const char* objectName) {
+  auto* action = new QAction(text, where);
+  action->setObjectName(objectName);
+  where->addAction(action);
+  connect(action, &QAction::triggered, this, [this, action] {
+    if (onCommand) {
+      onCommand(action->objectName().toStdString());
+    }
+  });
+  return action;
+}
+
+void QtMainWindow::SetRecentRuns(const std::vector<RecentRun>& runs) {
+  recent_->clear();
+  for (const RecentRun& run : runs) {
+    const QString path = QString::fromStdString(run.Path);
+    QAction* action = recent_->addAction(path);
+    action->setEnabled(run.Available);
+    connect(action, &QAction::triggered, this, [this, path] {
+      if (onOpenFile) {
+        onOpenFile(path.toStdString());
+      }
+    });
+  }
+  recent_->setEnabled(!runs.empty());
+}
+
+namespace {
+
+// The file a drag carries: the first local file of its URLs, or nothing.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) {
+    return std::nullopt;
+  }
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) {
+      return url.toLocalFile();
+    }
+  }
+  return std::nullopt;
+}
+
+// Accepts a drag that carries a file; which files are runs is for the viewer to say.
+void AcceptFileDrag(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData())) {
+    event->acceptProposedAction();
+  }
+}
+
+void DropFile(QDropEvent* event, const std::function<void(const std::string&)>& open) {
+  const auto file = DroppedFile(event->mimeData());
+  if (!file) {
+    return;
+  }
+  event->acceptProposedAction();
+  if (open) {
+    open(file->toStdString());
+  }
+}
+
+}  // namespace
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  AcceptFileDrag(event);
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+  DropFile(event, onOpenFile);
 }
 
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
@@ -223,17 +334,69 @@ QAction* QtMainWindow::Action(const char* name) const {
 QtVideoWindow::QtVideoWindow(QWidget* mainWindow) : QWidget(mainWindow) {
   setWindowTitle("Video");
   // A tool window of the main window: above it, never above other programs' windows.
-  setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(620, 301);
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setMinimumSize(kFrameWidth / 4, kFrameHeight / 4 + 1);
+  resize(kFrameWidth, kFrameHeight + 1);
+  setAcceptDrops(true);
+  if (auto* main = dynamic_cast<QtMainWindow*>(mainWindow)) {
+    addActions(main->KeyActions());
+  }
 }
 
 void QtVideoWindow::Show() {
   if (!placed_) {
-    PlaceBesideMain();
+    const QByteArray stored = QSettings().value(kVideoGeometryKey).toByteArray();
+    if (stored.isEmpty() || !restoreGeometry(stored)) {
+      PlaceBesideMain();
+    }
     placed_ = true;
   }
   show();
   raise();
+}
+
+void QtVideoWindow::SaveGeometry() const {
+  if (placed_) {
+    QSettings().setValue(kVideoGeometryKey, saveGeometry());
+  }
+}
+
+double LetterboxScale(const QSize& size) {
+  return std::min(static_cast<double>(size.width()) / kFrameWidth,
+                  static_cast<double>(size.height()) / kFrameHeight);
+}
+
+QRect LetterboxRect(const QSize& size) {
+  const double scale = LetterboxScale(size);
+  const int w = static_cast<int>(std::lround(kFrameWidth * scale));
+  const int h = static_cast<int>(std::lround(kFrameHeight * scale));
+  return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
+}
+
+double QtVideoWindow::CanvasScale() const {
+  // Drawn at the screen's own resolution: on a high-density screen the canvas has as many
+  // pixels as the screen shows, so lines and text stay sharp.
+  return LetterboxScale(size()) * devicePixelRatioF();
+}
+
+void QtVideoWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (frame_ && frame_->Scale() != CanvasScale()) {
+    frame_ = std::make_unique<ImageCanvas>(CanvasScale());
+    if (onResized) {
+      onResized();
+    }
+  }
+  update();
+}
+
+void QtVideoWindow::dragEnterEvent(QDragEnterEvent* event) {
+  AcceptFileDrag(event);
+}
+
+void QtVideoWindow::dropEvent(QDropEvent* event) {
+  DropFile(event, onOpenFile);
 }
 
 QPoint PlaceVideo(const QRect& mainFrame, const QSize& videoFrame, const QRect& available) {
@@ -273,6 +436,7 @@ void QtVideoWindow::PlaceBesideMain() {
 }
 
 void QtVideoWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
   QWidget::closeEvent(event);
   if (onClose) {
     onClose();
@@ -280,7 +444,7 @@ void QtVideoWindow::closeEvent(QCloseEvent* event) {
 }
 
 void QtVideoWindow::CreateFrame() {
-  frame_ = std::make_unique<ImageCanvas>();
+  frame_ = std::make_unique<ImageCanvas>(CanvasScale());
 }
 
 void QtVideoWindow::FreeFrame() {
@@ -310,11 +474,17 @@ void QtVideoWindow::paintEvent(QPaintEvent*) {
   if (!shown_) {
     return;
   }
-  if (devicePixelRatioF() == 1.0) {
-    // At a ratio of 1 the window shows exactly the renderer's pixels.
-    painter.drawImage(0, 0, shown_->Image());
+  const QRect target = LetterboxRect(size());
+  const double ratio = devicePixelRatioF();
+  if (shown_->Width() == std::lround(target.width() * ratio) &&
+      shown_->Height() == std::lround(target.height() * ratio)) {
+    // The canvas was drawn for this size: its pixels are the screen's pixels.
+    painter.drawImage(QRectF(target), shown_->Image());
   } else {
-    // On a high-density screen the frame is drawn again at the screen's resolution.
+    // Just resized, the new size not drawn yet: the last frame's lines, scaled.
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / static_cast<double>(shown_->Width()),
+                  target.height() / static_cast<double>(shown_->Height()));
     shown_->Replay(painter);
   }
 }
@@ -348,6 +518,7 @@ QWidget* QtPlatform::TopWindow() const {
 }
 
 QtPlatform::~QtPlatform() {
+  video_->SaveGeometry();
   if (busy_) {
     QApplication::restoreOverrideCursor();
   }
@@ -468,6 +639,22 @@ void QtPlatform::Terminate() {
   video_->hide();
   main_->hide();
   QCoreApplication::exit(1);
+}
+
+std::vector<std::string> QtPlatform::LoadRecentRuns() {
+  std::vector<std::string> paths;
+  for (const QString& path : QSettings().value(kRecentRunsKey).toStringList()) {
+    paths.push_back(path.toStdString());
+  }
+  return paths;
+}
+
+void QtPlatform::SaveRecentRuns(const std::vector<std::string>& paths) {
+  QStringList list;
+  for (const std::string& path : paths) {
+    list.append(QString::fromStdString(path));
+  }
+  QSettings().setValue(kRecentRunsKey, list);
 }
 
 std::string QtPlatform::ProgramDir() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +14,10 @@
 #include "video/qt/image_canvas.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
 
@@ -32,16 +36,27 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void SetTimeBarPosition(int position) override;
   void SetCaseText(const std::string& text) override;
   void EnableMenuItem(MenuItem item, bool enabled) override;
+  void SetRecentRuns(const std::vector<RecentRun>& runs) override;
 
   QScrollBar* TimeBar() const { return timeBar_; }
   QAction* Action(const char* name) const;
+  QMenu* RecentMenu() const { return recent_; }
+  // The actions that carry the keys; the video window takes them too, so that the keys work
+  // in both windows.
+  const QList<QAction*>& KeyActions() const { return keyActions_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  QAction* AddCommand(QWidget* where, const char* text, const char* objectName);
+
   QScrollBar* timeBar_ = nullptr;
+  QMenu* recent_ = nullptr;
+  QList<QAction*> keyActions_;
   std::map<LabelId, QLabel*> labels_;
   QPlainTextEdit* memo1_ = nullptr;
   QPlainTextEdit* memo2_ = nullptr;
@@ -52,9 +67,16 @@ class QtMainWindow : public QMainWindow, public MainWindow {
 // where the available screen area allows, else in the screen's bottom right corner.
 QPoint PlaceVideo(const QRect& mainFrame, const QSize& videoFrame, const QRect& available);
 
+// The largest frame scale that fits a window of `size`: the frame keeps its 620:300
+// proportions and is centred, with white bands on the other axis.
+double LetterboxScale(const QSize& size);
+// Where the frame of that scale lies in the window.
+QRect LetterboxRect(const QSize& size);
+
 class QtVideoWindow : public QWidget, public VideoWindow {
  public:
-  // A tool window of `mainWindow`: it stays above the main window only.
+  // A tool window of `mainWindow`: it stays above the main window only. Its default size is
+  // 620 x 301; it can be resized and maximised, and its size and place are remembered.
   explicit QtVideoWindow(QWidget* mainWindow = nullptr);
   void Show() override;
   void Hide() override { hide(); }
@@ -65,13 +87,20 @@ class QtVideoWindow : public QWidget, public VideoWindow {
   void Present() override;
   // The frame the window shows (a copy made at the last Present).
   const ImageCanvas* Shown() const { return shown_.get(); }
+  // Stores the window's size and place in the user's settings.
+  void SaveGeometry() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void PlaceBesideMain();
+  // The scale of the canvas for the window's present size, in device pixels.
+  double CanvasScale() const;
 
   bool placed_ = false;  // the first Show places the window beside the main window
   std::unique_ptr<ImageCanvas> frame_;
@@ -105,6 +134,8 @@ class QtPlatform : public Platform {
   void Quit() override;
   void Terminate() override;
   std::string ProgramDir() override;
+  std::vector<std::string> LoadRecentRuns() override;
+  void SaveRecentRuns(const std::vector<std::string>& paths) override;
 
   QtMainWindow& MainQt() { return *main_; }
   QtVideoWindow& VideoQt() { return *video_; }

@@ -1,0 +1,161 @@
+// The ways into a run besides File > Open (a file dropped on a window, File > Open Recent) and
+// the keys, on the headless platform.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/regular_file.h"
+#include "viewer/time_nav.h"
+#include "viewer_fixture.h"
+
+namespace vrd {
+namespace {
+
+using platform::LabelId;
+using test::ViewerTest;
+
+TEST_F(ViewerTest, ADroppedRunOpensAsFileOpenDoesAndAnythingElseIsRefusedByName) {
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(50, 0.1));
+  platform.main.Drop(vrd.string());
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R1").string());
+  EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=49");
+  EXPECT_TRUE(app.State.VideoReady);
+
+  // Anything else dropped on either window is named and refused; the run stays open.
+  const auto notes = dir.Path() / "notes.txt";
+  std::ofstream(notes) << "not a run";
+  platform.video.Drop(notes.string());
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0], FullPath(notes) + "\nnot a run file (.VRD)");
+  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R1").string());
+
+  // The same run dropped on the video window opens it again from its first step.
+  GoToStep(app, 30);
+  platform.video.Drop(vrd.string());
+  EXPECT_EQ(app.State.CurrentJT, 0);
+  EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+TEST_F(ViewerTest, RecentRunsKeepTheLastEightOpenedNewestFirstAndGreyOutMissingOnes) {
+  std::vector<std::string> opened;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string name = "R" + std::to_string(i);
+    opened.push_back(FullPath(
+        OpenSample(test::SteadySteps(5, 0.1), test::SampleRun(), test::SampleBoat(), name)));
+  }
+  OpenSample(test::SteadySteps(5, 0.1), test::SampleRun(), test::SampleBoat(), "R3");  // again
+  const std::vector<std::string> expected{opened[2], opened[8], opened[7], opened[6],
+                                          opened[5], opened[4], opened[3], opened[1]};
+  EXPECT_EQ(platform.storedRecentRuns, expected);
+  ASSERT_EQ(platform.main.recent.size(), 8u);
+  EXPECT_EQ(platform.main.recent[1].Path, opened[8]);
+
+  // A run that failed to open is not remembered.
+  platform.runFiles.push_back((dir.Path() / "MISSING.VRD").string());
+  platform.main.Choose("Open2");
+  EXPECT_EQ(platform.storedRecentRuns, expected);
+
+  // A run deleted since is greyed out when the menu opens, and choosing it does nothing.
+  std::filesystem::remove(opened[8]);
+  const auto messages = platform.messages.size();
+  platform.main.ChooseRecent(1);
+  EXPECT_FALSE(platform.main.recent[1].Available);
+  EXPECT_TRUE(platform.main.recent[0].Available);
+  EXPECT_EQ(platform.messages.size(), messages);
+
+  // Choosing an entry opens it as File > Open does.
+  platform.main.ChooseRecent(2);
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R8").string());
+  EXPECT_EQ(platform.storedRecentRuns.front(), opened[7]);
+
+  // The stored list is shown at start, before any run is opened.
+  platform::HeadlessPlatform next;
+  next.storedRecentRuns = platform.storedRecentRuns;
+  App nextApp(next);
+  ConnectCommands(nextApp);
+  EXPECT_EQ(next.main.recent.size(), 8u);
+}
+
+TEST_F(ViewerTest, KeysMoveThroughTheRunAsTheTimeBarDoes) {
+  OpenSample(test::SteadySteps(50, 0.1));  // page step 20
+  const struct {
+    const char* command;
+    int step;
+  } cases[] = {
+      {"StepForward1", 1}, {"StepBack1", 0},     {"StepBack1", 0},  {"PageForward1", 20},
+      {"LastStep1", 49},   {"StepForward1", 49}, {"PageBack1", 29}, {"PageForward1", 49},
+      {"FirstStep1", 0},   {"PageBack1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    platform.main.Choose(c.command);
+    EXPECT_EQ(app.State.CurrentJT, c.step);
+    EXPECT_EQ(platform.main.position, c.step);
+    EXPECT_EQ(app.State.ShownJT, c.step);
+    EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=" + std::to_string(c.step));
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(ViewerTest, SpacePlaysAndStopsAndAKeyDuringPlaybackMovesIt) {
+  OpenSample(test::SteadySteps(200, 0.01));
+  platform.main.Choose("PlayStop1");
+  EXPECT_TRUE(app.Video.Playing);
+  platform.Advance(300 + 40 * 3);
+  platform.main.Choose("PageForward1");  // from the step on screen, one page on
+  const int moved = app.State.CurrentJT;
+  EXPECT_GT(moved, 20);
+  EXPECT_TRUE(app.Video.Playing);
+  platform.Advance(200);
+  EXPECT_GT(app.State.ShownJT, moved);  // the playback went on from there
+  platform.main.Choose("PlayStop1");
+  EXPECT_FALSE(app.Video.Playing);
+  EXPECT_EQ(app.State.CurrentJT, app.State.ShownJT);
+}
+
+TEST_F(ViewerTest, PlusAndMinusHalveAndDoubleTheMultiplierWithinBounds) {
+  platform.main.Choose("Faster1");
+  EXPECT_EQ(app.State.TimeMultiplier, 0.5f);
+  platform.main.Choose("Slower1");
+  platform.main.Choose("Slower1");
+  EXPECT_EQ(app.State.TimeMultiplier, 2.0f);
+  for (int i = 0; i < 40; ++i) {
+    platform.main.Choose("Slower1");
+  }
+  EXPECT_EQ(app.State.TimeMultiplier, kSlowestMultiplier);
+  app.State.TimeMultiplier = 0.003f;  // typed in the dialog
+  for (int i = 0; i < 40; ++i) {
+    platform.main.Choose("Faster1");
+  }
+  EXPECT_GE(app.State.TimeMultiplier, kFastestMultiplier);
+  EXPECT_LT(app.State.TimeMultiplier, 2 * kFastestMultiplier);
+}
+
+TEST_F(ViewerTest, KeysWithNoRunDoNothing) {
+  for (const char* key :
+       {"StepBack1", "StepForward1", "PageBack1", "PageForward1", "FirstStep1", "LastStep1"}) {
+    platform.main.Choose(key);
+  }
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(app.State.CurrentJT, 0);
+  EXPECT_EQ(platform.video.presents, 0);
+}
+
+TEST_F(ViewerTest, AResizedVideoWindowIsDrawnAgain) {
+  OpenSample(test::SteadySteps(50, 0.1));
+  GoToStep(app, 0);
+  const auto before = platform.video.shown;
+  const int presents = platform.video.presents;
+  platform.video.frame.ops.clear();  // the new, empty canvas
+  platform.video.onResized();
+  EXPECT_EQ(platform.video.presents, presents + 1);
+  EXPECT_EQ(platform.video.shown.size(), before.size());
+  EXPECT_EQ(platform.video.shown.back().text, before.back().text);
+}
+
+}  // namespace
+}  // namespace vrd
