@@ -12,12 +12,13 @@
 #include "viewer/commands.h"
 #include "viewer/open.h"
 
-int main(int argc, char** argv) {
-  QApplication qapp(argc, argv);
-  QApplication::setApplicationName("VRDView2");
-  QApplication::setOrganizationName("VRDView2");
-  QApplication::setApplicationVersion(VRD_VERSION);
+namespace {
 
+// The run named on the command line (made absolute: the viewer changes to its own folder before
+// it opens the run), or an empty string. --help and --version answer on stdout and end the
+// program here, before any window system is needed.
+QString RunArgument(int argc, char** argv) {
+  const QCoreApplication probe(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Plays back a stored simulation run of a planing boat in waves.");
@@ -25,13 +26,22 @@ int main(int argc, char** argv) {
   parser.addVersionOption();
   parser.addPositionalArgument("RUN.VRD", "A run file to open once the viewer has started.",
                                "[RUN.VRD]");
-  parser.process(qapp);  // --help and --version answer on stdout and end here
+  parser.process(QCoreApplication::arguments());
   const QStringList args = parser.positionalArguments();
   if (args.size() > 1) {
     parser.showHelp(2);
   }
-  // Made absolute now: the viewer changes to its own folder before it opens the run.
-  const QString run = args.isEmpty() ? QString() : QFileInfo(args.front()).absoluteFilePath();
+  return args.isEmpty() ? QString() : QFileInfo(args.front()).absoluteFilePath();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("VRDView2");
+  QCoreApplication::setOrganizationName("VRDView2");
+  QCoreApplication::setApplicationVersion(VRD_VERSION);
+  const QString run = RunArgument(argc, argv);
+  QApplication qapp(argc, argv);
 
   vrd::platform::QtPlatform platform;
   vrd::App app(platform);
