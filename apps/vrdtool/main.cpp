@@ -5,7 +5,9 @@
 
 #include "common.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{"vrdtool: inspect, export and render planing-boat simulation runs"};
   app.require_subcommand(1);
   vrd::tool::AddInfoCommand(app);
@@ -27,4 +29,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    // Only writing the failure itself can fail here (stderr gone, out of memory).
+    return 1;
+  }
 }

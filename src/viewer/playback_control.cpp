@@ -172,11 +172,10 @@ void PlaybackTick(App& app) {
     return;
   }
   app.State.PlaybackJT = next.JT;
-  Frame frame = PrepareFrame(app.MakeScene(), app.History, next.JT, app.PlaybackCamera(),
-                             TiltRule::Playback, app.messages);
+  app.Video.Current = PrepareFrame(app.MakeScene(), app.History, next.JT, app.PlaybackCamera(),
+                                   TiltRule::Playback, app.messages);
   app.P.PlaybackTimer().SetInterval(next.IntervalMs);
-  app.Video.LastFrameTime = frame.T;
-  app.Video.Current = std::move(frame);
+  app.Video.LastFrameTime = app.Video.Current.T;
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
 }
 
