@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "platform/qt/qt_platform.h"
@@ -63,6 +69,48 @@ TEST(QtWindows, DialogsOpenOverTheVideoWindowWhileItIsShown) {
     EXPECT_EQ(dialogParent, expected);
     EXPECT_TRUE(promptWhole) << "the multiplier dialog cuts its prompt off";
   }
+}
+
+// The export dialog shows what it is given, a change of format changes the file's extension,
+// and OK returns every field as the user left it. The dialog's picture is saved beside the test
+// for a person to look at.
+TEST(QtWindows, ExportDialogReturnsItsFields) {
+  QtPlatform p;
+  ExportChoice initial;
+  initial.Multiplier = "2.50";
+  initial.File = "D02SINE.mp4";
+  QTimer::singleShot(0, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QLineEdit*>("Multiplier")->text(), "2.50");
+    EXPECT_TRUE(w->findChild<QRadioButton*>("WholeRun")->isChecked());
+    w->grab().save("export-dialog.png");
+    auto* format = w->findChild<QComboBox*>("Format");
+    format->setCurrentIndex(format->findData("gif"));
+    EXPECT_EQ(w->findChild<QLineEdit*>("File")->text(), "D02SINE.gif");
+    w->findChild<QRadioButton*>("FromCurrent")->setChecked(true);
+    w->findChild<QLineEdit*>("Fps")->setText("12.5");
+    w->findChild<QSpinBox*>("Scale")->setValue(2);
+    w->findChild<QPushButton*>("Button1")->click();
+  });
+  const auto choice = p.AskExport(initial);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->Format, "gif");
+  EXPECT_TRUE(choice->FromCurrentStep);
+  EXPECT_EQ(choice->Fps, "12.5");
+  EXPECT_EQ(choice->Multiplier, "2.50");
+  EXPECT_EQ(choice->Scale, 2);
+  EXPECT_EQ(choice->File, "D02SINE.gif");
+  // The File menu holds the command right after Open.
+  QAction* open = p.MainQt().Action("Open2");
+  QAction* exportVideo = p.MainQt().Action("ExportVideo1");
+  ASSERT_NE(exportVideo, nullptr);
+  const auto* menu = qobject_cast<QMenu*>(open->parent());
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_GE(items.indexOf(open), 0);
+  EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(open) + 1);
+  EXPECT_EQ(p.MainQt().Action("ExportVideo1")->text(), "Export Video...");
 }
 
 TEST(QtWindows, TheVideoFirstOpensBesideTheMainWindowWhereTheScreenAllows) {

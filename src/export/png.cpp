@@ -1,0 +1,97 @@
+// A PNG writer tuned for the frames; see png.h.
+#include "export/png.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace vrd {
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 24));
+  out.push_back(static_cast<std::uint8_t>(v >> 16));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+// A chunk: length, type, data, and the CRC-32 of type and data.
+void Chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data,
+           std::size_t size) {
+  Put32(out, static_cast<std::uint32_t>(size));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size > 0) {
+    out.insert(out.end(), data, data + size);
+  }
+  const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(size + 4));
+  Put32(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, int height,
+                                         std::size_t strideBytes) {
+  if (width <= 0 || height <= 0) {
+    throw std::invalid_argument("a PNG picture needs at least one pixel");
+  }
+  const auto w = static_cast<std::size_t>(width);
+  const auto h = static_cast<std::size_t>(height);
+  // Each row: the filter type byte, then R, G, B of every pixel minus those of the pixel above
+  // (modulo 256; the row above the first is zeros).
+  const std::size_t rowBytes = 1 + 3 * w;
+  std::vector<std::uint8_t> filtered(rowBytes * h);
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = pixels + y * strideBytes;
+    const std::uint8_t* above = y > 0 ? row - strideBytes : nullptr;
+    std::uint8_t* out = filtered.data() + y * rowBytes;
+    *out++ = 2;  // Up
+    for (std::size_t x = 0; x < w; ++x) {
+      // Memory order of a 0xffRRGGBB word on a little-endian host: B, G, R, 0xff.
+      const std::uint8_t* p = row + 4 * x;
+      if (above != nullptr) {
+        const std::uint8_t* q = above + 4 * x;
+        out[0] = static_cast<std::uint8_t>(p[2] - q[2]);
+        out[1] = static_cast<std::uint8_t>(p[1] - q[1]);
+        out[2] = static_cast<std::uint8_t>(p[0] - q[0]);
+      } else {
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
+      }
+      out += 3;
+    }
+  }
+
+  z_stream z{};
+  // Level 1 with run-length matching: white areas become long runs of zeros after the filter.
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+    throw std::runtime_error("cannot start the PNG compressor");
+  }
+  std::vector<std::uint8_t> idat(deflateBound(&z, static_cast<uLong>(filtered.size())));
+  z.next_in = filtered.data();
+  z.avail_in = static_cast<uInt>(filtered.size());
+  z.next_out = idat.data();
+  z.avail_out = static_cast<uInt>(idat.size());
+  const int rc = deflate(&z, Z_FINISH);
+  const std::size_t idatSize = idat.size() - z.avail_out;
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) {
+    throw std::runtime_error("cannot compress a PNG picture");
+  }
+
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  png.reserve(idatSize + 64);
+  std::vector<std::uint8_t> ihdr;
+  Put32(ihdr, static_cast<std::uint32_t>(width));
+  Put32(ihdr, static_cast<std::uint32_t>(height));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+  Chunk(png, "IHDR", ihdr.data(), ihdr.size());
+  Chunk(png, "IDAT", idat.data(), idatSize);
+  Chunk(png, "IEND", nullptr, 0);
+  return png;
+}
+
+}  // namespace vrd

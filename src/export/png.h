@@ -1,0 +1,18 @@
+// A PNG writer tuned for the frames: 8-bit RGB, every row filtered against the row above
+// ("Up": a row like the one above becomes zeros) and compressed at zlib's fastest level with
+// run-length matching, which suits line drawings on white. Deterministic: the same pixels give
+// the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vrd {
+
+// `height` rows of `width` pixels, each a 32-bit 0xffRRGGBB word (a Qt RGB32 image), rows
+// `strideBytes` apart; returns the bytes of a PNG file.
+std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, int height,
+                                         std::size_t strideBytes);
+
+}  // namespace vrd
