@@ -64,7 +64,11 @@ void BM_PngFramesScale1(benchmark::State& state) {
       benchmark::Counter(kPngFrames / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
                                                   benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PngFramesScale1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_PngFramesScale1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 void BM_Mp4Export60s(benchmark::State& state) {
   Demo& demo = TheDemo();
@@ -82,7 +86,11 @@ void BM_Mp4Export60s(benchmark::State& state) {
   state.counters["x_realtime"] =
       benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Mp4Export60s)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Mp4Export60s)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 void BM_Mp4Reference_FfmpegBlankFrames(benchmark::State& state) {
   Demo& demo = TheDemo();
@@ -112,7 +120,8 @@ void BM_Mp4Reference_FfmpegBlankFrames(benchmark::State& state) {
 BENCHMARK(BM_Mp4Reference_FfmpegBlankFrames)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5);
+    ->Repetitions(5)
+    ->UseRealTime();
 
 }  // namespace
 

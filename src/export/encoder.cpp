@@ -111,7 +111,7 @@ std::optional<std::filesystem::path> FindProgram(const std::string& name, const 
 
 std::vector<std::string> RawInputArgs(const RawVideo& in) {
   return {"-f",          "rawvideo",
-          "-pix_fmt",    "bgr0",
+          "-pix_fmt",    in.Pixels == RawPixels::Yuv420p ? "yuv420p" : "bgr0",
           "-video_size", std::to_string(in.Width) + "x" + std::to_string(in.Height),
           "-framerate",  ShortestText(in.Fps),
           "-i",          "pipe:0"};
@@ -127,8 +127,10 @@ std::vector<std::string> VideoCodecArgs(ExportFormat format) {
   switch (format) {
     case ExportFormat::Mp4:
       // H.264 in 4:2:0 with the index at the front: what browsers and slide shows play. The
-      // frames are line drawings on white, which a fast preset compresses well.
-      return {"-c:v",     "libx264", "-preset",   "veryfast",   "-crf", "20",
+      // "ultrafast" preset: the frames are line drawings on white, which it still keeps to
+      // about 0.75 Mbit/s for a random sea at 620 x 300, and it costs the encoder about half
+      // the time "superfast" does (a file a third larger); the export is limited by the encoder.
+      return {"-c:v",     "libx264", "-preset",   "ultrafast",  "-crf", "20",
               "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f",   "mp4"};
     case ExportFormat::WebM:
       return {"-c:v",      "libvpx-vp9", "-crf",      "32",  "-b:v",    "0",

@@ -39,17 +39,21 @@ inline constexpr const char* kNoFfmpeg =
 std::optional<std::filesystem::path> FindProgram(const std::string& name,
                                                  const char* path = nullptr);
 
-// What the encoder is given: frames of width x height pixels, 4 bytes each in the order blue,
-// green, red, unused (a 32-bit 0xffRRGGBB word in little-endian memory), at `fps` per second.
+// What the encoder is given: frames of width x height pixels at `fps` per second, either 4 bytes
+// a pixel in the order blue, green, red, unused (a 32-bit 0xffRRGGBB word in little-endian
+// memory) or planar 4:2:0 YUV (Rgb32ToYuv420).
+enum class RawPixels { Bgr0, Yuv420p };
 struct RawVideo {
-  int Width = 0;    // px, even for the yuv420p formats
-  int Height = 0;   // px
+  int Width = 0;    // px, even
+  int Height = 0;   // px, even
   double Fps = 25;  // frames per second
+  RawPixels Pixels = RawPixels::Bgr0;
 };
 
 // The arguments (after the program name) that encode raw frames from standard input into
-// `output` in `format` (Mp4, WebM). For a GIF, the first pass writes the palette into
-// `output` (a PNG picture) and the second reads the frames again and `palette` beside them.
+// `output` in `format` (Mp4, WebM; given Yuv420p frames, which they encode as they are). For a GIF,
+// the first pass writes the palette into `output` (a PNG picture) and the second reads the frames
+// again and `palette` beside them.
 std::vector<std::string> EncoderArgs(ExportFormat format, const RawVideo& in,
                                      const std::filesystem::path& output);
 std::vector<std::string> GifPaletteArgs(const RawVideo& in, const std::filesystem::path& palette);

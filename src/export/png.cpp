@@ -32,8 +32,25 @@ void Chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, int height,
-                                         std::size_t strideBytes) {
+struct PngEncoder::Stream {
+  z_stream z{};
+};
+
+PngEncoder::PngEncoder() : z_(new Stream) {
+  // Level 1 with run-length matching: white areas become long runs of zeros after the filter.
+  if (deflateInit2(&z_->z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+    delete z_;
+    throw std::runtime_error("cannot start the PNG compressor");
+  }
+}
+
+PngEncoder::~PngEncoder() {
+  deflateEnd(&z_->z);
+  delete z_;
+}
+
+const std::vector<std::uint8_t>& PngEncoder::Encode(const std::uint8_t* pixels, int width,
+                                                    int height, std::size_t strideBytes) {
   if (width <= 0 || height <= 0) {
     throw std::invalid_argument("a PNG picture needs at least one pixel");
   }
@@ -42,12 +59,16 @@ std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, 
   // Each row: the filter type byte, then R, G, B of every pixel minus those of the pixel above
   // (modulo 256; the row above the first is zeros).
   const std::size_t rowBytes = 1 + 3 * w;
-  std::vector<std::uint8_t> filtered(rowBytes * h);
+  filtered_.resize(rowBytes * h);
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* row = pixels + y * strideBytes;
     const std::uint8_t* above = y > 0 ? row - strideBytes : nullptr;
-    std::uint8_t* out = filtered.data() + y * rowBytes;
+    std::uint8_t* out = filtered_.data() + y * rowBytes;
     *out++ = 2;  // Up
+    if (above != nullptr && std::memcmp(row, above, 4 * w) == 0) {
+      std::memset(out, 0, 3 * w);  // most rows of a frame repeat the row above
+      continue;
+    }
     for (std::size_t x = 0; x < w; ++x) {
       // Memory order of a 0xffRRGGBB word on a little-endian host: B, G, R, 0xff.
       const std::uint8_t* p = row + 4 * x;
@@ -65,33 +86,43 @@ std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, 
     }
   }
 
-  z_stream z{};
-  // Level 1 with run-length matching: white areas become long runs of zeros after the filter.
-  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
-    throw std::runtime_error("cannot start the PNG compressor");
-  }
-  std::vector<std::uint8_t> idat(deflateBound(&z, static_cast<uLong>(filtered.size())));
-  z.next_in = filtered.data();
-  z.avail_in = static_cast<uInt>(filtered.size());
-  z.next_out = idat.data();
-  z.avail_out = static_cast<uInt>(idat.size());
-  const int rc = deflate(&z, Z_FINISH);
-  const std::size_t idatSize = idat.size() - z.avail_out;
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END) {
-    throw std::runtime_error("cannot compress a PNG picture");
-  }
-
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  png.reserve(idatSize + 64);
+  z_stream& z = z_->z;
+  deflateReset(&z);
+  png_.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'});
   std::vector<std::uint8_t> ihdr;
   Put32(ihdr, static_cast<std::uint32_t>(width));
   Put32(ihdr, static_cast<std::uint32_t>(height));
   ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
-  Chunk(png, "IHDR", ihdr.data(), ihdr.size());
-  Chunk(png, "IDAT", idat.data(), idatSize);
-  Chunk(png, "IEND", nullptr, 0);
-  return png;
+  Chunk(png_, "IHDR", ihdr.data(), ihdr.size());
+  // The IDAT chunk is compressed in place after its length and type, which are filled in after.
+  const std::size_t lengthAt = png_.size();
+  const std::size_t bound = deflateBound(&z, static_cast<uLong>(filtered_.size()));
+  png_.resize(lengthAt + 8 + bound);
+  std::memcpy(png_.data() + lengthAt + 4, "IDAT", 4);
+  z.next_in = filtered_.data();
+  z.avail_in = static_cast<uInt>(filtered_.size());
+  z.next_out = png_.data() + lengthAt + 8;
+  z.avail_out = static_cast<uInt>(bound);
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) {
+    throw std::runtime_error("cannot compress a PNG picture");
+  }
+  const std::size_t idatSize = bound - z.avail_out;
+  png_.resize(lengthAt + 8 + idatSize);
+  const auto size32 = static_cast<std::uint32_t>(idatSize);
+  png_[lengthAt] = static_cast<std::uint8_t>(size32 >> 24);
+  png_[lengthAt + 1] = static_cast<std::uint8_t>(size32 >> 16);
+  png_[lengthAt + 2] = static_cast<std::uint8_t>(size32 >> 8);
+  png_[lengthAt + 3] = static_cast<std::uint8_t>(size32);
+  Put32(png_, static_cast<std::uint32_t>(
+                  crc32(0L, png_.data() + lengthAt + 4, static_cast<uInt>(idatSize + 4))));
+  Chunk(png_, "IEND", nullptr, 0);
+  return png_;
+}
+
+std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, int height,
+                                         std::size_t strideBytes) {
+  PngEncoder encoder;
+  return encoder.Encode(pixels, width, height, strideBytes);
 }
 
 }  // namespace vrd

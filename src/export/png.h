@@ -15,4 +15,23 @@ namespace vrd {
 std::vector<std::uint8_t> EncodePngRgb32(const std::uint8_t* pixels, int width, int height,
                                          std::size_t strideBytes);
 
+// The same, keeping its buffers and compressor from one picture to the next (a sequence of
+// frames): no allocation and no clearing of the compressor's tables per picture.
+class PngEncoder {
+ public:
+  PngEncoder();
+  ~PngEncoder();
+  PngEncoder(const PngEncoder&) = delete;
+  PngEncoder& operator=(const PngEncoder&) = delete;
+  // The PNG file's bytes, valid until the next call.
+  const std::vector<std::uint8_t>& Encode(const std::uint8_t* pixels, int width, int height,
+                                          std::size_t strideBytes);
+
+ private:
+  struct Stream;
+  Stream* z_;
+  std::vector<std::uint8_t> filtered_;
+  std::vector<std::uint8_t> png_;
+};
+
 }  // namespace vrd

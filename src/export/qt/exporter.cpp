@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "export/output.h"
 #include "export/png.h"
+#include "export/yuv.h"
 #include "files/history.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
@@ -70,12 +71,14 @@ class FrameMaker {
     int JT = 0;
     double T = 0;  // s, the step's time
     const QImage* Image = nullptr;
+    bool Repeated = false;  // the same picture as the frame before
   };
 
   Shown Draw(const FrameSchedule& schedule, std::int64_t k) {
     const int jt = StepAtOrBefore(history_.StepTimes, FrameTime(schedule, k));
     const TiltRule rule = k == 0 ? TiltRule::Still : TiltRule::Playback;
-    if (k == 0 || jt != jt_ || rule != rule_) {
+    const bool repeated = k > 0 && jt == jt_ && rule == rule_;
+    if (!repeated) {
       Frame frame;
       if (k == 0) {
         frame = PrepareFrame(scene_, history_, jt, Camera{}, rule, messages_);
@@ -91,7 +94,7 @@ class FrameMaker {
       rule_ = rule;
       t_ = frame.T;
     }
-    return Shown{jt_, t_, &canvas_.Image()};
+    return Shown{jt_, t_, &canvas_.Image(), repeated};
   }
 
   int Width() const { return canvas_.Width(); }
@@ -179,11 +182,17 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
   switch (o.Format) {
     case ExportFormat::Png: {
       std::string csv = "frame,JT,T\n";
+      PngEncoder png;
+      const std::vector<std::uint8_t>* bytes = nullptr;
       Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
            [&](std::int64_t k, const FrameMaker::Shown& f) {
-             const std::vector<std::uint8_t> png = EncodePng(*f.Image);
-             WriteFile(out.Temp() / FramePictureName(k), reinterpret_cast<const char*>(png.data()),
-                       png.size());
+             // A frame that repeats the one before it is the same file again.
+             if (!f.Repeated || bytes == nullptr) {
+               bytes = &png.Encode(f.Image->constBits(), f.Image->width(), f.Image->height(),
+                                   static_cast<std::size_t>(f.Image->bytesPerLine()));
+             }
+             WriteFile(out.Temp() / FramePictureName(k),
+                       reinterpret_cast<const char*>(bytes->data()), bytes->size());
              csv += std::to_string(k) + "," + std::to_string(f.JT) + "," + ShortestText(f.T) + "\n";
            });
       WriteFile(out.Temp() / "frames.csv", csv.data(), csv.size());
@@ -191,11 +200,21 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
     }
     case ExportFormat::Mp4:
     case ExportFormat::WebM: {
-      EncoderProcess encoder(*ffmpeg, EncoderArgs(o.Format, raw, out.Temp()));
+      // The frames in the encoder's own 4:2:0 layout, converted here while ffmpeg encodes the
+      // previous one: half the bytes through the pipe and no conversion in the encoder.
+      RawVideo yuv = raw;
+      yuv.Pixels = RawPixels::Yuv420p;
+      EncoderProcess encoder(*ffmpeg, EncoderArgs(o.Format, yuv, out.Temp()));
+      std::vector<std::uint8_t> frame;
       Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
            [&](std::int64_t, const FrameMaker::Shown& f) {
-             encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
-                           cancel);
+             // A frame that repeats the one before it (the step did not change) is converted
+             // once.
+             if (!f.Repeated || frame.empty()) {
+               Rgb32ToYuv420(f.Image->constBits(), f.Image->width(), f.Image->height(),
+                             static_cast<std::size_t>(f.Image->bytesPerLine()), frame);
+             }
+             encoder.Write(frame.data(), frame.size(), cancel);
            });
       encoder.Finish();
       break;
