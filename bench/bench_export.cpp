@@ -4,6 +4,8 @@
 // reference: what the encoder alone costs).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// CPU seconds used so far by this process and the children it has waited for (the encoder): a
+// figure that other programs on a busy machine do not inflate, beside the real time.
+double CpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  }
+  return total;
+}
 
 constexpr double kVideoSeconds = 60;  // s of the run in the MP4
 constexpr double kFps = 25;
@@ -56,10 +71,13 @@ void BM_PngFramesScale1(benchmark::State& state) {
   o.To = *o.From + (kPngFrames - 1) / kFps;
   std::vector<std::string> log;
   int n = 0;
+  const double cpu0 = CpuSeconds();
   for (auto _ : state) {
     o.Out = demo.dir / ("png" + std::to_string(n++));
     benchmark::DoNotOptimize(vrd::ExportRun(demo.data, o, nullptr, {}, log).Frames);
   }
+  state.counters["cpu_ms_per_frame"] =
+      1000 * (CpuSeconds() - cpu0) / (static_cast<double>(state.iterations()) * kPngFrames);
   state.counters["ms_per_frame"] =
       benchmark::Counter(kPngFrames / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
                                                   benchmark::Counter::kInvert);
@@ -79,9 +97,11 @@ void BM_Mp4Export60s(benchmark::State& state) {
   o.To = demo.start + kVideoSeconds;
   o.Fps = kFps;
   std::vector<std::string> log;
+  const double cpu0 = CpuSeconds();
   for (auto _ : state) {
     benchmark::DoNotOptimize(vrd::ExportRun(demo.data, o, nullptr, {}, log).Frames);
   }
+  state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
   // Simulated seconds exported per second of work: how many times faster than real time.
   state.counters["x_realtime"] =
       benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
@@ -110,10 +130,12 @@ void BM_Mp4Reference_FfmpegBlankFrames(benchmark::State& state) {
   const auto codec = vrd::VideoCodecArgs(vrd::ExportFormat::Mp4);
   args.insert(args.end(), codec.begin(), codec.end());
   args.push_back(vrd::FileArg(demo.dir / "blank.mp4"));
+  const double cpu0 = CpuSeconds();
   for (auto _ : state) {
     vrd::EncoderProcess encoder(*ffmpeg, args);
     encoder.Finish();
   }
+  state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
   state.counters["x_realtime"] =
       benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -49,6 +50,69 @@ PngEncoder::~PngEncoder() {
   delete z_;
 }
 
+bool PngEncoder::FilterIndexed(const std::uint8_t* pixels, std::size_t w, std::size_t h,
+                               std::size_t strideBytes) {
+  // Colours to palette indices in an open-addressed table of 1024 slots (at most 256 used, so
+  // a probe always ends at an empty slot). Indices in order of first appearance: the same
+  // picture gives the same palette.
+  constexpr std::size_t kSlots = 1024;
+  constexpr std::uint32_t kEmpty = 0xffffffffu;  // no RGB colour has its top byte set here
+  std::array<std::uint32_t, kSlots> keys;
+  std::array<std::uint8_t, kSlots> values{};
+  keys.fill(kEmpty);
+  plte_.clear();
+  const std::size_t rowBytes = 1 + w;
+  filtered_.resize(rowBytes * h);
+  std::uint32_t lastColour = kEmpty;
+  std::uint8_t lastIndex = 0;
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = pixels + y * strideBytes;
+    std::uint8_t* out = filtered_.data() + y * rowBytes;
+    *out++ = 2;  // Up: the index minus the index above
+    if (y > 0 && std::memcmp(row, row - strideBytes, 4 * w) == 0) {
+      std::memset(out, 0, w);
+      continue;
+    }
+    const std::uint8_t* above = y > 0 ? filtered_.data() + (y - 1) * rowBytes + 1 : nullptr;
+    for (std::size_t x = 0; x < w; ++x) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, row + 4 * x, sizeof word);
+      const std::uint32_t colour = word & 0xffffffu;
+      if (colour != lastColour) {
+        std::size_t slot = (colour * 2654435761u) >> 22;  // Fibonacci hashing to 10 bits
+        while (keys[slot] != kEmpty && keys[slot] != colour) {
+          slot = (slot + 1) % kSlots;
+        }
+        if (keys[slot] == kEmpty) {
+          if (plte_.size() == 3 * 256) {
+            return false;
+          }
+          keys[slot] = colour;
+          values[slot] = static_cast<std::uint8_t>(plte_.size() / 3);
+          plte_.insert(plte_.end(),
+                       {static_cast<std::uint8_t>(colour >> 16),
+                        static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)});
+        }
+        lastColour = colour;
+        lastIndex = values[slot];
+      }
+      out[x] = lastIndex;
+    }
+    if (above != nullptr) {
+      // The row above holds its filtered bytes by now; its indices are those bytes plus the
+      // indices above it, so the filter is applied from the unfiltered indices kept in `indices_`.
+      for (std::size_t x = 0; x < w; ++x) {
+        const std::uint8_t index = out[x];
+        out[x] = static_cast<std::uint8_t>(index - indices_[x]);
+        indices_[x] = index;
+      }
+    } else {
+      indices_.assign(out, out + w);
+    }
+  }
+  return true;
+}
+
 const std::vector<std::uint8_t>& PngEncoder::Encode(const std::uint8_t* pixels, int width,
                                                     int height, std::size_t strideBytes) {
   if (width <= 0 || height <= 0) {
@@ -56,11 +120,16 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const std::uint8_t* pixels, 
   }
   const auto w = static_cast<std::size_t>(width);
   const auto h = static_cast<std::size_t>(height);
+  // A frame has few colours (white, the pens, the text's edge shades): as palette indices it is
+  // a third of the bytes to filter and compress. A picture of more than 256 colours is RGB.
+  const bool indexed = FilterIndexed(pixels, w, h, strideBytes);
+  const std::size_t rowBytes = 1 + 3 * w;
+  if (!indexed) {
+    filtered_.resize(rowBytes * h);
+  }
   // Each row: the filter type byte, then R, G, B of every pixel minus those of the pixel above
   // (modulo 256; the row above the first is zeros).
-  const std::size_t rowBytes = 1 + 3 * w;
-  filtered_.resize(rowBytes * h);
-  for (std::size_t y = 0; y < h; ++y) {
+  for (std::size_t y = 0; !indexed && y < h; ++y) {
     const std::uint8_t* row = pixels + y * strideBytes;
     const std::uint8_t* above = y > 0 ? row - strideBytes : nullptr;
     std::uint8_t* out = filtered_.data() + y * rowBytes;
@@ -92,8 +161,12 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const std::uint8_t* pixels, 
   std::vector<std::uint8_t> ihdr;
   Put32(ihdr, static_cast<std::uint32_t>(width));
   Put32(ihdr, static_cast<std::uint32_t>(height));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+  // 8 bits, RGB or palette, deflate, adaptive filters, no interlace.
+  ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(indexed ? 3 : 2), 0, 0, 0});
   Chunk(png_, "IHDR", ihdr.data(), ihdr.size());
+  if (indexed) {
+    Chunk(png_, "PLTE", plte_.data(), plte_.size());
+  }
   // The IDAT chunk is compressed in place after its length and type, which are filled in after.
   const std::size_t lengthAt = png_.size();
   const std::size_t bound = deflateBound(&z, static_cast<uLong>(filtered_.size()));

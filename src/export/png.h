@@ -1,4 +1,5 @@
-// A PNG writer tuned for the frames: 8-bit RGB, every row filtered against the row above
+// A PNG writer tuned for the frames: 8-bit palette indices (8-bit RGB for a picture of more
+// than 256 colours), every row filtered against the row above
 // ("Up": a row like the one above becomes zeros) and compressed at zlib's fastest level with
 // run-length matching, which suits line drawings on white. Deterministic: the same pixels give
 // the same bytes.
@@ -28,8 +29,15 @@ class PngEncoder {
                                           std::size_t strideBytes);
 
  private:
+  // Fills filtered_ with the picture as filtered palette indices and plte_ with its palette;
+  // false when it has more than 256 colours.
+  bool FilterIndexed(const std::uint8_t* pixels, std::size_t w, std::size_t h,
+                     std::size_t strideBytes);
+
   struct Stream;
   Stream* z_;
+  std::vector<std::uint8_t> plte_;     // R, G, B of each palette entry
+  std::vector<std::uint8_t> indices_;  // the unfiltered indices of the row above
   std::vector<std::uint8_t> filtered_;
   std::vector<std::uint8_t> png_;
 };
