@@ -188,6 +188,7 @@ pid_t StartChild(const std::vector<std::string>& args, int errFd) {
   posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   std::vector<std::string> text = args;
   std::vector<char*> argv;
+  argv.reserve(text.size() + 1);
   for (std::string& a : text) {
     argv.push_back(a.data());
   }

@@ -227,6 +227,7 @@ EncoderProcess::EncoderProcess(const std::filesystem::path& program,
   argvText.push_back(program_);
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argvText.size() + 1);
   for (std::string& a : argvText) {
     argv.push_back(a.data());
   }

@@ -84,7 +84,7 @@ bool PngEncoder::FilterIndexed(const std::uint8_t* pixels, std::size_t w, std::s
           slot = (slot + 1) % kSlots;
         }
         if (keys[slot] == kEmpty) {
-          if (plte_.size() == 3 * 256) {
+          if (plte_.size() == std::size_t{3} * 256) {
             return false;
           }
           keys[slot] = colour;

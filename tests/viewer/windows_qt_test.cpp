@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -111,6 +113,32 @@ TEST(QtWindows, ExportDialogReturnsItsFields) {
   ASSERT_GE(items.indexOf(open), 0);
   EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(open) + 1);
   EXPECT_EQ(p.MainQt().Action("ExportVideo1")->text(), "Export Video...");
+}
+
+// The progress window appears with an export only (a progress dialog would show itself a few
+// seconds after it is made), and it is not modal: the other windows stay usable.
+TEST(QtWindows, ProgressWindowAppearsOnlyWithAnExport) {
+  QtPlatform p;
+  p.MainQt().show();
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(p.Progress().Visible());
+  bool cancelled = false;
+  p.Progress().onCancel = [&cancelled] { cancelled = true; };
+  p.Progress().Show("Exporting R1.mp4");
+  p.Progress().SetProgress(5, 10, "Frame 5 of 10");
+  EXPECT_TRUE(p.Progress().Visible());
+  QProgressDialog* dialog = p.MainQt().findChild<QProgressDialog*>("ExportProgress");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+  EXPECT_EQ(dialog->value(), 500);
+  auto* cancel = dialog->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  EXPECT_TRUE(cancelled);
+  p.Progress().Hide();
+  EXPECT_FALSE(p.Progress().Visible());
 }
 
 TEST(QtWindows, TheVideoFirstOpensBesideTheMainWindowWhereTheScreenAllows) {

@@ -361,6 +361,9 @@ QtProgressWindow::QtProgressWindow(QWidget* parent) {
   dialog_->setMinimumDuration(0);
   dialog_->setMinimumWidth(420);
   dialog_->setCancelButtonText("Cancel");
+  // A progress dialog shows itself a while after it is made (or after setMinimumDuration);
+  // reset() stops that, so that it appears only with an export.
+  dialog_->reset();
   dialog_->hide();
   QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [this] {
     if (onCancel) {
@@ -388,6 +391,7 @@ void QtProgressWindow::SetProgress(std::int64_t done, std::int64_t total, const 
 }
 
 void QtProgressWindow::Hide() {
+  dialog_->reset();
   dialog_->hide();
 }
 
