@@ -183,6 +183,24 @@ TEST_F(Export, ScaleTwoIsDrawnAtTwiceTheSizeNotEnlarged) {
   EXPECT_LT(ratio, 6.0);
 }
 
+// A folder that already holds an earlier, longer export gets the new set: its frames replaced,
+// those beyond the new count removed, other files left alone.
+TEST_F(Export, AnExistingFolderGetsTheNewSet) {
+  Run(Options(dir / "pics", 10));
+  ASSERT_TRUE(fs::exists(dir / "pics" / "frame_000020.png"));
+  std::ofstream(dir / "pics" / "notes.txt") << "mine";
+  ExportOptions shorter = Options(dir / "pics", 10);
+  shorter.To = 0.5;
+  ASSERT_EQ(Run(shorter).Frames, 6);
+  EXPECT_TRUE(fs::exists(dir / "pics" / "frame_000005.png"));
+  EXPECT_FALSE(fs::exists(dir / "pics" / "frame_000006.png"));
+  EXPECT_FALSE(fs::exists(dir / "pics" / "frame_000020.png"));
+  EXPECT_EQ(ReadText(dir / "pics" / "notes.txt"), "mine");
+  const std::string csv = ReadText(dir / "pics" / "frames.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+  EXPECT_EQ(Extra({"pics"}), std::vector<std::string>{});
+}
+
 TEST_F(Export, CancelLeavesNoFile) {
   for (const char* name : {"frames", "cancel.mp4", "cancel.gif"}) {
     SCOPED_TRACE(name);

@@ -262,5 +262,28 @@ TEST_F(VrdTool, ExportManyRunsIntoOneFolder) {
   EXPECT_TRUE(std::filesystem::exists(dir / "more" / "R1" / "frames.csv"));
 }
 
+// On a terminal (script(1) gives the command one), the progress bar is drawn on stderr: frames
+// done of the total, the rate and the time left; --quiet leaves it out.
+TEST_F(VrdTool, ProgressBarOnATerminalOnly) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    const std::string inner = std::string(VRDTOOL) + " export " + Q(vrd) + " " +
+                              Q(dir / (quiet ? "q" : "p")) + (quiet ? " --quiet" : "");
+    const std::string cmd = "script -qec " + Q(inner) + " /dev/null </dev/null";
+    Result r;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
+      r.out.append(buf.data(), n);  // the terminal's output: stdout and stderr together
+    }
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.out;
+    EXPECT_EQ(r.out.find("48/48 frames") != std::string::npos, !quiet) << r.out;
+    EXPECT_EQ(r.out.find("frames/s") != std::string::npos, !quiet) << r.out;
+    EXPECT_EQ(r.out.find("left") != std::string::npos, !quiet) << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace vrd
