@@ -57,6 +57,7 @@ class ToolError : public std::runtime_error {
 void AddInfoCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
+void AddExportCommand(CLI::App& app);
 void AddStationsCommand(CLI::App& app);
 void AddSeaCommand(CLI::App& app);
 void AddTrackCommand(CLI::App& app);

@@ -13,6 +13,7 @@ int Run(int argc, char** argv) {
   vrd::tool::AddInfoCommand(app);
   vrd::tool::AddFrameCommand(app);
   vrd::tool::AddRenderCommand(app);
+  vrd::tool::AddExportCommand(app);
   vrd::tool::AddStationsCommand(app);
   vrd::tool::AddSeaCommand(app);
   vrd::tool::AddTrackCommand(app);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "video/canvas.h"
 
 namespace vrd::platform {
@@ -91,6 +92,28 @@ class VideoWindow {
   std::function<void()> onResized;
 };
 
+// The fields of the export dialog, as the user left them.
+struct ExportChoice {
+  std::string Format = "mp4";    // "mp4", "webm", "gif" or "png" (a folder of pictures)
+  bool FromCurrentStep = false;  // the range: the whole run, or from the current step to its end
+  std::string Fps = "25";        // frames per second, as typed
+  std::string Multiplier;        // the time multiplier, as typed
+  int Scale = 1;                 // the picture is 620 x 300 times this
+  std::string File;              // the output file (or folder, for pictures)
+};
+
+// A window that shows an export's progress without blocking the others; its Cancel button
+// calls onCancel.
+class ProgressWindow {
+ public:
+  virtual ~ProgressWindow() = default;
+  virtual void Show(const std::string& title) = 0;
+  virtual void SetProgress(std::int64_t done, std::int64_t total, const std::string& text) = 0;
+  virtual void Hide() = 0;
+  virtual bool Visible() const = 0;
+  std::function<void()> onCancel;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -104,6 +127,13 @@ class Platform {
   virtual std::optional<std::string> AskRunFile() = 0;
   // The multiplier dialog with `initial` in its edit box: the text on OK, nothing otherwise.
   virtual std::optional<std::string> AskMultiplier(const std::string& initial) = 0;
+  // The export dialog with `initial` in its fields: the fields on OK, nothing otherwise.
+  virtual std::optional<ExportChoice> AskExport(const ExportChoice& initial) = 0;
+  // The export's progress window, and the timer that looks at the export's progress.
+  virtual ProgressWindow& Progress() = 0;
+  virtual Timer& ExportTimer() = 0;
+  // What draws an export's frames and writes them (it runs in a thread of its own).
+  virtual ExportFn Exporter() = 0;
   // The start-up dialog, modal; returns when dismissed.
   virtual void ShowStartup() = 0;
   // Closes the main window, which ends the program after the current handler.

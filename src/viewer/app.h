@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,8 +43,11 @@ struct VideoState {
   bool FrameInProgress = false;  // a frame is being built (a message box may be open in it)
 };
 
+struct ExportJob;
+
 struct App {
   explicit App(platform::Platform& platform);
+  ~App();  // cancels a running export and waits for it
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -63,6 +67,9 @@ struct App {
   VideoState Video;
   std::string RunBaseText;                    // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
+  std::unique_ptr<ExportJob> Export;          // the export running or last finished
+  platform::ExportChoice LastExport;          // the export dialog's last answer
+  std::string LastExportRun;                  // the run it was given for
 
   Scene MakeScene() const;
   // The camera of the running playback: following the smoothed track from where it started.

@@ -69,6 +69,9 @@ void ConnectCommands(App& app) {
   app.P.PlaybackTimer().onTimeout = [&app] {
     RunCommand(app, "PlaybackTick", [&app] { PlaybackTick(app); });
   };
+  app.P.ExportTimer().onTimeout = [&app] {
+    RunCommand(app, "ExportTick", [&app] { PollExport(app); });
+  };
 }
 
 std::optional<float> ParseMultiplier(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "viewer/app.h"
+#include "viewer/export_video.h"
 #include "viewer/open.h"
 #include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
@@ -36,6 +37,7 @@ struct MenuCommand {
 
 inline constexpr std::array kMenuCommands{
     MenuCommand{"Open2", OpenRun},                // File > Open
+    MenuCommand{"ExportVideo1", ExportVideo},     // File > Export Video...
     MenuCommand{"Quit1", Quit},                   // File > Quit
     MenuCommand{"Go", Go},                        // Go
     MenuCommand{"Stop1", Stop},                   // Stop

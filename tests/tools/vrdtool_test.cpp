@@ -1,6 +1,10 @@
 // vrdtool as a user runs it: JSON that reads back the stored values, pictures, and failures
 // that are one line on stderr with exit status 1.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +17,8 @@
 
 #include "files/data_files.h"
 #include "support/fixtures.h"
+
+extern char** environ;
 
 namespace vrd {
 namespace {
@@ -152,6 +158,130 @@ TEST_F(VrdTool, FailuresEndWithOneLineAfterTheirMessages) {
       EXPECT_EQ(lines[i], "vrdtool: message: " + c.messages[i]);
     }
     EXPECT_NE(lines.back().find(c.mustName), std::string::npos) << r.err;
+  }
+}
+
+// The files of a folder whose names begin with a dot: an export's temporaries.
+std::vector<std::string> Hidden(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n[0] == '.') {
+      names.push_back(n);
+    }
+  }
+  return names;
+}
+
+TEST_F(VrdTool, ExportWithoutFfmpegIsOneLineNamingThePackage) {
+  std::filesystem::create_directory(dir / "empty");
+  const Result r =
+      RunTool("export " + Q(vrd) + " " + Q(dir / "out.mp4"), dir, "PATH=" + Q(dir / "empty"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "vrdtool: ffmpeg not found on PATH: install the Debian package ffmpeg (apt-get "
+            "install ffmpeg)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4"));
+  // Pictures need none; without a terminal there is no progress bar.
+  const Result png = RunTool("export " + Q(vrd) + " " + Q(dir / "pics") + " --fps 10", dir,
+                             "PATH=" + Q(dir / "empty"));
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(png.err.find('\r'), std::string::npos) << png.err;
+  EXPECT_EQ(png.err.find("frames/s"), std::string::npos) << png.err;
+  EXPECT_EQ(png.out,
+            "exported 20 frames of " + vrd.string() + " to " + (dir / "pics").string() + "\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "pics" / "frame_000019.png"));
+  EXPECT_EQ(Hidden(dir.Path()), std::vector<std::string>{});
+}
+
+TEST_F(VrdTool, ExportRefusesARangeOutsideTheRun) {
+  const Result r = RunTool("export " + Q(vrd) + " " + Q(dir / "pics") + " --to 5", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the end time 5 s lies outside the run's times 0 .. 1.9"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "pics"));
+}
+
+TEST_F(VrdTool, CtrlCStopsAnExportAndLeavesNothing) {
+  // 30 s at 25 fps, drawn four times the size: long enough to be interrupted.
+  std::filesystem::create_directory(dir / "long");
+  const auto longRun = test::WriteRunFiles(dir / "long", "L1", test::SampleRun(),
+                                           test::SampleBoat(), test::SteadySteps(3001, 0.01));
+  for (const char* name : {"out.mp4", "frames"}) {
+    SCOPED_TRACE(name);
+    const auto out = dir / "long" / name;
+    const auto errPath = dir / "err.txt";
+    const std::string cmd = "exec " + std::string(VRDTOOL) + " export " + Q(longRun) + " " +
+                            Q(out) + " --scale 4 2>" + Q(errPath);
+    pid_t pid = 0;
+    const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // Until the temporary output appears.
+    for (int i = 0; i < 2000 && Hidden(dir / "long").empty(); ++i) {
+      usleep(10000);
+    }
+    ASSERT_FALSE(Hidden(dir / "long").empty());
+    usleep(200000);
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(errPath);
+    std::stringstream text;
+    text << err.rdbuf();
+    const auto lines = Lines(text.str());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "vrdtool: interrupted: nothing written to " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Hidden(dir / "long"), std::vector<std::string>{});
+  }
+}
+
+TEST_F(VrdTool, ExportManyRunsIntoOneFolder) {
+  std::filesystem::create_directory(dir / "two");
+  const auto second = test::WriteRunFiles(dir / "two", "R2", test::SampleRun(), test::SampleBoat(),
+                                          test::SteadySteps(11, 0.1));
+  const Result r = RunTool("export " + Q(vrd) + " " + Q(second) + " --out-dir " + Q(dir / "all") +
+                               " --format png --fps 10 --quiet",
+                           dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "all" / "R1" / "frame_000019.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "all" / "R2" / "frame_000010.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "all" / "R2" / "frame_000011.png"));
+  // A run that cannot be read fails alone, and is named.
+  const Result bad = RunTool("export " + Q(vrd) + " " + Q(dir / "NONE.VRD") + " --out-dir " +
+                                 Q(dir / "more") + " --format png --quiet",
+                             dir);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("vrdtool: " + (dir / "NONE.VRD").string() + ": "), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(bad.err.find(": vrdtool: "), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("1 of 2 runs failed"), std::string::npos) << bad.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "more" / "R1" / "frames.csv"));
+}
+
+// On a terminal (script(1) gives the command one), the progress bar is drawn on stderr: frames
+// done of the total, the rate and the time left; --quiet leaves it out.
+TEST_F(VrdTool, ProgressBarOnATerminalOnly) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    const std::string inner = std::string(VRDTOOL) + " export " + Q(vrd) + " " +
+                              Q(dir / (quiet ? "q" : "p")) + (quiet ? " --quiet" : "");
+    const std::string cmd = "script -qec " + Q(inner) + " /dev/null </dev/null";
+    Result r;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
+      r.out.append(buf.data(), n);  // the terminal's output: stdout and stderr together
+    }
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.out;
+    EXPECT_EQ(r.out.find("48/48 frames") != std::string::npos, !quiet) << r.out;
+    EXPECT_EQ(r.out.find("frames/s") != std::string::npos, !quiet) << r.out;
+    EXPECT_EQ(r.out.find("left") != std::string::npos, !quiet) << r.out;
   }
 }
 

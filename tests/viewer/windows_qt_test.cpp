@@ -5,11 +5,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "platform/qt/qt_platform.h"
@@ -65,6 +72,74 @@ TEST(QtWindows, DialogsOpenOverTheVideoWindowWhileItIsShown) {
     EXPECT_EQ(dialogParent, expected);
     EXPECT_TRUE(promptWhole) << "the multiplier dialog cuts its prompt off";
   }
+}
+
+// The export dialog shows what it is given, a change of format changes the file's extension,
+// and OK returns every field as the user left it. The dialog's picture is saved beside the test
+// for a person to look at.
+TEST(QtWindows, ExportDialogReturnsItsFields) {
+  QtPlatform p;
+  ExportChoice initial;
+  initial.Multiplier = "2.50";
+  initial.File = "D02SINE.mp4";
+  QTimer::singleShot(0, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QLineEdit*>("Multiplier")->text(), "2.50");
+    EXPECT_TRUE(w->findChild<QRadioButton*>("WholeRun")->isChecked());
+    w->grab().save("export-dialog.png");
+    auto* format = w->findChild<QComboBox*>("Format");
+    format->setCurrentIndex(format->findData("gif"));
+    EXPECT_EQ(w->findChild<QLineEdit*>("File")->text(), "D02SINE.gif");
+    w->findChild<QRadioButton*>("FromCurrent")->setChecked(true);
+    w->findChild<QLineEdit*>("Fps")->setText("12.5");
+    w->findChild<QSpinBox*>("Scale")->setValue(2);
+    w->findChild<QPushButton*>("Button1")->click();
+  });
+  const auto choice = p.AskExport(initial);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->Format, "gif");
+  EXPECT_TRUE(choice->FromCurrentStep);
+  EXPECT_EQ(choice->Fps, "12.5");
+  EXPECT_EQ(choice->Multiplier, "2.50");
+  EXPECT_EQ(choice->Scale, 2);
+  EXPECT_EQ(choice->File, "D02SINE.gif");
+  // The File menu holds the command right after Open.
+  QAction* open = p.MainQt().Action("Open2");
+  QAction* exportVideo = p.MainQt().Action("ExportVideo1");
+  ASSERT_NE(exportVideo, nullptr);
+  const auto* menu = qobject_cast<QMenu*>(open->parent());
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_GE(items.indexOf(open), 0);
+  EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(open) + 1);
+  EXPECT_EQ(p.MainQt().Action("ExportVideo1")->text(), "Export Video...");
+}
+
+// The progress window appears with an export only (a progress dialog would show itself a few
+// seconds after it is made), and it is not modal: the other windows stay usable.
+TEST(QtWindows, ProgressWindowAppearsOnlyWithAnExport) {
+  QtPlatform p;
+  p.MainQt().show();
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(p.Progress().Visible());
+  bool cancelled = false;
+  p.Progress().onCancel = [&cancelled] { cancelled = true; };
+  p.Progress().Show("Exporting R1.mp4");
+  p.Progress().SetProgress(5, 10, "Frame 5 of 10");
+  EXPECT_TRUE(p.Progress().Visible());
+  QProgressDialog* dialog = p.MainQt().findChild<QProgressDialog*>("ExportProgress");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+  EXPECT_EQ(dialog->value(), 500);
+  auto* cancel = dialog->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  EXPECT_TRUE(cancelled);
+  p.Progress().Hide();
+  EXPECT_FALSE(p.Progress().Visible());
 }
 
 TEST(QtWindows, TheVideoFirstOpensBesideTheMainWindowWhereTheScreenAllows) {

@@ -73,6 +73,7 @@ void HeadlessVideoWindow::Present() {
 
 HeadlessPlatform::HeadlessPlatform() {
   timer.SetClock(&now_);
+  exportTimer.SetClock(&now_);
 }
 
 void HeadlessPlatform::ShowMessage(const std::string& text) {
@@ -101,13 +102,43 @@ std::optional<std::string> HeadlessPlatform::AskMultiplier(const std::string& in
   return answer;
 }
 
+std::optional<ExportChoice> HeadlessPlatform::AskExport(const ExportChoice& initial) {
+  exportShown.push_back(initial);
+  if (exportAnswers.empty()) {
+    return std::nullopt;
+  }
+  auto answer = exportAnswers.front();
+  exportAnswers.pop_front();
+  return answer;
+}
+
+ExportFn HeadlessPlatform::Exporter() {
+  if (exporter) {
+    return exporter;
+  }
+  return [](const ExportData&, const ExportOptions&, const std::atomic<bool>*,
+            const ExportProgressFn&, std::vector<std::string>&) -> ExportResult {
+    throw ExportError("this platform draws no pictures");
+  };
+}
+
 void HeadlessPlatform::Advance(std::int64_t ms) {
   const std::int64_t end = now_ + ms;
-  while (timer.active_ && timer.due_ <= end) {
-    now_ = timer.due_;
-    timer.due_ = now_ + Period(timer.interval_);  // re-armed before its handler runs
-    if (timer.onTimeout) {
-      timer.onTimeout();
+  for (;;) {
+    // The timer due first fires first; on a tie the playback timer goes first.
+    HeadlessTimer* due = nullptr;
+    for (HeadlessTimer* t : {&timer, &exportTimer}) {
+      if (t->active_ && t->due_ <= end && (due == nullptr || t->due_ < due->due_)) {
+        due = t;
+      }
+    }
+    if (due == nullptr) {
+      break;
+    }
+    now_ = due->due_;
+    due->due_ = now_ + Period(due->interval_);  // re-armed before its handler runs
+    if (due->onTimeout) {
+      due->onTimeout();
     }
   }
   // A handler may have advanced the clock itself (a nested modal loop): never go back.

@@ -126,6 +126,35 @@ class HeadlessVideoWindow : public VideoWindow {
   int presents = 0;
 };
 
+class HeadlessProgressWindow : public ProgressWindow {
+ public:
+  void Show(const std::string& t) override {
+    visible = true;
+    title = t;
+    ++shows;
+  }
+  void SetProgress(std::int64_t d, std::int64_t t, const std::string& line) override {
+    done = d;
+    total = t;
+    text = line;
+  }
+  void Hide() override { visible = false; }
+  bool Visible() const override { return visible; }
+  // The user clicks Cancel.
+  void Cancel() {
+    if (onCancel) {
+      onCancel();
+    }
+  }
+
+  bool visible = false;
+  int shows = 0;
+  std::string title;
+  std::string text;
+  std::int64_t done = 0;
+  std::int64_t total = 0;
+};
+
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform();
@@ -136,6 +165,10 @@ class HeadlessPlatform : public Platform {
   void SetCursor(Cursor c) override { cursor = c; }
   std::optional<std::string> AskRunFile() override;
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
+  std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
+  ProgressWindow& Progress() override { return progress; }
+  Timer& ExportTimer() override { return exportTimer; }
+  ExportFn Exporter() override;
   void ShowStartup() override { ++startupShown; }
   void Quit() override { quit = true; }
   void Terminate() override { terminated = true; }
@@ -143,7 +176,7 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> LoadRecentRuns() override { return storedRecentRuns; }
   void SaveRecentRuns(const std::vector<std::string>& paths) override { storedRecentRuns = paths; }
 
-  // Advances the clock by `ms`, firing the timer at every due time on the way (in order). A
+  // Advances the clock by `ms`, firing the timers at every due time on the way (in order). A
   // tick that shows a message runs the message's own handler first (see onMessage).
   void Advance(std::int64_t ms);
   std::int64_t Now() const { return now_; }
@@ -152,10 +185,17 @@ class HeadlessPlatform : public Platform {
   HeadlessVideoWindow video;
   HeadlessTimer timer;
   Cursor cursor = Cursor::Normal;
-  std::vector<std::string> messages;                   // every message shown, in order
-  std::deque<std::optional<std::string>> runFiles;     // answers of the open dialog
-  std::deque<std::optional<std::string>> multipliers;  // answers of the multiplier dialog
-  std::vector<std::string> multiplierShown;            // initial texts the dialog showed
+  std::vector<std::string> messages;                      // every message shown, in order
+  std::deque<std::optional<std::string>> runFiles;        // answers of the open dialog
+  std::deque<std::optional<std::string>> multipliers;     // answers of the multiplier dialog
+  std::vector<std::string> multiplierShown;               // initial texts the dialog showed
+  std::deque<std::optional<ExportChoice>> exportAnswers;  // answers of the export dialog
+  std::vector<ExportChoice> exportShown;                  // what the export dialog showed
+  HeadlessProgressWindow progress;
+  HeadlessTimer exportTimer;
+  // Draws and writes an export's frames; a test sets the real one (pictures need Qt). Unset,
+  // an export fails with a message.
+  ExportFn exporter;
   // Called while a message box is "open": a test can advance the clock here to play a nested
   // modal loop in which timer ticks arrive.
   std::function<void(const std::string&)> onMessage;

@@ -3,11 +3,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,16 +22,20 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "export/qt/exporter.h"
 #include "video/frame.h"
 
 namespace vrd::platform {
@@ -63,6 +70,7 @@ const char* const kHelpText =
     "How to use this program:\n"
     "The program lives in its installation folder together with the data files it can show.\n"
     "\"File\" > \"Open\" picks a run from the included set.\n"
+    "\"File\" > \"Export Video...\" writes the run as a video, a GIF or pictures.\n"
     "\"Go\" starts the automatic video and \"Stop\" stops it.\n"
     "\"VideoTimeAdj\" gives slow-motion (a larger number) or speeded-up video.\n"
     "The horizontal scroll bar at the top moves the boat by hand to other elapsed times.\n"
@@ -90,6 +98,7 @@ QtMainWindow::QtMainWindow() {
   auto* menu = menuBar();
   QMenu* file = menu->addMenu("&File");
   AddCommand(file, "Open", "Open2");
+  AddCommand(file, "Export Video...", "ExportVideo1");
   recent_ = file->addMenu("Open Recent");
   recent_->setObjectName("OpenRecent1");
   recent_->setEnabled(false);
@@ -507,7 +516,163 @@ void QtTimer::SetInterval(int intervalMs) {
 
 QtPlatform::QtPlatform()
     : main_(std::make_unique<QtMainWindow>()),
-      video_(std::make_unique<QtVideoWindow>(main_.get())) {}
+      video_(std::make_unique<QtVideoWindow>(main_.get())),
+      progress_(std::make_unique<QtProgressWindow>(main_.get())) {}
+
+QtProgressWindow::QtProgressWindow(QWidget* parent) {
+  dialog_ = new QProgressDialog(parent);
+  dialog_->setObjectName("ExportProgress");
+  dialog_->setWindowTitle("Export Video");
+  dialog_->setWindowModality(Qt::NonModal);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setMinimumDuration(0);
+  dialog_->setMinimumWidth(420);
+  dialog_->setCancelButtonText("Cancel");
+  // A progress dialog shows itself a while after it is made (or after setMinimumDuration);
+  // reset() stops that, so that it appears only with an export.
+  dialog_->reset();
+  dialog_->hide();
+  QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [this] {
+    if (onCancel) {
+      onCancel();
+    }
+  });
+}
+
+QtProgressWindow::~QtProgressWindow() = default;  // the dialog belongs to its parent window
+
+void QtProgressWindow::Show(const std::string& title) {
+  dialog_->setLabelText(QString::fromStdString(title));
+  dialog_->setRange(0, 0);
+  dialog_->setValue(0);
+  dialog_->show();
+}
+
+void QtProgressWindow::SetProgress(std::int64_t done, std::int64_t total, const std::string& text) {
+  // QProgressDialog counts in int: per mille of the total keeps any frame count in range.
+  if (total > 0) {
+    dialog_->setRange(0, 1000);
+    dialog_->setValue(static_cast<int>(std::min<std::int64_t>(1000, done * 1000 / total)));
+  }
+  dialog_->setLabelText(QString::fromStdString(text));
+}
+
+void QtProgressWindow::Hide() {
+  dialog_->reset();
+  dialog_->hide();
+}
+
+bool QtProgressWindow::Visible() const {
+  return dialog_->isVisible();
+}
+
+ExportFn QtPlatform::Exporter() {
+  return ExportRun;
+}
+
+std::optional<ExportChoice> QtPlatform::AskExport(const ExportChoice& initial) {
+  QDialog dialog(TopWindow());
+  dialog.setWindowTitle("Export Video");
+  dialog.setObjectName("ExportDialog");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+
+  auto* format = new QComboBox(&dialog);
+  format->setObjectName("Format");
+  const struct {
+    const char* name;
+    const char* label;
+  } formats[] = {{"mp4", "MP4 video (H.264)"},
+                 {"webm", "WebM video (VP9)"},
+                 {"gif", "GIF animation"},
+                 {"png", "PNG pictures (a folder)"}};
+  for (const auto& f : formats) {
+    format->addItem(f.label, QString(f.name));
+  }
+  format->setCurrentIndex(std::max(0, format->findData(QString::fromStdString(initial.Format))));
+  form->addRow("Format:", format);
+
+  auto* whole = new QRadioButton("The whole run", &dialog);
+  whole->setObjectName("WholeRun");
+  auto* fromCurrent = new QRadioButton("From the current step to the end", &dialog);
+  fromCurrent->setObjectName("FromCurrent");
+  (initial.FromCurrentStep ? fromCurrent : whole)->setChecked(true);
+  auto* range = new QVBoxLayout;
+  range->addWidget(whole);
+  range->addWidget(fromCurrent);
+  form->addRow("Time range:", range);
+
+  auto* fps = new QLineEdit(QString::fromStdString(initial.Fps), &dialog);
+  fps->setObjectName("Fps");
+  form->addRow("Frames per second:", fps);
+  auto* multiplier = new QLineEdit(QString::fromStdString(initial.Multiplier), &dialog);
+  multiplier->setObjectName("Multiplier");
+  multiplier->setToolTip("The bigger the number the slower the video motion.");
+  form->addRow("Time multiplier:", multiplier);
+  auto* scale = new QSpinBox(&dialog);
+  scale->setObjectName("Scale");
+  scale->setRange(1, kMaxExportScale);
+  scale->setValue(std::clamp(initial.Scale, 1, kMaxExportScale));
+  scale->setSuffix(" x (620 x 300)");
+  form->addRow("Scale:", scale);
+
+  auto* file = new QLineEdit(QString::fromStdString(initial.File), &dialog);
+  file->setObjectName("File");
+  file->setMinimumWidth(320);
+  auto* browse = new QPushButton("Browse...", &dialog);
+  browse->setObjectName("Browse");
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(file);
+  fileRow->addWidget(browse);
+  form->addRow("File:", fileRow);
+
+  // Choosing another format changes the file name's extension to match.
+  QObject::connect(format, &QComboBox::currentIndexChanged, &dialog, [format, file] {
+    const QString name = format->currentData().toString();
+    QFileInfo info(file->text());
+    QString base = info.completeBaseName();
+    if (base.isEmpty()) {
+      return;
+    }
+    const QString dir = file->text().contains('/') ? info.path() + "/" : QString();
+    file->setText(dir + base + (name == "png" ? QString() : "." + name));
+  });
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, format, file] {
+    const QString name = format->currentData().toString();
+    const QString filter =
+        name == "png" ? QString("Folder (*)") : QString("%1 (*.%2)").arg(name.toUpper(), name);
+    const QString chosen = QFileDialog::getSaveFileName(&dialog, "Export to", file->text(), filter);
+    if (!chosen.isEmpty()) {
+      file->setText(chosen);
+    }
+  });
+
+  auto* ok = new QPushButton("Export", &dialog);
+  ok->setObjectName("Button1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  cancel->setObjectName("Button2");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  ExportChoice choice;
+  choice.Format = format->currentData().toString().toStdString();
+  choice.FromCurrentStep = fromCurrent->isChecked();
+  choice.Fps = fps->text().toStdString();
+  choice.Multiplier = multiplier->text().toStdString();
+  choice.Scale = scale->value();
+  choice.File = file->text().toStdString();
+  return choice;
+}
 
 QWidget* QtPlatform::TopWindow() const {
   // A dialog belongs to the window on top, so that it opens above every window of the program.

@@ -19,6 +19,7 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressDialog;
 class QScrollBar;
 
 namespace vrd::platform {
@@ -119,6 +120,21 @@ class QtTimer : public Timer {
   QTimer timer_;
 };
 
+// The export's progress: a window of its own, not modal, so that the viewer stays usable.
+class QtProgressWindow : public ProgressWindow {
+ public:
+  explicit QtProgressWindow(QWidget* parent);
+  ~QtProgressWindow() override;
+  void Show(const std::string& title) override;
+  void SetProgress(std::int64_t done, std::int64_t total, const std::string& text) override;
+  void Hide() override;
+  bool Visible() const override;
+  QProgressDialog* Dialog() const { return dialog_; }
+
+ private:
+  QProgressDialog* dialog_ = nullptr;
+};
+
 class QtPlatform : public Platform {
  public:
   QtPlatform();
@@ -130,6 +146,10 @@ class QtPlatform : public Platform {
   void SetCursor(Cursor cursor) override;
   std::optional<std::string> AskRunFile() override;
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
+  std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
+  ProgressWindow& Progress() override { return *progress_; }
+  Timer& ExportTimer() override { return exportTimer_; }
+  ExportFn Exporter() override;
   void ShowStartup() override;
   void Quit() override;
   void Terminate() override;
@@ -146,6 +166,8 @@ class QtPlatform : public Platform {
   std::unique_ptr<QtMainWindow> main_;
   std::unique_ptr<QtVideoWindow> video_;
   QtTimer timer_;
+  QtTimer exportTimer_;
+  std::unique_ptr<QtProgressWindow> progress_;
   bool busy_ = false;
 };
 

@@ -1,0 +1,254 @@
+// Exporting a run as video, GIF or pictures; see exporter.h.
+#include "export/qt/exporter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "export/output.h"
+#include "export/png.h"
+#include "export/yuv.h"
+#include "files/history.h"
+#include "video/frame.h"
+#include "video/qt/image_canvas.h"
+#include "video/render.h"
+
+namespace vrd {
+
+namespace {
+
+void Check(const std::atomic<bool>* cancel) {
+  if (cancel != nullptr && cancel->load()) {
+    throw ExportCancelled("cancelled");
+  }
+}
+
+// Writes `bytes` as the whole of a new file; ExportError naming the file and the reason (a full
+// disk among them) when any part of it does not reach the file.
+void WriteFile(const std::filesystem::path& path, const char* data, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    throw ExportError("cannot create " + path.string() + ": " + std::strerror(errno));
+  }
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      const int e = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      throw ExportError("cannot write " + path.string() + ": " + std::strerror(e));
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    throw ExportError("cannot write " + path.string() + ": " + std::strerror(errno));
+  }
+}
+
+// The frames of a schedule, drawn one after the other exactly as the playback draws them: the
+// first as a still frame (the step as the time bar shows it), every later one with the camera
+// following the smoothed track from where the first stood. A frame showing the same step as the
+// one before it is not drawn again.
+class FrameMaker {
+ public:
+  FrameMaker(const ExportData& data, TimeHistory& history, int scale, Messages& messages)
+      : data_(data),
+        history_(history),
+        messages_(messages),
+        scene_{&data.Boat, &data.Hull, &data.Stations, &data.Sea},
+        canvas_(scale) {}
+
+  struct Shown {
+    int JT = 0;
+    double T = 0;  // s, the step's time
+    const QImage* Image = nullptr;
+    bool Repeated = false;  // the same picture as the frame before
+  };
+
+  Shown Draw(const FrameSchedule& schedule, std::int64_t k) {
+    const int jt = StepAtOrBefore(history_.StepTimes, FrameTime(schedule, k));
+    const TiltRule rule = k == 0 ? TiltRule::Still : TiltRule::Playback;
+    const bool repeated = k > 0 && jt == jt_ && rule == rule_;
+    if (!repeated) {
+      Frame frame;
+      if (k == 0) {
+        frame = PrepareFrame(scene_, history_, jt, Camera{}, rule, messages_);
+        // TrackOffset = TrackX[jt] - Values[6]: the camera starts where the still frame stood.
+        camera_ = Camera{
+            &data_.TrackX,
+            ToSingle(static_cast<double>(data_.TrackX[static_cast<std::size_t>(jt)]) - frame.X)};
+      } else {
+        frame = PrepareFrame(scene_, history_, jt, camera_, rule, messages_);
+      }
+      RenderFrame(frame, canvas_, messages_);
+      jt_ = jt;
+      rule_ = rule;
+      t_ = frame.T;
+    }
+    return Shown{jt_, t_, &canvas_.Image(), repeated};
+  }
+
+  int Width() const { return canvas_.Width(); }
+  int Height() const { return canvas_.Height(); }
+
+ private:
+  const ExportData& data_;
+  TimeHistory& history_;
+  Messages& messages_;
+  Scene scene_;
+  ImageCanvas canvas_;
+  Camera camera_;
+  int jt_ = -1;
+  TiltRule rule_ = TiltRule::Still;
+  double t_ = 0;
+};
+
+// Frames of one pass over the schedule, each handed to `sink`, with progress counted from
+// `doneBefore` of `total`.
+template <typename Sink>
+void Pass(const ExportData& data, TimeHistory& history, const FrameSchedule& schedule, int scale,
+          Messages& messages, const std::atomic<bool>* cancel, const ExportProgressFn& progress,
+          std::int64_t doneBefore, std::int64_t total, Sink&& sink) {
+  FrameMaker maker(data, history, scale, messages);
+  for (std::int64_t k = 0; k < schedule.Count; ++k) {
+    Check(cancel);
+    sink(k, maker.Draw(schedule, k));
+    if (progress) {
+      progress(doneBefore + k + 1, total);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const QImage& image) {
+  const QImage rgb =
+      image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+  return EncodePngRgb32(rgb.constBits(), rgb.width(), rgb.height(),
+                        static_cast<std::size_t>(rgb.bytesPerLine()));
+}
+
+ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
+                       const std::atomic<bool>* cancel, const ExportProgressFn& progress,
+                       std::vector<std::string>& log) {
+  if (o.Scale < 1 || o.Scale > kMaxExportScale) {
+    throw std::invalid_argument("the scale must be a whole number from 1 to " +
+                                std::to_string(kMaxExportScale) + ", not " +
+                                std::to_string(o.Scale));
+  }
+  std::optional<std::filesystem::path> ffmpeg;
+  if (o.Format != ExportFormat::Png) {
+    ffmpeg = FindProgram("ffmpeg");
+    if (!ffmpeg) {
+      throw ExportError(kNoFfmpeg);
+    }
+  }
+
+  Messages messages;
+  messages.AttachLog(&log);
+  TimeHistory history;
+  if (OpenHistory(history, data.HistoryBase, messages) != OpenResult::Opened) {
+    throw ExportError("the time history cannot be opened: " + data.HistoryBase + ".PTS");
+  }
+  if (data.TrackX.size() != history.StepTimes.size()) {
+    throw std::invalid_argument("the smoothed track does not cover the run's steps");
+  }
+  const FrameSchedule schedule =
+      MakeSchedule(o.From.value_or(history.StepTimes.front()),
+                   o.To.value_or(history.StepTimes.back()), o.Fps, o.Multiplier, history.StepTimes);
+
+  const bool folder = o.Format == ExportFormat::Png;
+  if (folder) {
+    // The folders leading to it are made; the folder itself appears only when it is complete.
+    const auto parent = std::filesystem::absolute(o.Out).parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    if (ec) {
+      throw ExportError("cannot create the folder " + parent.string() + ": " + ec.message());
+    }
+  }
+  PendingOutput out(o.Out, folder ? PendingOutput::Kind::Folder : PendingOutput::Kind::File);
+  const RawVideo raw{kFrameWidth * o.Scale, kFrameHeight * o.Scale, o.Fps};
+
+  switch (o.Format) {
+    case ExportFormat::Png: {
+      std::string csv = "frame,JT,T\n";
+      PngEncoder png;
+      const std::vector<std::uint8_t>* bytes = nullptr;
+      Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
+           [&](std::int64_t k, const FrameMaker::Shown& f) {
+             // A frame that repeats the one before it is the same file again.
+             if (!f.Repeated || bytes == nullptr) {
+               bytes = &png.Encode(f.Image->constBits(), f.Image->width(), f.Image->height(),
+                                   static_cast<std::size_t>(f.Image->bytesPerLine()));
+             }
+             WriteFile(out.Temp() / FramePictureName(k),
+                       reinterpret_cast<const char*>(bytes->data()), bytes->size());
+             csv += std::to_string(k) + "," + std::to_string(f.JT) + "," + ShortestText(f.T) + "\n";
+           });
+      WriteFile(out.Temp() / "frames.csv", csv.data(), csv.size());
+      break;
+    }
+    case ExportFormat::Mp4:
+    case ExportFormat::WebM: {
+      // The frames in the encoder's own 4:2:0 layout, converted here while ffmpeg encodes the
+      // previous one: half the bytes through the pipe and no conversion in the encoder.
+      RawVideo yuv = raw;
+      yuv.Pixels = RawPixels::Yuv420p;
+      EncoderProcess encoder(*ffmpeg, EncoderArgs(o.Format, yuv, out.Temp()));
+      std::vector<std::uint8_t> frame;
+      Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
+           [&](std::int64_t, const FrameMaker::Shown& f) {
+             // A frame that repeats the one before it (the step did not change) is converted
+             // once.
+             if (!f.Repeated || frame.empty()) {
+               Rgb32ToYuv420(f.Image->constBits(), f.Image->width(), f.Image->height(),
+                             static_cast<std::size_t>(f.Image->bytesPerLine()), frame);
+             }
+             encoder.Write(frame.data(), frame.size(), cancel);
+           });
+      encoder.Finish();
+      break;
+    }
+    case ExportFormat::Gif: {
+      // Two passes over the same frames: the first makes one palette from all of them, the
+      // second maps every frame onto it. The frames are drawn again rather than kept, so that
+      // a long video needs no more memory than a short one.
+      PendingOutput palette(
+          out.Temp().parent_path() / (out.Target().filename().string() + ".palette.png"),
+          PendingOutput::Kind::File);
+      const std::int64_t total = 2 * schedule.Count;
+      {
+        EncoderProcess encoder(*ffmpeg, GifPaletteArgs(raw, palette.Temp()));
+        Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, total,
+             [&](std::int64_t, const FrameMaker::Shown& f) {
+               encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
+                             cancel);
+             });
+        encoder.Finish();
+      }
+      EncoderProcess encoder(*ffmpeg, GifArgs(raw, palette.Temp(), out.Temp()));
+      Pass(data, history, schedule, o.Scale, messages, cancel, progress, schedule.Count, total,
+           [&](std::int64_t, const FrameMaker::Shown& f) {
+             encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
+                           cancel);
+           });
+      encoder.Finish();
+      break;
+    }
+  }
+  Check(cancel);
+  out.Commit(schedule.Count);
+  return ExportResult{schedule.Count, out.Target()};
+}
+
+}  // namespace vrd

@@ -1,0 +1,25 @@
+// The export drawn on Qt images: every frame is the viewer's own frame (PrepareFrame and
+// RenderFrame, the camera following the smoothed track as the playback does from the first
+// frame), drawn at a whole-number scale on the Qt image canvas, written as PNG or fed to ffmpeg.
+#pragma once
+
+#include <QImage>
+
+#include "export/export.h"
+
+namespace vrd {
+
+// Runs the export. `cancel` (may be null) is looked at before every frame and during every
+// write to the encoder: once set, the export stops with ExportCancelled. Every message the frames
+// raise ("PTH JT ERROR!...") is appended to `log`. Failures throw ExportError (encoder missing
+// or failing, a file that cannot be written), std::invalid_argument (options), or the errors of
+// the run's files; whatever the failure, no output and no temporary file is left.
+ExportResult ExportRun(const ExportData& data, const ExportOptions& options,
+                       const std::atomic<bool>* cancel, const ExportProgressFn& progress,
+                       std::vector<std::string>& log);
+
+// A frame picture as the bytes of a PNG file (EncodePngRgb32: fast, and the same bytes for the
+// same picture).
+std::vector<std::uint8_t> EncodePng(const QImage& image);
+
+}  // namespace vrd

@@ -1,0 +1,93 @@
+// The frame schedule of an exported video; see schedule.h.
+#include "export/schedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "core/numbers.h"
+
+namespace vrd {
+
+namespace {
+
+bool PositiveNumber(double v) {
+  return std::isfinite(v) && v > 0.0;
+}
+
+double Tolerance(double t) {
+  return kOnStepTolerance * std::max(1.0, std::fabs(t));
+}
+
+}  // namespace
+
+FrameSchedule MakeSchedule(double t0, double t1, double fps, double multiplier,
+                           const std::vector<double>& stepTimes) {
+  if (stepTimes.empty()) {
+    throw std::invalid_argument("the run has no steps");
+  }
+  if (!PositiveNumber(fps)) {
+    throw std::invalid_argument("frames per second must be a number greater than 0, not " +
+                                ShortestText(fps));
+  }
+  if (!PositiveNumber(multiplier)) {
+    throw std::invalid_argument("the multiplier must be a number greater than 0, not " +
+                                ShortestText(multiplier));
+  }
+  const double first = stepTimes.front();
+  const double last = stepTimes.back();
+  const std::string range = ShortestText(first) + " .. " + ShortestText(last) + " s";
+  if (!std::isfinite(t0) || t0 < first - Tolerance(first) || t0 > last + Tolerance(last)) {
+    throw std::invalid_argument("the start time " + ShortestText(t0) +
+                                " s lies outside the run's times " + range);
+  }
+  if (!std::isfinite(t1) || t1 > last + Tolerance(last) || t1 < first - Tolerance(first)) {
+    throw std::invalid_argument("the end time " + ShortestText(t1) +
+                                " s lies outside the run's times " + range);
+  }
+  if (t1 < t0) {
+    throw std::invalid_argument("the end time " + ShortestText(t1) +
+                                " s comes before the start time " + ShortestText(t0) + " s");
+  }
+  // Frames per simulated second; a product that overflows is caught by the frame limit below.
+  const double rate = fps * multiplier;
+  // count = floor((T1 - T0) F M + 1e-9) + 1: the 1e-9 frame keeps a range of exactly n frame
+  // periods from losing its last frame to rounding.
+  const double periods = std::floor((t1 - t0) * rate + 1e-9);
+  if (!(periods < static_cast<double>(kMaxExportFrames))) {
+    throw std::invalid_argument("the range, rate and multiplier give more than " +
+                                GroupThousands(kMaxExportFrames) + " frames");
+  }
+  FrameSchedule s;
+  s.T0 = t0;
+  s.T1 = t1;
+  s.Fps = fps;
+  s.Multiplier = multiplier;
+  s.Count = static_cast<std::int64_t>(periods) + 1;
+  return s;
+}
+
+double FrameTime(const FrameSchedule& schedule, std::int64_t k) {
+  // t_k = T0 + k / (F M), from k each time rather than by adding a period, so that rounding does
+  // not accumulate over a long video.
+  return schedule.T0 + static_cast<double>(k) / (schedule.Fps * schedule.Multiplier);
+}
+
+int StepAtOrBefore(const std::vector<double>& stepTimes, double t) {
+  const double limit = t + Tolerance(t);
+  // Invariant: stepTimes[lo] <= limit (or lo is 0), and every index from hi on is after it.
+  std::size_t lo = 0;
+  std::size_t hi = stepTimes.size();
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (stepTimes[mid] <= limit) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return static_cast<int>(lo);
+}
+
+}  // namespace vrd

@@ -1,0 +1,208 @@
+// File > Export Video...; see export_video.h.
+#include "viewer/export_video.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/numbers.h"
+#include "viewer/commands.h"
+
+namespace vrd {
+
+ExportJob::~ExportJob() {
+  Cancel.store(true);
+  if (Worker.joinable()) {
+    Worker.join();
+  }
+}
+
+ExportData ExportDataOf(const App& app) {
+  ExportData data;
+  data.Boat = app.Boat;
+  data.Hull = app.Hull;
+  data.Stations = app.Stations;
+  data.Sea = app.Sea;
+  data.TrackX = app.Video.TrackX;
+  data.HistoryBase = app.History.HistoryBase;
+  return data;
+}
+
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    return {};
+  }
+  const auto end = text.find_last_not_of(" \t");
+  return text.substr(start, end - start + 1);
+}
+
+std::string LowerExtension(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+bool Running(const App& app) {
+  return app.Export && !app.Export->Finished.load();
+}
+
+}  // namespace
+
+ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& choice) {
+  ExportRequest r;
+  ExportOptions& o = r.Options;
+  const auto format = FormatFromName(choice.Format);
+  if (!format) {
+    r.Error = "Choose a format: MP4, WebM, GIF or PNG pictures.";
+    return r;
+  }
+  o.Format = *format;
+  const auto fps = ParseDecimal(Trim(choice.Fps));
+  if (!fps || !(*fps > 0.0) || *fps > 1000.0) {
+    r.Error = "Frames per second: a number greater than 0 and at most 1000, such as 25.";
+    return r;
+  }
+  o.Fps = *fps;
+  const auto multiplier = ParseMultiplier(choice.Multiplier);
+  if (!multiplier || !(*multiplier > 0.0f)) {
+    r.Error = std::string("Time multiplier: ") + kMultiplierAllowed + ".";
+    return r;
+  }
+  o.Multiplier = *multiplier;
+  if (choice.Scale < 1 || choice.Scale > kMaxExportScale) {
+    r.Error = "Scale: a whole number from 1 to " + std::to_string(kMaxExportScale) + ".";
+    return r;
+  }
+  o.Scale = choice.Scale;
+  const std::string file = Trim(choice.File);
+  if (file.empty()) {
+    r.Error = "Give the name of the file to write.";
+    return r;
+  }
+  std::filesystem::path out(file);
+  if (out.is_relative()) {
+    // Beside the run, like its other files.
+    out = std::filesystem::path(app.RunBaseText).parent_path() / out;
+  }
+  // The format chosen wins over a name that says another: "boat" becomes "boat.mp4".
+  if (o.Format != ExportFormat::Png) {
+    const std::string ext = std::string(".") + FormatName(o.Format);
+    if (LowerExtension(out) != ext) {
+      out += ext;
+    }
+  }
+  o.Out = out;
+  if (choice.FromCurrentStep) {
+    const auto jt = static_cast<std::size_t>(app.State.CurrentJT);
+    if (jt < app.History.StepTimes.size()) {
+      o.From = app.History.StepTimes[jt];
+    }
+  }
+  return r;
+}
+
+void ExportVideo(App& app) {
+  if (!app.State.VideoReady) {
+    app.P.ShowMessage(kExportNoRun);
+    return;
+  }
+  if (Running(app)) {
+    app.P.ShowMessage(kExportBusy);
+    return;
+  }
+  platform::ExportChoice initial = app.LastExport;
+  initial.Multiplier = Trim(MultiplierText(app.State.TimeMultiplier));
+  if (initial.File.empty() || app.LastExportRun != app.RunBaseText) {
+    initial.File =
+        std::filesystem::path(app.RunBaseText).filename().string() +
+        (initial.Format == "png" ? std::string("_frames") : std::string(".") + initial.Format);
+  }
+  const auto choice = app.P.AskExport(initial);
+  if (!choice) {
+    return;
+  }
+  app.LastExport = *choice;
+  app.LastExportRun = app.RunBaseText;
+  const ExportRequest request = ReadExportChoice(app, *choice);
+  if (!request.Error.empty()) {
+    app.P.ShowMessage(request.Error);
+    return;
+  }
+
+  app.Export.reset();
+  app.Export = std::make_unique<ExportJob>();
+  ExportJob& job = *app.Export;
+  job.Target = request.Options.Out.string();
+  // Everything the worker touches is its own: copies of the run's data, its own handle on the
+  // time history (opened by the exporter), the job's atomics. The shown run stays untouched.
+  job.Worker = std::thread(
+      [&job, data = ExportDataOf(app), options = request.Options, exporter = app.P.Exporter()] {
+        try {
+          job.Result = exporter(
+              data, options, &job.Cancel,
+              [&job](std::int64_t done, std::int64_t total) {
+                job.Total.store(total);
+                job.Done.store(done);
+              },
+              job.Log);
+        } catch (const ExportCancelled&) {
+          job.Cancelled = true;
+        } catch (const std::exception& e) {
+          job.Error = e.what();
+        }
+        job.Finished.store(true);
+      });
+  auto& progress = app.P.Progress();
+  progress.onCancel = [&app] {
+    if (app.Export) {
+      app.Export->Cancel.store(true);
+    }
+  };
+  progress.Show("Exporting " + job.Target);
+  progress.SetProgress(0, 0, "Starting...");
+  app.P.ExportTimer().Start(kExportPollMs);
+}
+
+void PollExport(App& app) {
+  if (!app.Export) {
+    app.P.ExportTimer().Stop();
+    return;
+  }
+  ExportJob& job = *app.Export;
+  const std::int64_t total = job.Total.load();
+  const std::int64_t done = job.Done.load();
+  if (!job.Finished.load()) {
+    app.P.Progress().SetProgress(done, total,
+                                 "Frame " + GroupThousands(static_cast<std::uint64_t>(done)) +
+                                     " of " + GroupThousands(static_cast<std::uint64_t>(total)));
+    return;
+  }
+  job.Worker.join();
+  app.P.ExportTimer().Stop();
+  app.P.Progress().Hide();
+  const std::unique_ptr<ExportJob> finished = std::move(app.Export);
+  if (finished->Cancelled) {
+    return;  // the user asked for it; nothing was written
+  }
+  if (!finished->Error.empty()) {
+    app.P.ShowMessage("Export failed, nothing written: " + finished->Error);
+    return;
+  }
+  std::string text = "Exported " +
+                     GroupThousands(static_cast<std::uint64_t>(finished->Result.Frames)) +
+                     " frames to " + finished->Result.Out.string();
+  // The first few messages the frames raised (a damaged step), as the playback would show them.
+  const std::size_t shown = std::min<std::size_t>(finished->Log.size(), 3);
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += "\n" + finished->Log[i];
+  }
+  if (finished->Log.size() > shown) {
+    text += "\n... and " + GroupThousands(finished->Log.size() - shown) + " more messages";
+  }
+  app.P.ShowMessage(text);
+}
+
+}  // namespace vrd

@@ -1,0 +1,343 @@
+// Exports as files: PNG frames that repeat byte for byte, pictures drawn at twice the size, video
+// files that ffprobe reads back, and exports stopped by a cancel, a killed encoder or a file size
+// limit that leave nothing behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "export/qt/exporter.h"
+#include "platform/headless/headless.h"
+#include "support/fixtures.h"
+#include "viewer/export_video.h"
+#include "viewer/open.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sinusoidal sea, so that the sea line differs from frame to frame; steps 0.1 s apart.
+class Export : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunParams run = test::SampleRun();
+    run.Waves = 2;
+    run.WHHS = 2;
+    run.WSteep = 0.05f;
+    const auto vrd =
+        test::WriteRunFiles(dir.Path(), "R1", run, test::SampleBoat(), test::SteadySteps(21, 0.1));
+    platform.runFiles.push_back(vrd.string());
+    App app(platform);
+    OpenRun(app);
+    ASSERT_TRUE(app.State.VideoReady);
+    data = ExportDataOf(app);
+  }
+
+  ExportResult Run(const ExportOptions& o, const std::atomic<bool>* cancel = nullptr,
+                   const ExportProgressFn& progress = {}) {
+    return ExportRun(data, o, cancel, progress, log);
+  }
+
+  // Names in the run's folder other than the run's own files and `keep`.
+  std::vector<std::string> Extra(const std::vector<std::string>& keep = {}) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("R1.", 0) == 0 || n == "SAMPLE.BOT" ||
+          std::find(keep.begin(), keep.end(), n) != keep.end()) {
+        continue;
+      }
+      names.push_back(n);
+    }
+    return names;
+  }
+
+  test::TempDir dir;
+  platform::HeadlessPlatform platform;
+  ExportData data;
+  std::vector<std::string> log;
+};
+
+ExportOptions Options(const fs::path& out, double fps = 25, int scale = 1) {
+  ExportOptions o;
+  o.Out = out;
+  o.Format = FormatOfPath(out);
+  o.Fps = fps;
+  o.Scale = scale;
+  return o;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The PNG writer is lossless: a picture read back (by Qt's own reader) has every pixel of the one
+// written, for a frame and for noise, whose rows differ wildly from the rows above them.
+TEST(Png, ReadsBackEveryPixel) {
+  QImage noise(37, 11, QImage::Format_RGB32);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noise.setPixel(x, y, 0xff000000u | (seed >> 8));
+    }
+  }
+  QImage frame(620, 300, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  {
+    QPainter p(&frame);
+    p.setPen(Qt::blue);
+    p.drawLine(0, 0, 619, 299);
+    p.drawText(250, 20, "   12.000000");
+  }
+  for (const QImage& image : {noise, frame}) {
+    const std::vector<std::uint8_t> png = EncodePng(image);
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
+  }
+}
+
+TEST_F(Export, PngFramesRepeatByteForByte) {
+  const ExportResult a = Run(Options(dir / "a", 10));
+  const ExportResult b = Run(Options(dir / "b", 10));
+  ASSERT_EQ(a.Frames, 21);
+  ASSERT_EQ(b.Frames, 21);
+  std::size_t differing = 0;
+  for (std::int64_t k = 0; k < a.Frames; ++k) {
+    const std::string name =
+        "frame_" + std::string(6 - std::to_string(k).size(), '0') + std::to_string(k) + ".png";
+    const auto fa = test::ReadBytes(dir / "a" / name);
+    ASSERT_FALSE(fa.empty()) << name;
+    EXPECT_EQ(fa, test::ReadBytes(dir / "b" / name)) << name;
+    if (k > 0 && fa != test::ReadBytes(dir / "a" / ("frame_" + std::string(5, '0') + "0.png"))) {
+      ++differing;
+    }
+    // Each is a picture of the frame's size.
+    QImage image(QString::fromStdString((dir / "a" / name).string()));
+    EXPECT_EQ(image.size(), QSize(620, 300)) << name;
+  }
+  EXPECT_GT(differing, 0u) << "the waves move: frames must differ";
+  // frames.csv: one line per frame, frame k on step k (10 fps over steps 0.1 s apart).
+  const std::string csv = ReadText(dir / "a" / "frames.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "frame,JT,T");
+  EXPECT_NE(csv.find("\n3,3,0.30000000000000004\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n20,20,2\n"), std::string::npos) << csv;
+  EXPECT_EQ(ReadText(dir / "b" / "frames.csv"), csv);
+  EXPECT_EQ(Extra({"a", "b"}), std::vector<std::string>{});
+}
+
+// True when every aligned 2 x 2 block of `image` is one colour: what enlarging a picture of half
+// the size by pixel doubling gives.
+bool BlocksUniform(const QImage& image) {
+  for (int y = 0; y + 1 < image.height(); y += 2) {
+    for (int x = 0; x + 1 < image.width(); x += 2) {
+      const QRgb c = image.pixel(x, y);
+      if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c ||
+          image.pixel(x + 1, y + 1) != c) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST_F(Export, ScaleTwoIsDrawnAtTwiceTheSizeNotEnlarged) {
+  ExportOptions o = Options(dir / "big", 25, 2);
+  o.To = 0.0;  // the first frame only
+  ASSERT_EQ(Run(o).Frames, 1);
+  const QImage big(QString::fromStdString((dir / "big" / "frame_000000.png").string()));
+  ASSERT_EQ(big.size(), QSize(1240, 600));
+  ExportOptions small = Options(dir / "small");
+  small.To = 0.0;
+  Run(small);
+  const QImage one(QString::fromStdString((dir / "small" / "frame_000000.png").string()));
+  ASSERT_EQ(one.size(), QSize(620, 300));
+  // An enlarged picture repeats each pixel in a 2 x 2 block; the drawing at scale 2 has sloping
+  // sea and hull lines and text whose edges fall inside blocks.
+  EXPECT_TRUE(BlocksUniform(one.scaled(1240, 600)));
+  EXPECT_FALSE(BlocksUniform(big));
+  // The same picture all the same: as much ink, four times the pixels, within the line widths.
+  auto ink = [](const QImage& image) {
+    std::int64_t n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        n += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const double ratio = static_cast<double>(ink(big)) / static_cast<double>(ink(one));
+  EXPECT_GT(ratio, 2.5);
+  EXPECT_LT(ratio, 6.0);
+}
+
+// A folder that already holds an earlier, longer export gets the new set: its frames replaced,
+// those beyond the new count removed, other files left alone.
+TEST_F(Export, AnExistingFolderGetsTheNewSet) {
+  Run(Options(dir / "pics", 10));
+  ASSERT_TRUE(fs::exists(dir / "pics" / "frame_000020.png"));
+  std::ofstream(dir / "pics" / "notes.txt") << "mine";
+  ExportOptions shorter = Options(dir / "pics", 10);
+  shorter.To = 0.5;
+  ASSERT_EQ(Run(shorter).Frames, 6);
+  EXPECT_TRUE(fs::exists(dir / "pics" / "frame_000005.png"));
+  EXPECT_FALSE(fs::exists(dir / "pics" / "frame_000006.png"));
+  EXPECT_FALSE(fs::exists(dir / "pics" / "frame_000020.png"));
+  EXPECT_EQ(ReadText(dir / "pics" / "notes.txt"), "mine");
+  const std::string csv = ReadText(dir / "pics" / "frames.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+  EXPECT_EQ(Extra({"pics"}), std::vector<std::string>{});
+}
+
+TEST_F(Export, CancelLeavesNoFile) {
+  for (const char* name : {"frames", "cancel.mp4", "cancel.gif"}) {
+    SCOPED_TRACE(name);
+    std::atomic<bool> cancel{false};
+    EXPECT_THROW(Run(Options(dir / name), &cancel,
+                     [&cancel](std::int64_t done, std::int64_t) {
+                       if (done == 5) {
+                         cancel.store(true);
+                       }
+                     }),
+                 ExportCancelled);
+    EXPECT_EQ(Extra(), std::vector<std::string>{});
+  }
+}
+
+// The pids of this process's children (the encoder).
+std::vector<pid_t> Children() {
+  std::vector<pid_t> pids;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t pid = 0; in >> pid;) {
+      pids.push_back(pid);
+    }
+  }
+  return pids;
+}
+
+TEST_F(Export, AKilledEncoderLeavesNoFileAndSaysSo) {
+  try {
+    Run(Options(dir / "killed.mp4"), nullptr, [](std::int64_t done, std::int64_t) {
+      if (done == 5) {
+        for (pid_t pid : Children()) {
+          kill(pid, SIGKILL);
+        }
+      }
+    });
+    ADD_FAILURE() << "the export went on without its encoder";
+  } catch (const ExportError& e) {
+    EXPECT_NE(std::string(e.what()).find("ffmpeg was stopped by signal 9"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Extra(), std::vector<std::string>{});
+}
+
+// A file size limit stands in for a full disk: writes past it fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST_F(Export, AFullDiskLeavesNoFileAndSaysSo) {
+  for (const char* name : {"full", "full.mp4"}) {
+    SCOPED_TRACE(name);
+    try {
+      FileSizeLimit limit(1000);
+      Run(Options(dir / name));
+      ADD_FAILURE() << "the export reported success";
+    } catch (const ExportError& e) {
+      // The pictures' own write, or the encoder that could not write its file.
+      const std::string what = e.what();
+      EXPECT_TRUE(what.find("cannot write") != std::string::npos ||
+                  what.find("ffmpeg") != std::string::npos)
+          << what;
+    }
+    EXPECT_EQ(Extra(), std::vector<std::string>{});
+  }
+}
+
+// ffprobe's answer for the first video stream: "codec,width,height,pix_fmt,frames".
+std::string Probe(const fs::path& file) {
+  const std::string cmd =
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=codec_name,width,height,pix_fmt,nb_read_frames -of csv=p=0 '" +
+      file.string() + "'";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 256> buf{};
+  while (std::fgets(buf.data(), buf.size(), p) != nullptr) {
+    out += buf.data();
+  }
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ',')) {
+    out.pop_back();
+  }
+  return out;
+}
+
+TEST_F(Export, VideoFilesReadBackTheirFramesAndSize) {
+  ASSERT_TRUE(FindProgram("ffmpeg")) << kNoFfmpeg;
+  const struct {
+    const char* name;
+    int scale;
+    std::string probe;
+  } cases[] = {
+      {"v.mp4", 1, "h264,620,300,yuv420p,51"},
+      {"v.webm", 1, "vp9,620,300,yuv420p,51"},
+      {"v.gif", 1, "gif,620,300,bgra,51"},
+      {"v2.mp4", 2, "h264,1240,600,yuv420p,51"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ExportResult r = Run(Options(dir / c.name, 25, c.scale));
+    EXPECT_EQ(r.Frames, 51);
+    EXPECT_EQ(Probe(dir / c.name), c.probe);
+  }
+  EXPECT_EQ(Extra({"v.mp4", "v.webm", "v.gif", "v2.mp4"}), std::vector<std::string>{});
+}
+
+TEST_F(Export, MissingEncoderIsOneLineNamingThePackage) {
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", dir.Path().c_str(), 1);
+  try {
+    Run(Options(dir / "none.mp4"));
+    ADD_FAILURE();
+  } catch (const ExportError& e) {
+    EXPECT_EQ(std::string(e.what()), kNoFfmpeg);
+  }
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(Extra(), std::vector<std::string>{});
+  // Pictures need no encoder.
+  setenv("PATH", dir.Path().c_str(), 1);
+  ExportOptions o = Options(dir / "pics");
+  o.To = 0.2;
+  const ExportResult r = Run(o);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(r.Frames, 6);
+}
+
+}  // namespace
+}  // namespace vrd
