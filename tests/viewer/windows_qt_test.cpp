@@ -136,6 +136,9 @@ TEST(QtWindows, ProgressWindowAppearsOnlyWithAnExport) {
   EXPECT_EQ(dialog->value(), 500);
   auto* cancel = dialog->findChild<QPushButton*>();
   ASSERT_NE(cancel, nullptr);
+  // Space plays and stops here as in the other windows; it never presses Cancel.
+  EXPECT_EQ(cancel->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(dialog->actions().contains(p.MainQt().Action("PlayStop1")));
   cancel->click();
   EXPECT_TRUE(cancelled);
   p.Progress().Hide();

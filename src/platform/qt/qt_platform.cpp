@@ -528,7 +528,16 @@ QtProgressWindow::QtProgressWindow(QWidget* parent) {
   dialog_->setAutoReset(false);
   dialog_->setMinimumDuration(0);
   dialog_->setMinimumWidth(420);
-  dialog_->setCancelButtonText("Cancel");
+  // The window takes the viewer's keys too, and its Cancel button never holds the focus: Space,
+  // the play key, must not cancel an export because this window happens to be active.
+  auto* cancel = new QPushButton("Cancel");
+  cancel->setObjectName("ExportCancel");
+  cancel->setFocusPolicy(Qt::NoFocus);
+  cancel->setAutoDefault(false);
+  dialog_->setCancelButton(cancel);
+  if (const auto* main = dynamic_cast<QtMainWindow*>(parent)) {
+    dialog_->addActions(main->KeyActions());
+  }
   // A progress dialog shows itself a while after it is made (or after setMinimumDuration);
   // reset() stops that, so that it appears only with an export.
   dialog_->reset();
