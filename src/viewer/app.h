@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "sea/sea.h"
 #include "video/frame.h"
+#include "video/track.h"
 
 namespace vrd {
 
@@ -34,6 +35,7 @@ struct ViewerState {
 
 // The video window's own state.
 struct VideoState {
+  TrackInputs TrackPass;         // the smoothing's inputs from the open's pass, until set-up
   std::vector<float> TrackX;     // ft, smoothed track per step (while the video is set up)
   Frame Current;                 // the frame last built (drawn, or prepared for the next tick)
   double LastFrameTime = 0;      // s, time of the step last drawn or prepared

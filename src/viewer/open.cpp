@@ -96,7 +96,15 @@ void OpenRun(App& app) {
     return;
   }
 
-  switch (OpenHistory(app.History, app.RunBaseText, app.messages)) {
+  // One pass over the history fills the step times and the smoothed track's inputs. Those are
+  // kept only until the video is set up, and let go however the open ends.
+  app.Video.TrackPass = {};
+  struct ReleaseTrackPass {
+    VideoState& video;
+    ~ReleaseTrackPass() { video.TrackPass = {}; }
+  } release{app.Video};
+  switch (OpenHistory(app.History, app.RunBaseText, app.messages,
+                      {TrackFiller(app.Video.TrackPass, kTrackWindow)})) {
     case OpenResult::Opened:
       ResetStepRange(app);
       app.P.Main().SetCaption("PTHView -- " + app.History.HistoryBase);
