@@ -63,6 +63,7 @@ struct App {
   TimeHistory History;
   ViewerState State;
   VideoState Video;
+  std::string RunFile;                        // the run file chosen last (File > Reload opens it)
   std::string RunBaseText;                    // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
 

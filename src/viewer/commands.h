@@ -29,6 +29,7 @@ struct MenuCommand {
 
 inline constexpr std::array kMenuCommands{
     MenuCommand{"Open2", OpenRun},                // File > Open
+    MenuCommand{"Reload1", ReloadRun},            // File > Reload (F5)
     MenuCommand{"Quit1", Quit},                   // File > Quit
     MenuCommand{"Go", Go},                        // Go
     MenuCommand{"Stop1", Stop},                   // Stop

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/regular_file.h"
@@ -75,6 +78,47 @@ void OpenRun(App& app) {
     app.messages.Report(kNotRunFile, FullPath(*chosen) + "\n" + kNotRunFile);
     return;
   }
+  OpenRunFile(app, *chosen);
+}
+
+int StepAtTime(const std::vector<double>& times, int jt, double t) {
+  if (jt >= 0 && static_cast<std::size_t>(jt) < times.size() &&
+      times[static_cast<std::size_t>(jt)] == t) {
+    return jt;
+  }
+  // The times need not rise, so every step is looked at: a few milliseconds at ten million.
+  int best = 0;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double distance = std::abs(times[i] - t);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+void ReloadRun(App& app) {
+  if (app.RunFile.empty()) {
+    return;  // no run has been chosen yet
+  }
+  const bool shown = app.History.HistoryOpen && !app.History.StepTimes.empty();
+  const int jt = app.State.CurrentJT;
+  const double t = shown ? app.History.StepTimes[static_cast<std::size_t>(
+                               std::clamp<std::int64_t>(jt, 0, app.History.Header.LastStep))]
+                         : 0.0;
+  OpenRunFile(app, app.RunFile);
+  if (!shown || !app.History.HistoryOpen) {
+    return;
+  }
+  const int again = StepAtTime(app.History.StepTimes, jt, t);
+  app.P.Main().SetTimeBarPosition(again);
+  SeekToStep(app, again);
+}
+
+void OpenRunFile(App& app, const std::string& vrd) {
+  app.RunFile = vrd;
 
   if (app.State.VideoReady) {
     CloseVideo(app);
@@ -84,7 +128,7 @@ void OpenRun(App& app) {
   }
   // Until the new run has opened, nothing may name the run that was closed.
   ShowNoRun(app);
-  app.RunBaseText = RunBase(*chosen);
+  app.RunBaseText = RunBase(vrd);
   app.P.SetCursor(Cursor::Busy);
 
   ReadRunFile(ResolvePath(app.RunBaseText + ".VRD"), app.Run);

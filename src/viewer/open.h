@@ -19,6 +19,15 @@ inline constexpr const char* kNoRunCaption = "PTHView2";
 // that no run is loaded; an open that fails leaves them so. A missing or unreadable case
 // description is reported and the run opens without it.
 void OpenRun(App& app);
+// Opens the run file `vrd` (a .VRD path) as File > Open does once the file is chosen.
+void OpenRunFile(App& app, const std::string& vrd);
+// File > Reload (F5): opens the run last chosen again, so that a history still being written
+// shows the steps it has gained, and shows the step at the time that was shown (the same step
+// while it keeps its time, otherwise the step nearest that time). Nothing without a run.
+void ReloadRun(App& app);
+// The step of `times` to show again after a reload: `jt` when it still has time `t`, else the
+// first step nearest to `t` (0 when no time is comparable).
+int StepAtTime(const std::vector<double>& times, int jt, double t);
 // True for a name whose extension is .VRD in any case.
 bool IsRunFileName(const std::string& path);
 // Caption, labels and case box of a viewer with no run loaded.

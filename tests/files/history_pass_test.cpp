@@ -167,13 +167,15 @@ TEST(HistoryPass, StepsBeyondTwoGigabytesAreReadWhereTheyLie) {
     EXPECT_EQ(ReadStep(h, static_cast<int>(jt), values, messages), 0.5 * static_cast<double>(jt));
     EXPECT_EQ(values[6], static_cast<float>(jt % 1000));
   }
-  std::vector<double> times;
+  // Two parts at once: each writes only the slots of its own steps.
+  std::vector<double> times(3, -1.0);
   PassSteps(h, kFar - 1, kFar + 1,
             {StepFiller{nullptr,
                         [&](int, const StepBlock& b) {
                           for (std::size_t i = 0; i < b.Count; ++i) {
-                            EXPECT_EQ(b.StoredJT(i), b.First + static_cast<std::int64_t>(i));
-                            times.push_back(b.T(i));
+                            const std::int64_t jt = b.First + static_cast<std::int64_t>(i);
+                            times[static_cast<std::size_t>(jt - (kFar - 1))] =
+                                b.StoredJT(i) == jt ? b.T(i) : -2.0;
                           }
                         }}},
             2);

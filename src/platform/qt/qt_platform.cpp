@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -76,6 +77,9 @@ QtMainWindow::QtMainWindow() {
   auto* menu = menuBar();
   QMenu* file = menu->addMenu("&File");
   QAction* open = file->addAction("Open");
+  QAction* reload = file->addAction("Reload");
+  reload->setShortcut(QKeySequence(Qt::Key_F5));
+  reload->setObjectName("Reload1");
   file->addSeparator();
   QAction* quit = file->addAction("Quit");
   QAction* go = menu->addAction("Go");
@@ -88,7 +92,7 @@ QtMainWindow::QtMainWindow() {
   adj->setObjectName("VideoTimeAdj1");
   items_[MenuItem::Go] = go;
   items_[MenuItem::Stop] = stop;
-  for (QAction* action : {open, quit, go, stop, adj}) {
+  for (QAction* action : {open, reload, quit, go, stop, adj}) {
     connect(action, &QAction::triggered, this, [this, action] {
       if (onCommand) {
         onCommand(action->objectName().toStdString());
