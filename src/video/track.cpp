@@ -240,6 +240,12 @@ std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in,
   // or after the window's trailing edge e).
   auto V = [&](std::int64_t i) { return static_cast<double>(track[static_cast<std::size_t>(i)]); };
 
+  // I / W: for a window that is a power of two (the viewer's 8 s) a product with 1/W, which is
+  // exact and so the same number, without a division in every step.
+  int exponent = 0;
+  const bool powerOfTwo = std::frexp(window, &exponent) == 0.5;
+  const double inverseWindow = 1.0 / window;
+
   double X = pending.Back();  // ft, running smoothed position (the position of step j)
   double Vs = V(j);           // ft/s, running smoothed speed
   std::int64_t e = 0;         // lo lies in [t_e, t_(e+1)]
@@ -279,9 +285,13 @@ std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in,
           (hi - T(n - 1)) * 0.5 * (V(n - 1) + vHi);
     }
     // V' = I / W;  X += (t_q - t_(q-1)) (V' + V) / 2
-    const double Vn = I / window;
+    const double Vn = powerOfTwo ? I * inverseWindow : I / window;
     X += 0.5 * (T(q) - T(q - 1)) * (Vn + Vs);
-    pending.Push(ToSingle(X));
+    const auto x = static_cast<float>(X);
+    if (!std::isfinite(x)) {
+      ToSingle(X);  // raises the FloatError of a position beyond a single's range
+    }
+    pending.Push(x);
     Vs = Vn;
     pending.CommitBelow(e);  // no speed before e is read again
   }
