@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/large_array.h"
 #include "core/numbers.h"
 #include "files/names.h"
 
@@ -139,7 +140,7 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   std::vector<StepFiller> all;
   all.reserve(fillers.size() + 1);
   all.push_back(StepFiller{[&](const TimeHistory&, std::int64_t, std::int64_t, int n) {
-                             h.StepTimes.resize(static_cast<std::size_t>(steps));
+                             ResizeLarge(h.StepTimes, static_cast<std::size_t>(steps));
                              firstBadTime.assign(static_cast<std::size_t>(n), -1);
                            },
                            [&](int part, const StepBlock& b) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/large_array.h"
 
 namespace vrd {
 
@@ -38,7 +39,7 @@ StepFiller MakeFiller(TrackInputs& in, float W, std::optional<bool> positions) {
         // Only a pass over every step can feed the smoothing; any other leaves no inputs.
         in.Values.clear();
         if (first == 0 && last == h.Header.LastStep) {
-          in.Values.resize(static_cast<std::size_t>(last) + 1);
+          ResizeLarge(in.Values, static_cast<std::size_t>(last) + 1);
         }
       },
       [&in](int part, const StepBlock& b) {

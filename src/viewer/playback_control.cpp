@@ -166,7 +166,7 @@ void PlaybackTick(App& app) {
                              TiltRule::Playback, app.messages);
   app.P.PlaybackTimer().SetInterval(next.IntervalMs);
   app.Video.LastFrameTime = frame.T;
-  app.Video.Current = std::move(frame);
+  app.Video.Current = frame;
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
 }
 
