@@ -78,7 +78,7 @@ std::optional<float> ParseMultiplier(std::string_view text) {
 std::string MultiplierText(float multiplier) {
   // Two decimals where they say the whole value ("      1.00"); otherwise the shortest text
   // that reads back as the same single, so that OK on the unchanged text keeps the multiplier.
-  const std::string fixed = FormatFixed(multiplier, 10, 2);
+  std::string fixed = FormatFixed(multiplier, 10, 2);
   if (ParseMultiplier(fixed) == multiplier) {
     return fixed;
   }

@@ -201,7 +201,7 @@ std::vector<float> TwoArrayTrack(float W, TimeHistory& history, Messages& messag
     const double I =
         n == e + 1 ? (hi - lo) * 0.5 * (vLo + vHi)
                    : (T(e + 1) - lo) * 0.5 * (vLo + V(e + 1)) +
-                         (P[static_cast<std::size_t>(n - 1)] - P[static_cast<std::size_t>(e + 1)]) +
+                         (P[static_cast<std::size_t>(n) - 1] - P[static_cast<std::size_t>(e) + 1]) +
                          (hi - T(n - 1)) * 0.5 * (V(n - 1) + vHi);
     const double Vn = I / window;
     X += 0.5 * (T(q) - T(q - 1)) * (Vn + Vs);
