@@ -9,7 +9,7 @@
 #include "bench_common.h"
 #include "files/history.h"
 #include "video/frame.h"
-#include "video/playback.h"
+#include "video/track.h"
 
 namespace {
 

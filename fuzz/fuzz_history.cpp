@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string base = (scratch.Folder() / "H").string();
   fuzz::ViewerCommand(app, platform, [&] {
-    if (OpenHistory(app.History, base, app.messages) != OpenResult::Opened) {
+    // As the viewer opens it: one pass for the step times and the track's inputs.
+    if (OpenHistory(app.History, base, app.messages,
+                    {TrackFiller(app.Video.TrackPass, kTrackWindow)}) != OpenResult::Opened) {
       return;
     }
     ResetStepRange(app);

@@ -37,6 +37,7 @@ Json HistoryJson(const TimeHistory& h) {
   Json j = RecordJson(&h.Header, HistoryHeaderFields());
   j["BlocksPerStep"] = h.BlocksPerStep;
   j["StepCount"] = h.StepTimes.size();
+  j["PromisedSteps"] = h.PromisedSteps;
   j["FirstTime"] = h.StepTimes.front();
   j["LastTime"] = h.StepTimes.back();
   return j;
@@ -47,6 +48,7 @@ void PrintHistory(const TimeHistory& h) {
               HistoryHeaderFields());
   std::cout << "  BlocksPerStep = " << h.BlocksPerStep << "\n"
             << "  StepCount = " << h.StepTimes.size() << "\n"
+            << "  PromisedSteps = " << h.PromisedSteps << "\n"
             << "  FirstTime = " << Num(h.StepTimes.front()) << " s\n"
             << "  LastTime = " << Num(h.StepTimes.back()) << " s\n";
 }

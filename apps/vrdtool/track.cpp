@@ -2,12 +2,13 @@
 // beside the boat's actual position, for every step of a run's time history.
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common.h"
 #include "files/history.h"
 #include "files/names.h"
-#include "video/playback.h"
+#include "video/track.h"
 
 namespace vrd::tool {
 
@@ -26,7 +27,18 @@ void Track(const TrackOptions& o) {
   MessageLog& log = ToolLog();
   TimeHistory h;
   const std::string base = RunBase(o.file);
-  switch (OpenHistory(h, base, log.messages)) {
+  // One pass over the history: the step times, the track's inputs and every step's position.
+  TrackInputs inputs;
+  std::vector<float> x6;
+  const StepFiller positions{[&x6](const TimeHistory& hist, std::int64_t, std::int64_t, int) {
+                               x6.resize(static_cast<std::size_t>(hist.Header.LastStep) + 1);
+                             },
+                             [&x6](int, const StepBlock& b) {
+                               for (std::size_t i = 0; i < b.Count; ++i) {
+                                 x6[static_cast<std::size_t>(b.First) + i] = b.Value(i, 6);
+                               }
+                             }};
+  switch (OpenHistory(h, base, log.messages, {TrackFiller(inputs, o.window), positions})) {
     case OpenResult::Opened:
       break;
     case OpenResult::NoFile:
@@ -34,12 +46,7 @@ void Track(const TrackOptions& o) {
     case OpenResult::OldFormat:
       throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
   }
-  const std::vector<float> track = SmoothTrack(o.window, h, log.messages);
-  std::vector<float> x6(track.size());
-  ReadSteps(
-      h, 0, h.Header.LastStep,
-      [&](int jt, double, const float* v) { x6[static_cast<std::size_t>(jt)] = v[6]; },
-      log.messages);
+  const std::vector<float> track = FinishTrack(o.window, h, std::move(inputs), log.messages);
 
   if (o.json) {
     Json out = Json::object();

@@ -30,6 +30,27 @@ void Messages::Report(std::string_view kind, const std::string& text) {
   }
 }
 
+void Messages::ReportMore(std::string_view kind, std::uint64_t n) {
+  if (n == 0) {
+    return;
+  }
+  const std::string summary = std::string(kind) + " occurred " + GroupThousands(n) + " more times";
+  if (log_ != nullptr) {
+    log_->push_back(summary);
+  }
+  total_ += n;
+  if (depth_ == 0) {
+    Show(summary);
+    return;
+  }
+  // Within a command they join the count of their kind, which the summary at its end reports.
+  auto it = counts_.find(kind);
+  if (it == counts_.end()) {
+    it = counts_.emplace(std::string(kind), 0).first;
+  }
+  it->second += n;
+}
+
 void Messages::BeginCommand() {
   if (depth_++ == 0) {
     counts_.clear();

@@ -26,6 +26,11 @@ class Messages {
   // is attached; at most kBoxesPerKind of each kind are shown per command.
   void Report(std::string_view kind, const std::string& text);
   void Report(const std::string& text) { Report(text, text); }
+  // `n` further occurrences of `kind` whose texts were not kept: a pass over millions of steps
+  // keeps the first kBoxesPerKind texts, reports them, then counts the rest here. Within a
+  // command they join the count that the command's summary reports; outside a command, and in
+  // the log, they are one line "<kind> occurred N more times".
+  void ReportMore(std::string_view kind, std::uint64_t n);
 
   // A command (one Open, one scroll event, one timer tick) begins and ends. EndCommand shows,
   // for every kind that was cut short, "<kind> occurred N more times".

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/large_array.h"
+#include "core/numbers.h"
 #include "files/names.h"
 
 namespace vrd {
@@ -23,11 +25,6 @@ bool SeekTo(std::FILE* f, std::uint64_t offset) {
 #else
   return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
 #endif
-}
-
-std::uint64_t StepOffset(const TimeHistory& h, int jt) {
-  return (static_cast<std::uint64_t>(jt) * static_cast<std::uint64_t>(h.BlocksPerStep) + 1) *
-         kHistoryRecordSize;
 }
 
 void ReadAt(const TimeHistory& h, std::uint64_t offset, void* dst, std::size_t n) {
@@ -67,11 +64,17 @@ void Fail(TimeHistory& h, const std::string& fault) {
 
 }  // namespace
 
+std::uint64_t StepOffset(const TimeHistory& h, std::int64_t jt) {
+  return (static_cast<std::uint64_t>(jt) * static_cast<std::uint64_t>(h.BlocksPerStep) + 1) *
+         kHistoryRecordSize;
+}
+
 int BlocksPerStep(int lastValue) {
   return (lastValue + 4) / 16 + 1;
 }
 
-OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messages) {
+OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messages,
+                       const std::vector<StepFiller>& fillers, int parts) {
   CloseHistory(h);
   h.Path = ResolvePath(base + ".PTS");
   UniqueFile opened = TryOpenRegularFile(h.Path);
@@ -110,40 +113,64 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
     Fail(h, "Time history has no steps (LastStep " + std::to_string(header.LastStep) + ")");
   }
   h.BlocksPerStep = BlocksPerStep(header.LastValue);
-  // Check the size the header promises against the file before anything is allocated.
-  const std::uint64_t steps = static_cast<std::uint64_t>(header.LastStep) + 1;
+  // The size the header promises against the file, before anything is allocated: a run still
+  // being computed (or a copy cut short) shows the complete steps it holds; a file without one
+  // complete step has nothing to show.
+  const std::uint64_t promised = static_cast<std::uint64_t>(header.LastStep) + 1;
   const std::uint64_t stepBytes = static_cast<std::uint64_t>(h.BlocksPerStep) * kHistoryRecordSize;
   const std::uint64_t held = (size - kHistoryRecordSize) / stepBytes;
-  if (held < steps) {
-    Fail(h, "Time history header promises " + std::to_string(steps) + " steps, the file holds " +
-                std::to_string(held));
+  if (held == 0) {
+    Fail(h,
+         "Time history header promises " + std::to_string(promised) + " steps, the file holds 0");
   }
+  h.PromisedSteps = static_cast<std::int64_t>(promised);
+  if (held < promised) {
+    messages.Report(kShortHistory, FullPath(h.Path) + " holds " + GroupThousands(held) +
+                                       " of the " + GroupThousands(promised) + " " + kShortHistory +
+                                       "; showing those");
+    h.Header.LastStep = static_cast<std::int32_t>(held - 1);  // held < promised <= 2^31
+  }
+  const auto steps = static_cast<std::int64_t>(std::min(held, promised));
   h.HistoryBase = base;
 
-  // LoadStepTimes: the T of every step's first record, read in large blocks.
-  h.StepTimes.resize(steps);
-  const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
-  std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
-  if (!SeekTo(f, kHistoryRecordSize)) {
-    Fail(h, kReadBeyondEnd);
+  // LoadStepTimes: the T of every step's first record, in the same pass as the callers'
+  // fillers. A time that is not a number refuses the file rather than be shown as "nan": the
+  // labels, the track and the playback's pace are all made of step times.
+  std::vector<std::int64_t> firstBadTime;
+  std::vector<StepFiller> all;
+  all.reserve(fillers.size() + 1);
+  all.push_back(StepFiller{[&](const TimeHistory&, std::int64_t, std::int64_t, int n) {
+                             ResizeLarge(h.StepTimes, static_cast<std::size_t>(steps));
+                             firstBadTime.assign(static_cast<std::size_t>(n), -1);
+                           },
+                           [&](int part, const StepBlock& b) {
+                             double* out = h.StepTimes.data() + b.First;
+                             bool finite = true;
+                             for (std::size_t i = 0; i < b.Count; ++i) {
+                               out[i] = b.T(i);
+                               finite &= std::isfinite(out[i]);
+                             }
+                             std::int64_t& bad = firstBadTime[static_cast<std::size_t>(part)];
+                             if (!finite && bad < 0) {
+                               for (std::size_t i = 0; i < b.Count; ++i) {
+                                 if (!std::isfinite(out[i])) {
+                                   bad = b.First + static_cast<std::int64_t>(i);
+                                   break;
+                                 }
+                               }
+                             }
+                           }});
+  all.insert(all.end(), fillers.begin(), fillers.end());
+  try {
+    PassSteps(h, 0, steps - 1, all, parts);
+  } catch (const InOutError& e) {
+    Fail(h, e.Fault());
   }
-  for (std::uint64_t jt = 0; jt < steps;) {
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(stepsPerBlock, steps - jt));
-    if (std::fread(block.data(), 1, n * stepBytes, f) != n * stepBytes) {
-      Fail(h, kReadBeyondEnd);
+  for (const std::int64_t bad : firstBadTime) {
+    if (bad >= 0) {
+      const double T = h.StepTimes[static_cast<std::size_t>(bad)];
+      Fail(h, StepValueFault(static_cast<int>(bad), "T", T));
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      double& T = h.StepTimes[jt + i];
-      std::memcpy(&T, block.data() + i * stepBytes + offsetof(HistorySampleRecord, T),
-                  sizeof(double));
-      // The labels, the track and the playback's pace are all made of step times: a time that
-      // is not a number refuses the file rather than be shown as "nan".
-      if (!std::isfinite(T)) {
-        Fail(h, StepValueFault(static_cast<int>(jt + i), "T", T));
-      }
-    }
-    jt += n;
   }
   return OpenResult::Opened;
 }
@@ -172,15 +199,17 @@ void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Me
   if (!SeekTo(h.File.get(), StepOffset(h, first))) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
   }
-  for (int jt = first; jt <= last;) {
+  // 64-bit step counter: `last` may be INT_MAX, which an int counter could not pass.
+  for (std::int64_t jt = first; jt <= last;) {
     const std::size_t n =
         std::min<std::size_t>(stepsPerBlock, static_cast<std::size_t>(last - jt) + 1);
     if (std::fread(block.data(), 1, n * stepBytes, h.File.get()) != n * stepBytes) {
       throw InOutError(kReadBeyondEnd, h.Path.string());
     }
     for (std::size_t i = 0; i < n; ++i, ++jt) {
-      const double t = DecodeStep(h, block.data() + i * stepBytes, jt, values, messages);
-      visit(jt, t, values);
+      const int step = static_cast<int>(jt);
+      const double t = DecodeStep(h, block.data() + i * stepBytes, step, values, messages);
+      visit(step, t, values);
     }
   }
 }
@@ -198,6 +227,7 @@ void RequireFiniteStepValue(const TimeHistory& h, int jt, const std::string& fie
 
 void CloseHistory(TimeHistory& h) {
   h.File.reset();
+  h.PromisedSteps = 0;
   h.StepTimes = {};
   h.HistoryOpen = false;
 }

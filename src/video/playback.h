@@ -1,21 +1,10 @@
-// The arithmetic of playback: the smoothed track the camera follows and the choice of the next
-// step at a timer tick.
+// The arithmetic of playback: the choice of the next step at a timer tick (the smoothed track
+// the camera follows is in track.h).
 #pragma once
 
 #include <vector>
 
-#include "core/messages.h"
-#include "files/history.h"
-
 namespace vrd {
-
-// The smoothed horizontal position of the boat for every step (ft), with a moving-average
-// window of W seconds. Reads every step of the open history once (in large blocks), and the
-// steps after the last full window once more; linear in the number of steps. Its searches stop
-// at LastStep whatever the stored times do. Throws InOutError when no history is open or a
-// position or speed it reads is not a number (StepValueFault), FloatError when the smoothed
-// position overflows.
-std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages);
 
 struct StepChoice {
   bool AtEnd = false;  // the last step has been prepared already: the run ends, nothing drawn

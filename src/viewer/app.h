@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "sea/sea.h"
 #include "video/frame.h"
+#include "video/track.h"
 
 namespace vrd {
 
@@ -35,6 +36,7 @@ struct ViewerState {
 
 // The video window's own state.
 struct VideoState {
+  TrackInputs TrackPass;         // the smoothing's inputs from the open's pass, until set-up
   std::vector<float> TrackX;     // ft, smoothed track per step (while the video is set up)
   Frame Current;                 // the frame last built (drawn, or prepared for the next tick)
   double LastFrameTime = 0;      // s, time of the step last drawn or prepared
@@ -65,6 +67,7 @@ struct App {
   TimeHistory History;
   ViewerState State;
   VideoState Video;
+  std::string RunFile;                        // the run file chosen last (File > Reload opens it)
   std::string RunBaseText;                    // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished

@@ -38,6 +38,7 @@ struct MenuCommand {
 inline constexpr std::array kMenuCommands{
     MenuCommand{"Open2", OpenRun},                // File > Open
     MenuCommand{"ExportVideo1", ExportVideo},     // File > Export Video...
+    MenuCommand{"Reload1", ReloadRun},            // File > Reload (F5)
     MenuCommand{"Quit1", Quit},                   // File > Quit
     MenuCommand{"Go", Go},                        // Go
     MenuCommand{"Stop1", Stop},                   // Stop

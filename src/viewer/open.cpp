@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/regular_file.h"
@@ -79,6 +82,47 @@ void OpenRunFile(App& app, const std::string& file) {
     app.messages.Report(kNotRunFile, FullPath(file) + "\n" + kNotRunFile);
     return;
   }
+  OpenChosenRun(app, file);
+}
+
+int StepAtTime(const std::vector<double>& times, int jt, double t) {
+  if (jt >= 0 && static_cast<std::size_t>(jt) < times.size() &&
+      times[static_cast<std::size_t>(jt)] == t) {
+    return jt;
+  }
+  // The times need not rise, so every step is looked at: a few milliseconds at ten million.
+  int best = 0;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double distance = std::abs(times[i] - t);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+void ReloadRun(App& app) {
+  if (app.RunFile.empty()) {
+    return;  // no run has been chosen yet
+  }
+  const bool shown = app.History.HistoryOpen && !app.History.StepTimes.empty();
+  const int jt = app.State.CurrentJT;
+  const double t = shown ? app.History.StepTimes[static_cast<std::size_t>(
+                               std::clamp<std::int64_t>(jt, 0, app.History.Header.LastStep))]
+                         : 0.0;
+  OpenChosenRun(app, app.RunFile);
+  if (!shown || !app.History.HistoryOpen) {
+    return;
+  }
+  const int again = StepAtTime(app.History.StepTimes, jt, t);
+  app.P.Main().SetTimeBarPosition(again);
+  SeekToStep(app, again);
+}
+
+void OpenChosenRun(App& app, const std::string& file) {
+  app.RunFile = file;
 
   if (app.State.VideoReady) {
     CloseVideo(app);
@@ -100,7 +144,15 @@ void OpenRunFile(App& app, const std::string& file) {
     return;
   }
 
-  switch (OpenHistory(app.History, app.RunBaseText, app.messages)) {
+  // One pass over the history fills the step times and the smoothed track's inputs. Those are
+  // kept only until the video is set up, and let go however the open ends.
+  app.Video.TrackPass = {};
+  struct ReleaseTrackPass {
+    VideoState& video;
+    ~ReleaseTrackPass() { video.TrackPass = {}; }
+  } release{app.Video};
+  switch (OpenHistory(app.History, app.RunBaseText, app.messages,
+                      {TrackFiller(app.Video.TrackPass, kTrackWindow)})) {
     case OpenResult::Opened:
       ResetStepRange(app);
       app.P.Main().SetCaption("PTHView -- " + app.History.HistoryBase);

@@ -26,6 +26,9 @@ void OpenRun(App& app);
 // picked from the recent runs): a name that is not a run file is refused with a message naming
 // it, and the run shown stays as it was.
 void OpenRunFile(App& app, const std::string& file);
+// The open itself, once a run file (a .VRD name) has been chosen: closes the run shown, opens
+// the chosen one and remembers it among the recent runs when it opened.
+void OpenChosenRun(App& app, const std::string& file);
 
 // How many runs File > Open Recent lists.
 inline constexpr std::size_t kRecentRuns = 8;
@@ -35,6 +38,13 @@ void RememberRun(App& app, const std::string& file);
 // Shows the stored recent runs in File > Open Recent, each greyed out when it is no longer a
 // file.
 void ShowRecentRuns(App& app);
+// File > Reload (F5): opens the run last chosen again, so that a history still being written
+// shows the steps it has gained, and shows the step at the time that was shown (the same step
+// while it keeps its time, otherwise the step nearest that time). Nothing without a run.
+void ReloadRun(App& app);
+// The step of `times` to show again after a reload: `jt` when it still has time `t`, else the
+// first step nearest to `t` (0 when no time is comparable).
+int StepAtTime(const std::vector<double>& times, int jt, double t);
 // True for a name whose extension is .VRD in any case.
 bool IsRunFileName(const std::string& path);
 // Caption, labels and case box of a viewer with no run loaded.

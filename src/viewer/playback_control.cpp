@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "video/playback.h"
 #include "video/render.h"
+#include "video/track.h"
 #include "viewer/open.h"
 #include "viewer/time_nav.h"
 
@@ -33,7 +34,9 @@ void SetUpVideo(App& app) {
   app.P.SetCursor(Cursor::Busy);
   auto& video = app.P.Video();
   video.CreateFrame();
-  app.Video.TrackX = SmoothTrack(kTrackWindow, app.History, app.messages);
+  // The open's pass over the history has gathered the smoothing's inputs.
+  app.Video.TrackX =
+      FinishTrack(kTrackWindow, app.History, std::move(app.Video.TrackPass), app.messages);
   app.State.VideoReady = true;
   video.Show();
   app.P.SetCursor(Cursor::Normal);
@@ -50,6 +53,7 @@ void CloseVideo(App& app) {
   video.Hide();
   app.State.VideoReady = false;
   app.Video.TrackX = {};
+  app.Video.TrackPass = {};
 }
 
 void DrawStep(App& app, int jt) {

@@ -25,6 +25,28 @@ TEST(Messages, StormIsCutToThreeBoxesAndASummary) {
   EXPECT_EQ(log.size(), 1000001u);
 }
 
+// Occurrences counted without their texts join the command's summary; outside a command, and
+// in the log, they are one line.
+TEST(Messages, OccurrencesWithoutTextsJoinTheSummary) {
+  std::vector<std::string> shown, log;
+  Messages m([&](const std::string& t) { shown.push_back(t); });
+  m.AttachLog(&log);
+  {
+    CommandScope command(m);
+    for (int i = 0; i < 3; ++i) {
+      m.Report("PTH JT ERROR!", "PTH JT ERROR!" + std::to_string(i) + " 1");
+    }
+    m.ReportMore("PTH JT ERROR!", 1234567);
+    m.ReportMore("PTH JT ERROR!", 0);
+    EXPECT_EQ(m.CountThisCommand(), 1234570u);
+  }
+  EXPECT_EQ(shown.back(), "PTH JT ERROR! occurred 1,234,567 more times");
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_EQ(log.back(), "PTH JT ERROR! occurred 1,234,567 more times");
+  m.ReportMore("PTH JT ERROR!", 2);
+  EXPECT_EQ(shown.back(), "PTH JT ERROR! occurred 2 more times");
+}
+
 TEST(Messages, CountsStartAfreshForEachCommandAndNestedScopesCountAsOne) {
   std::vector<std::string> shown;
   Messages m([&](const std::string& t) { shown.push_back(t); });

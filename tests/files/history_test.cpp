@@ -138,8 +138,8 @@ TEST(History, RefusedHeaders) {
       {"LastValue -1", 0, -1, 1, 0, "LastValue -1 is outside 0..109"},
       {"LastValue 32767", 0, 32767, 1, 0, "LastValue 32767"},
       {"LastStep -1", -1, 11, 0, 0, "has no steps"},
-      {"LastStep huge", 2147483647, 11, 3, 0, "promises 2147483648 steps, the file holds 3"},
-      {"last step cut", 2, 11, 3, 64 + 64 * 3 - 1, "promises 3 steps, the file holds 2"},
+      {"no complete step", 2, 11, 3, 64 + 63, "promises 3 steps, the file holds 0"},
+      {"header only", 2147483647, 11, 0, 0, "promises 2147483648 steps, the file holds 0"},
       {"header cut", 0, 11, 1, 63, "shorter than its 64-byte header"},
   };
   for (const auto& c : cases) {
@@ -163,6 +163,49 @@ TEST(History, RefusedHeaders) {
     EXPECT_FALSE(h.HistoryOpen);
     EXPECT_FALSE(h.File);
     EXPECT_TRUE(h.StepTimes.empty());
+  }
+}
+
+// A run still being computed, or a copy cut short: the file holds fewer complete steps than its
+// header promises. It opens with the steps it holds, after one message naming the file and both
+// counts, and nothing is allocated for the steps it does not hold.
+TEST(History, ShortHistoryOpensWithTheCompleteStepsItHolds) {
+  const struct {
+    const char* name;
+    int lastStep;  // as the header says
+    int lastValue;
+    int stepsWritten;
+    std::size_t truncateTo;  // 0: as written
+    int held;
+    const char* counts;
+  } cases[] = {
+      {"last step cut", 2, 11, 3, 64 + 64 * 3 - 1, 2, "holds 2 of the 3 steps"},
+      {"thousands", 3000, 11, 1500, 0, 1500, "holds 1,500 of the 3,001 steps"},
+      {"cut in a later record", 9, 27, 4, 64 + 128 * 4 + 64, 4, "holds 4 of the 10 steps"},
+      {"LastStep huge", 2147483647, 11, 3, 0, 3, "holds 3 of the 2,147,483,648 steps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test::WriteHistory(dir / "H.PTS", test::MakeHeader(c.lastStep, c.lastValue),
+                       test::SteadySteps(c.stepsWritten, 0.1));
+    if (c.truncateTo != 0) {
+      std::filesystem::resize_file(dir / "H.PTS", c.truncateTo);
+    }
+    Collect col;
+    TimeHistory h;
+    ASSERT_EQ(OpenHistory(h, (dir / "H").string(), col.messages), OpenResult::Opened);
+    EXPECT_EQ(col.shown, std::vector<std::string>{FullPath(dir / "H.PTS") + " " + c.counts +
+                                                  " its header promises; showing those"});
+    EXPECT_EQ(std::int32_t{h.Header.LastStep}, c.held - 1);
+    EXPECT_EQ(h.PromisedSteps, std::int64_t{c.lastStep} + 1);
+    ASSERT_EQ(h.StepTimes.size(), static_cast<std::size_t>(c.held));
+    EXPECT_EQ(h.StepTimes.capacity(), h.StepTimes.size());
+    EXPECT_DOUBLE_EQ(h.StepTimes.back(), 0.1 * (c.held - 1));
+    float values[kValuesPerStep];
+    EXPECT_DOUBLE_EQ(ReadStep(h, c.held - 1, values, col.messages), 0.1 * (c.held - 1));
+    EXPECT_THROW(ReadStep(h, c.held, values, col.messages), InOutError);
+    EXPECT_EQ(col.shown.size(), 1u);
   }
 }
 

@@ -15,7 +15,7 @@
 #include "support/fixtures.h"
 #include "support/tables.h"
 #include "video/frame.h"
-#include "video/playback.h"
+#include "video/track.h"
 
 namespace vrd {
 namespace {

@@ -147,10 +147,11 @@ const Hostile kHostile[] = {
      "shorter than its 64-byte header"},
     {"HistoryHeaderOnly", [](const RunFiles& r) { r.Truncate(r.Pts(), 64); },
      "promises 40 steps, the file holds 0"},
+    // A history cut short shows the complete steps it holds, after one message.
     {"HistoryCutInAStep", [](const RunFiles& r) { r.Truncate(r.Pts(), 64 + 20 * 64 + 30); },
-     "promises 40 steps, the file holds 20"},
+     "R1.PTS holds 20 of the 40 steps its header promises; showing those"},
     {"HistoryLastStepCut", [](const RunFiles& r) { r.Truncate(r.Pts(), 64 + 40 * 64 - 1); },
-     "promises 40 steps, the file holds 39"},
+     "R1.PTS holds 39 of the 40 steps its header promises; showing those"},
     {"TableEmpty", [](const RunFiles& r) { r.SplineHull(""); }, "Offset table has 0 points"},
     {"TableCutInALine",
      [](const RunFiles& r) {
@@ -243,7 +244,7 @@ const Hostile kHostile[] = {
     // Step counts and value counts that the file cannot hold.
     {"LastStepMaxWithAShortFile",
      [](const RunFiles& r) { r.Patch(r.Pts(), offsetof(HistoryHeader, LastStep), 2147483647); },
-     "promises 2147483648 steps, the file holds 40"},
+     "R1.PTS holds 40 of the 2,147,483,648 steps its header promises; showing those"},
     {"LastStepNegative",
      [](const RunFiles& r) { r.Patch(r.Pts(), offsetof(HistoryHeader, LastStep), -5); },
      "has no steps (LastStep -5)"},

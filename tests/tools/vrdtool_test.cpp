@@ -82,6 +82,23 @@ TEST_F(VrdTool, InfoJsonReadsBackTheStoredValues) {
   EXPECT_EQ(j["HistoryHeader"]["StepCount"], 20);
   EXPECT_EQ(j["HistoryHeader"]["BlocksPerStep"], 1);
   EXPECT_DOUBLE_EQ(j["HistoryHeader"]["LastTime"].get<double>(), 1.9);
+  EXPECT_EQ(j["HistoryHeader"]["PromisedSteps"], 20);
+}
+
+// A history cut short: the steps it holds, the steps its header promises, and the message.
+TEST_F(VrdTool, InfoOfAHistoryCutShort) {
+  test::WriteHistory(dir / "R1.PTS", test::MakeHeader(2999, 11, 0.0, 299.9),
+                     test::SteadySteps(1500, 0.1));
+  const Result r = RunTool("info --json " + Q(dir / "R1.PTS"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["HistoryHeader"]["StepCount"], 1500);
+  EXPECT_EQ(j["HistoryHeader"]["PromisedSteps"], 3000);
+  EXPECT_EQ(j["HistoryHeader"]["LastStep"], 1499);
+  ASSERT_EQ(j["messages"].size(), 1u);
+  EXPECT_NE(j["messages"][0].get<std::string>().find(
+                "R1.PTS holds 1,500 of the 3,000 steps its header promises; showing those"),
+            std::string::npos);
 }
 
 // On a comma-decimal desktop too (the picture's Qt application adopts its locale).

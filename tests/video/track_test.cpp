@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "video/playback.h"
+#include "video/track.h"
 
 namespace vrd {
 namespace {
@@ -146,6 +146,154 @@ TEST(SmoothTrack, TimesThatDoNotRiseStayWithinTheTable) {
   Track flat(
       300, [](int) { return 1.0; }, [](double) { return 5.0; }, [](double) { return 0.0; });
   EXPECT_EQ(flat.Smooth(0, 20), flat.x);
+}
+
+// The smoothing as it was written before the one-pass open, with a whole-run array of speeds
+// and of the speed's integral P: the reference the in-place smoothing must match bit for bit.
+std::vector<float> TwoArrayTrack(float W, TimeHistory& history, Messages& messages) {
+  const int last = history.Header.LastStep;
+  const std::vector<double>& t = history.StepTimes;
+  std::vector<float> x(t.size()), speed(t.size());
+  ReadSteps(
+      history, 0, last,
+      [&](int jt, double, const float* v) {
+        x[static_cast<std::size_t>(jt)] = v[6];
+        speed[static_cast<std::size_t>(jt)] = v[7];
+      },
+      messages);
+  const double window = W, halfW = 0.5 * window;
+  const double t0 = history.Header.StartTime, tEnd = TrackEndTime(history);
+  if (!(t0 + window <= tEnd) || last < 1) {
+    return x;
+  }
+  auto T = [&](int i) { return t[static_cast<std::size_t>(i)]; };
+  auto V = [&](int i) { return static_cast<double>(speed[static_cast<std::size_t>(i)]); };
+  auto Lerp = [](double ta, double va, double tb, double vb, double tt) {
+    const double span = tb - ta;
+    return span != 0.0 ? va + (tt - ta) / span * (vb - va) : va;
+  };
+  int j = 1;
+  while (j < last && !(T(j) >= t0 + halfW)) {
+    ++j;
+  }
+  std::vector<float> track(x.begin(), x.begin() + j + 1);
+  track.resize(t.size());
+  std::vector<double> P(t.size());
+  for (std::size_t i = 0; i + 1 < P.size(); ++i) {
+    P[i + 1] = P[i] + 0.5 * (t[i + 1] - t[i]) * (speed[i] + static_cast<double>(speed[i + 1]));
+  }
+  double X = track[static_cast<std::size_t>(j)], Vs = V(j);
+  int e = 0, n = 0, q = j + 1;
+  for (; q <= last; ++q) {
+    const double lo = T(q) - halfW, hi = T(q) + halfW;
+    if (hi > tEnd) {
+      break;
+    }
+    while (e + 1 < last && T(e + 1) < lo) {
+      ++e;
+    }
+    while (n < last && T(n) < hi) {
+      ++n;
+    }
+    n = std::max(n, e + 1);
+    const double vLo = Lerp(T(e), V(e), T(e + 1), V(e + 1), lo);
+    const double vHi = Lerp(T(n - 1), V(n - 1), T(n), V(n), hi);
+    const double I =
+        n == e + 1 ? (hi - lo) * 0.5 * (vLo + vHi)
+                   : (T(e + 1) - lo) * 0.5 * (vLo + V(e + 1)) +
+                         (P[static_cast<std::size_t>(n) - 1] - P[static_cast<std::size_t>(e) + 1]) +
+                         (hi - T(n - 1)) * 0.5 * (V(n - 1) + vHi);
+    const double Vn = I / window;
+    X += 0.5 * (T(q) - T(q - 1)) * (Vn + Vs);
+    track[static_cast<std::size_t>(q)] = static_cast<float>(X);
+    Vs = Vn;
+  }
+  const double d = q <= last ? X - static_cast<double>(x[static_cast<std::size_t>(q)]) : 0.0;
+  for (int k = q; k <= last; ++k) {
+    track[static_cast<std::size_t>(k)] = static_cast<float>(x[static_cast<std::size_t>(k)] + d);
+  }
+  return track;
+}
+
+// The open's one pass (over 1, 2 or 3 parts) and the in-place smoothing give the StepTimes and
+// TrackX of the reference, bit for bit, on surging, irregular, short and disordered runs.
+TEST(SmoothTrack, OnePassOpenMatchesTheTwoArrayReference) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double w = std::numbers::pi / 8;
+  auto surge = [w](double t) { return 20 + 2 * std::sin(w * (t - 4)); };
+  auto surgeX = [w](double t) { return 20 * t - (2 / w) * std::cos(w * (t - 4)); };
+  // Times 0.01 s apart give the same dt for every step; these give a different one each.
+  auto irregular = [](int i) { return i * 0.01 + 0.004 * std::sin(i * 1.7); };
+  struct Case {
+    const char* name;
+    int n;
+    std::function<double(int)> time;
+    double end;  // header EndTime; NaN: the last step's time
+  };
+  const Case cases[] = {
+      {"surging", 3001, Hundredths, nan},
+      {"irregular steps", 3001, irregular, nan},
+      {"short run", 700, Hundredths, nan},
+      {"all at 0", 2001, [](int) { return 0.0; }, 20},
+      {"falling", 2001, [](int i) { return 20 - i * 0.01; }, 20},
+      {"each time twice", 2001, [](int i) { return std::floor(i * 0.5) * 0.02; }, 20},
+      {"jumping back", 2001, [](int i) { return i < 900 ? i * 0.01 : i * 0.01 - 4; }, 20},
+      {"end far beyond the last step", 2001, Hundredths, 1e9},
+      {"end not a number", 2001, Hundredths, std::nan("1")},
+      {"long window of many steps", 20001, [](int i) { return i * 0.001; }, nan},
+  };
+  for (const Case& c : cases) {
+    Track run(c.n, c.time, surgeX, surge);
+    const double end =
+        std::isnan(c.end) && c.name != std::string("end not a number") ? run.steps.back().t : c.end;
+    test::WriteHistory(run.dir / "R.PTS", test::MakeHeader(c.n - 1, 11, 0, end), run.steps);
+    TimeHistory reference;
+    ASSERT_EQ(OpenHistory(reference, (run.dir / "R").string(), run.messages), OpenResult::Opened);
+    const std::vector<float> expected = TwoArrayTrack(8.0f, reference, run.messages);
+    for (const int parts : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(parts) + " parts");
+      TimeHistory h;
+      TrackInputs inputs;
+      ASSERT_EQ(OpenHistory(h, (run.dir / "R").string(), run.messages, {TrackFiller(inputs, 8.0f)},
+                            parts),
+                OpenResult::Opened);
+      EXPECT_EQ(h.StepTimes, reference.StepTimes);
+      EXPECT_EQ(FinishTrack(8.0f, h, std::move(inputs), run.messages), expected);
+    }
+    EXPECT_EQ(SmoothTrack(8.0f, reference, run.messages), expected);
+  }
+}
+
+// A history cut short (a run still being computed) is smoothed as the run of the steps it
+// holds: its windows end at its last step, not at the header's EndTime.
+TEST(SmoothTrack, ShortHistoryEndsAtItsLastStep) {
+  const double w = std::numbers::pi / 8;
+  Track run(
+      3001, Hundredths, [w](double t) { return 20 * t - (2 / w) * std::cos(w * (t - 4)); },
+      [w](double t) { return 20 + 2 * std::sin(w * (t - 4)); });
+  // The whole run promised to 30 s; the file holds the steps to 17.5 s.
+  const std::vector<test::Step> held(run.steps.begin(), run.steps.begin() + 1751);
+  test::WriteHistory(run.dir / "CUT.PTS", test::MakeHeader(3000, 11, 0, 30), held);
+  test::WriteHistory(run.dir / "WHOLE.PTS", test::MakeHeader(1750, 11, 0, 17.5), held);
+  TimeHistory cut, whole;
+  TrackInputs inputs;
+  ASSERT_EQ(OpenHistory(cut, (run.dir / "CUT").string(), run.messages, {TrackFiller(inputs, 8.0f)}),
+            OpenResult::Opened);
+  ASSERT_EQ(OpenHistory(whole, (run.dir / "WHOLE").string(), run.messages), OpenResult::Opened);
+  EXPECT_EQ(TrackEndTime(cut), 17.5);
+  EXPECT_EQ(inputs.Values.size(), 1751u);  // nothing for the steps the file does not hold
+  const auto track = FinishTrack(8.0f, cut, std::move(inputs), run.messages);
+  EXPECT_EQ(track, SmoothTrack(8.0f, whole, run.messages));
+  // Cut within the first window: the positions, as for any run shorter than the window.
+  test::WriteHistory(run.dir / "EARLY.PTS", test::MakeHeader(3000, 11, 0, 30),
+                     std::vector<test::Step>(run.steps.begin(), run.steps.begin() + 500));
+  TimeHistory early;
+  TrackInputs earlyInputs;
+  ASSERT_EQ(OpenHistory(early, (run.dir / "EARLY").string(), run.messages,
+                        {TrackFiller(earlyInputs, 8.0f)}),
+            OpenResult::Opened);
+  EXPECT_EQ(FinishTrack(8.0f, early, std::move(earlyInputs), run.messages),
+            std::vector<float>(run.x.begin(), run.x.begin() + 500));
 }
 
 }  // namespace

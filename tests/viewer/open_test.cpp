@@ -2,9 +2,12 @@
 // early.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
+#include "core/regular_file.h"
 #include "files/data_files.h"
+#include "viewer/open.h"
 #include "viewer/time_nav.h"
 #include "viewer_fixture.h"
 
@@ -277,6 +280,100 @@ TEST_F(ViewerTest, JtMismatchStormDuringOpenPutsUpFourBoxes) {
   EXPECT_EQ(platform.messages[0], "PTH JT ERROR!7 0");
   EXPECT_EQ(platform.messages[3], "PTH JT ERROR! occurred 999 more times");
   EXPECT_TRUE(app.State.VideoReady);
+}
+
+// A run still being computed: its history promises 3,001 steps and holds fewer. It opens with
+// the steps it holds after one message, and File > Reload follows it as it grows, staying at
+// the step shown.
+TEST_F(ViewerTest, ReloadFollowsAGrowingHistoryAtTheStepShown) {
+  const auto all = test::SteadySteps(3001, 0.01);
+  const auto vrd =
+      test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(), all);
+  const auto pts = dir / "R1.PTS";
+  auto writeHeld = [&](int held) {
+    test::WriteHistory(pts, test::MakeHeader(3000, 11, 0.0, 30.0),
+                       std::vector<test::Step>(all.begin(), all.begin() + held));
+  };
+  writeHeld(1500);
+  Open(vrd);
+  EXPECT_EQ(platform.messages,
+            std::vector<std::string>{FullPath(pts) + " holds 1,500 of the 3,001 steps its "
+                                                     "header promises; showing those"});
+  ASSERT_TRUE(app.State.VideoReady);
+  EXPECT_EQ(platform.main.maximum, 1499);
+  EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=1499");
+  platform.main.onTimeBarScroll(1200);
+
+  for (const int held : {2500, 3001}) {
+    SCOPED_TRACE(held);
+    writeHeld(held);
+    platform.messages.clear();
+    const auto asked = platform.runFiles.size();
+    platform.main.Choose("Reload1");
+    EXPECT_EQ(platform.runFiles.size(), asked);  // no dialog: the same run again
+    if (held < 3001) {
+      EXPECT_EQ(platform.messages,
+                std::vector<std::string>{FullPath(pts) + " holds 2,500 of the 3,001 steps its "
+                                                         "header promises; showing those"});
+    } else {
+      EXPECT_TRUE(platform.messages.empty());
+    }
+    ASSERT_TRUE(app.State.VideoReady);
+    EXPECT_EQ(platform.main.maximum, held - 1);
+    EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=" + std::to_string(held - 1));
+    EXPECT_EQ(app.Video.TrackX.size(), static_cast<std::size_t>(held));
+    EXPECT_EQ(app.State.CurrentJT, 1200);
+    EXPECT_EQ(platform.main.position, 1200);
+    EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =   12.000000");
+    EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=1200");
+    EXPECT_EQ(app.Video.Current.JT, 1200);  // the frame on screen is that step's
+    EXPECT_EQ(ShownText(), "   12.000000       11.86kt       0.000g");
+    EXPECT_EQ(platform.cursor, Cursor::Normal);
+  }
+}
+
+// A run written again with other steps: the reload shows the step nearest the time shown.
+TEST_F(ViewerTest, ReloadOfARewrittenRunShowsTheStepNearestTheTimeShown) {
+  const auto vrd = OpenSample(test::SteadySteps(100, 0.1));
+  platform.main.onTimeBarScroll(37);
+  test::WriteHistory(dir / "R1.PTS", test::MakeHeader(199, 11, 0.0, 9.95),
+                     test::SteadySteps(200, 0.05));
+  platform.main.Choose("Reload1");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(app.State.CurrentJT, 74);
+  EXPECT_EQ(platform.main.position, 74);
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=74");
+  // Shorter than the step shown: the nearest is its last step.
+  test::WriteHistory(dir / "R1.PTS", test::MakeHeader(9, 11, 0.0, 0.45),
+                     test::SteadySteps(10, 0.05));
+  platform.main.Choose("Reload1");
+  EXPECT_EQ(app.State.CurrentJT, 9);
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=9");
+}
+
+TEST_F(ViewerTest, ReloadWithoutARunDoesNothing) {
+  platform.main.Choose("Reload1");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_FALSE(app.State.VideoReady);
+  EXPECT_FALSE(app.History.HistoryOpen);
+}
+
+TEST(StepAtTime, SameStepWhileItKeepsItsTimeElseTheFirstNearest) {
+  const std::vector<double> times = {0.0, 0.5, 1.0, 1.0, 2.0};
+  const struct {
+    int jt;
+    double t;
+    int expected;
+  } cases[] = {
+      {3, 1.0, 3},                         // unchanged
+      {1, 1.0, 2},                         // its time moved: the first step at that time
+      {9, 1.9, 4},                         // beyond the steps there are
+      {0, 0.74, 1},                        // nearest
+      {0, -5, 0},   {2, std::nan(""), 0},  // no time compares
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StepAtTime(times, c.jt, c.t), c.expected) << c.jt << " " << c.t;
+  }
 }
 
 }  // namespace

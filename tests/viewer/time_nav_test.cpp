@@ -27,6 +27,7 @@ TEST_F(ViewerTest, StrideAndPageStep) {
                {100000, 10, 200},
                {330000, 11, 220},
                {640000, 20, 400},
+               {9999999, 312, 6240},
                {2147483647, 67108, 32767}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lastStep);

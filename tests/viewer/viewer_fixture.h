@@ -27,7 +27,7 @@ class ViewerTest : public ::testing::Test {
   // Writes a run over the sample boat with `steps` and opens it.
   std::filesystem::path OpenSample(const std::vector<Step>& steps, RunParams run = SampleRun(),
                                    BoatRecord boat = SampleBoat(), const std::string& name = "R1") {
-    const auto vrd = WriteRunFiles(dir.Path(), name, run, boat, steps);
+    auto vrd = WriteRunFiles(dir.Path(), name, run, boat, steps);
     Open(vrd);
     return vrd;
   }

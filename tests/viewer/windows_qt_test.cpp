@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +43,20 @@ TEST(QtWindows, TheVideoIsAToolWindowOfTheMainWindowNotAboveOtherPrograms) {
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(p.VideoQt().parentWidget(), &p.MainQt());
+}
+
+// Every command of the viewer's table is a menu item under its object name; File > Reload
+// answers F5 and reports its own object name.
+TEST(QtWindows, FileMenuHasReloadOnF5) {
+  QtPlatform p;
+  QAction* reload = p.MainQt().Action("Reload1");
+  ASSERT_NE(reload, nullptr);
+  EXPECT_EQ(reload->text(), "Reload");
+  EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::Key_F5));
+  std::string chosen;
+  p.Main().onCommand = [&chosen](const std::string& name) { chosen = name; };
+  reload->trigger();
+  EXPECT_EQ(chosen, "Reload1");
 }
 
 TEST(QtWindows, DialogsOpenOverTheVideoWindowWhileItIsShown) {

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,6 +100,7 @@ QtMainWindow::QtMainWindow() {
   QMenu* file = menu->addMenu("&File");
   AddCommand(file, "Open", "Open2");
   AddCommand(file, "Export Video...", "ExportVideo1");
+  AddCommand(file, "Reload", "Reload1")->setShortcut(QKeySequence(Qt::Key_F5));
   recent_ = file->addMenu("Open Recent");
   recent_->setObjectName("OpenRecent1");
   recent_->setEnabled(false);

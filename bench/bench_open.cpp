@@ -1,0 +1,178 @@
+// Opening a long run as the viewer does (run file, boat, the history's one pass, hull, sea,
+// smoothed track and the first frame), at 1,000,000 and 10,000,000 steps, each beside a plain
+// sequential read of the same time history; the smoothing alone; and the open's peak memory
+// above the process's baseline beside its budget of 16 MB + 12 bytes per step.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "bench_common.h"
+#include "files/history.h"
+#include "platform/headless/headless.h"
+#include "support/fixtures.h"
+#include "video/track.h"
+#include "viewer/app.h"
+#include "viewer/open.h"
+#include "viewer/playback_control.h"
+
+namespace {
+
+// A run of `steps` steps 0.01 s apart of the sample boat surging about 20 ft/s, written once
+// into the scratch folder (the 10,000,000-step history is 640 MB; it is removed at exit).
+const std::filesystem::path& LongRun(int steps) {
+  static std::map<int, std::filesystem::path> runs;
+  auto it = runs.find(steps);
+  if (it == runs.end()) {
+    const auto dir = vrd::bench::Scratch("run" + std::to_string(steps));
+    std::filesystem::create_directories(dir);
+    const auto vrd =
+        vrd::test::WriteRunFiles(dir, "LONG", vrd::test::SampleRun(), vrd::test::SampleBoat(),
+                                 vrd::test::SteadySteps(2, 0.01));
+    vrd::bench::WriteHistory(dir / "LONG.PTS", steps, [](double t, float* values) {
+      values[6] = static_cast<float>(20 * t - 16 * std::cos(t / 8));
+      values[7] = static_cast<float>(20 + 2 * std::sin(t / 8));
+      values[8] = 2000.0f;
+    });
+    it = runs.emplace(steps, vrd).first;
+  }
+  return it->second;
+}
+
+std::filesystem::path HistoryOf(const std::filesystem::path& vrd) {
+  return vrd.parent_path() / "LONG.PTS";
+}
+
+// The peak resident memory of one open of `vrd` above the program's baseline, in MiB: measured
+// in a child process forked before anything else has allocated (so no memory freed by an earlier
+// open is reused unseen), whose high-water mark is set back to what is resident at the start
+// (Linux: "5" into clear_refs).
+double OpenPeakMiB(const std::filesystem::path& vrd) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    return -1;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double baseline = vrd::bench::StatusMiB("VmRSS");
+    double peak = -1;
+    {
+      vrd::platform::HeadlessPlatform platform;
+      vrd::App app(platform);
+      platform.runFiles.push_back(vrd.string());
+      vrd::OpenRun(app);
+      if (app.State.VideoReady) {
+        peak = vrd::bench::StatusMiB("VmHWM") - baseline;
+      }
+    }
+    const ssize_t written = ::write(fds[1], &peak, sizeof peak);
+    ::_exit(written == sizeof peak ? 0 : 1);
+  }
+  ::close(fds[1]);
+  double peak = -1;
+  if (child < 0 || ::read(fds[0], &peak, sizeof peak) != sizeof peak) {
+    peak = -1;
+  }
+  ::close(fds[0]);
+  if (child > 0) {
+    ::waitpid(child, nullptr, 0);
+  }
+  return peak;
+}
+
+std::map<std::int64_t, double>& PeakMiB() {
+  static std::map<std::int64_t, double> peaks;
+  return peaks;
+}
+
+// The reference: the whole time history front to back in 1 MiB blocks.
+void BM_PlainRead(benchmark::State& state) {
+  const auto path = HistoryOf(LongRun(static_cast<int>(state.range(0))));
+  std::vector<char> buf(1 << 20);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    std::size_t total = 0, n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+      total += n;
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// File > Open of the run up to its first frame on the headless platform.
+void BM_OpenToFirstFrame(benchmark::State& state) {
+  const auto steps = state.range(0);
+  const auto vrd = LongRun(static_cast<int>(steps));
+  for (auto _ : state) {
+    vrd::platform::HeadlessPlatform platform;
+    vrd::App app(platform);
+    platform.runFiles.push_back(vrd.string());
+    vrd::OpenRun(app);
+    if (!app.State.VideoReady || !platform.messages.empty()) {
+      state.SkipWithError("the run did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(app.Video.TrackX.data());
+  }
+  state.counters["peak_MiB_above_baseline"] = PeakMiB()[steps];
+  state.counters["budget_MiB"] = (16e6 + 12.0 * static_cast<double>(steps)) / (1 << 20);
+}
+
+// The smoothing alone: TrackX from the inputs that the open's pass gathered.
+void BM_SmoothTrack(benchmark::State& state) {
+  const auto steps = state.range(0);
+  const auto base = HistoryOf(LongRun(static_cast<int>(steps))).replace_extension();
+  vrd::Messages messages;
+  vrd::TimeHistory h;
+  vrd::TrackInputs gathered;
+  if (vrd::OpenHistory(h, base.string(), messages,
+                       {vrd::TrackFiller(gathered, vrd::kTrackWindow)}) !=
+      vrd::OpenResult::Opened) {
+    state.SkipWithError("open");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    vrd::TrackInputs inputs = gathered;
+    state.ResumeTiming();
+    const auto track = vrd::FinishTrack(vrd::kTrackWindow, h, std::move(inputs), messages);
+    benchmark::DoNotOptimize(track.data());
+  }
+}
+
+BENCHMARK(BM_PlainRead)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_OpenToFirstFrame)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7);
+BENCHMARK(BM_SmoothTrack)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Written (and so in the page cache) before anything is timed; the peaks measured before any
+  // open in this process.
+  for (const int steps : {1000000, 10000000}) {
+    PeakMiB()[steps] = OpenPeakMiB(LongRun(steps));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
