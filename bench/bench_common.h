@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "files/history.h"
 
@@ -38,6 +40,23 @@ inline std::filesystem::path Scratch(const std::string& name) {
   static Cleanup cleanup;
   std::filesystem::create_directories(cleanup.root);
   return cleanup.root / name;
+}
+
+// The reference of the open's benchmarks: the whole file read front to back in 1 MiB blocks;
+// returns the bytes read.
+inline std::size_t PlainRead(const std::filesystem::path& path, std::vector<char>& buffer) {
+  buffer.resize(std::size_t{1} << 20);
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (f == nullptr) {
+    return 0;
+  }
+  std::size_t total = 0;
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
+    total += n;
+  }
+  std::fclose(f);
+  return total;
 }
 
 // Writes a time history of `steps` steps 0.01 s apart (LastValue 11); `fill` sets the values of

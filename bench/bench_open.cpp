@@ -96,15 +96,9 @@ std::map<std::int64_t, double>& PeakMiB() {
 // The reference: the whole time history front to back in 1 MiB blocks.
 void BM_PlainRead(benchmark::State& state) {
   const auto path = HistoryOf(LongRun(static_cast<int>(state.range(0))));
-  std::vector<char> buf(1 << 20);
+  std::vector<char> buffer;
   for (auto _ : state) {
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
-    std::size_t total = 0, n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-      total += n;
-    }
-    std::fclose(f);
-    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(vrd::bench::PlainRead(path, buffer));
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
