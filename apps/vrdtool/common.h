@@ -60,6 +60,7 @@ void AddRenderCommand(CLI::App& app);
 void AddStationsCommand(CLI::App& app);
 void AddSeaCommand(CLI::App& app);
 void AddTrackCommand(CLI::App& app);
+void AddHistoryCommand(CLI::App& app);
 void AddMakeDemoCommand(CLI::App& app);
 
 }  // namespace vrd::tool
