@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_plots.h"
 #include "core/messages.h"
 #include "files/history.h"
 #include "files/records.h"
@@ -61,7 +62,9 @@ struct App {
   TimeHistory History;
   ViewerState State;
   VideoState Video;
-  std::string RunBaseText;                    // the chosen run file's path without its extension
+  RunCurves Curves;         // the plots' curves of the open run, once the plots have shown it
+  bool PlotsShown = false;  // the plots window holds Curves and the run's step times
+  std::string RunBaseText;  // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
 
   Scene MakeScene() const;

@@ -11,6 +11,7 @@
 #include "files/data_files.h"
 #include "files/names.h"
 #include "viewer/playback_control.h"
+#include "viewer/plots.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -83,6 +84,8 @@ void OpenRunFile(App& app, const std::string& file) {
   if (app.State.VideoReady) {
     CloseVideo(app);
   }
+  // The plots hold the history's step times: they let go first.
+  ClosePlots(app);
   if (app.History.HistoryOpen) {
     CloseHistory(app.History);
   }
@@ -137,6 +140,7 @@ void OpenRunFile(App& app, const std::string& file) {
   app.P.SetCursor(Cursor::Normal);
   app.P.Main().SetCaption("Current Run Name = " + app.RunBaseText);
   PrepareView(app);
+  SetUpPlots(app);
   RememberRun(app, FullPath(file));
 }
 

@@ -104,6 +104,7 @@ QtMainWindow::QtMainWindow() {
   items_[MenuItem::Go] = AddCommand(menu, "Go", "Go");
   items_[MenuItem::Stop] = AddCommand(menu, "Stop", "Stop1");
   AddCommand(menu, "VideoTimeAdj", "VideoTimeAdj1");
+  AddCommand(menu, "Plots", "Plots1");
 
   // The keys, each shown beside its command. They work in the video window too (it takes the
   // same actions), and the widgets that would take the arrows or Space themselves get no focus.
@@ -507,7 +508,11 @@ void QtTimer::SetInterval(int intervalMs) {
 
 QtPlatform::QtPlatform()
     : main_(std::make_unique<QtMainWindow>()),
-      video_(std::make_unique<QtVideoWindow>(main_.get())) {}
+      video_(std::make_unique<QtVideoWindow>(main_.get())),
+      plots_(std::make_unique<QtPlotsWindow>(main_.get(), video_.get())) {
+  // The keys of the Playback menu work in the plots window too.
+  plots_->addActions(main_->KeyActions());
+}
 
 QWidget* QtPlatform::TopWindow() const {
   // A dialog belongs to the window on top, so that it opens above every window of the program.
@@ -519,6 +524,7 @@ QWidget* QtPlatform::TopWindow() const {
 
 QtPlatform::~QtPlatform() {
   video_->SaveGeometry();
+  plots_->SaveGeometry();
   if (busy_) {
     QApplication::restoreOverrideCursor();
   }
