@@ -11,25 +11,14 @@ namespace vrd {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr std::int64_t kFirstBlock = std::int64_t{1} << kFirstPyramidLevel;
 
-// The lesser and greater of two extremes, where NaN stands for "no finite sample" and loses.
-float Lesser(float a, float b) {
-  if (std::isnan(a)) {
-    return b;
-  }
-  return std::isnan(b) || a <= b ? a : b;
-}
-float Greater(float a, float b) {
-  if (std::isnan(a)) {
-    return b;
-  }
-  return std::isnan(b) || a >= b ? a : b;
-}
-
 void Take(MinMax& acc, float lo, float hi) {
-  if (std::isnan(lo)) {
-    return;  // hi is NaN too: the block or sample has no finite value
+  // A block with no finite sample is stored as (+inf, -inf); a NaN sample is (NaN, NaN). Neither
+  // passes this test, so neither becomes an extreme.
+  if (!(lo <= hi)) {
+    return;
   }
   if (!acc.Any) {
     acc = MinMax{lo, hi, true};
@@ -39,53 +28,59 @@ void Take(MinMax& acc, float lo, float hi) {
   acc.Max = std::max(acc.Max, hi);
 }
 
+// Level 0 (blocks of 2^first samples) from the samples, then each level from the one below,
+// pair by pair; a trailing part block or an unpaired block is not stored. Comparisons with a
+// NaN sample are false, so min/max as written here pass over it.
+void BuildLevels(MinMaxPyramid& p) {
+  const std::size_t blocks = p.Values.size() / static_cast<std::size_t>(kFirstBlock);
+  if (blocks == 0) {
+    return;
+  }
+  std::vector<float> mins(blocks);
+  std::vector<float> maxs(blocks);
+  const float* v = p.Values.data();
+  for (std::size_t b = 0; b < blocks; ++b, v += kFirstBlock) {
+    float lo = kInf;
+    float hi = -kInf;
+    for (std::int64_t k = 0; k < kFirstBlock; ++k) {
+      lo = v[k] < lo ? v[k] : lo;
+      hi = v[k] > hi ? v[k] : hi;
+    }
+    mins[b] = lo;
+    maxs[b] = hi;
+  }
+  p.Mins.push_back(std::move(mins));
+  p.Maxs.push_back(std::move(maxs));
+  while (p.Mins.back().size() >= 2) {
+    const std::vector<float>& lower = p.Mins.back();
+    const std::vector<float>& upper = p.Maxs.back();
+    const std::size_t n = lower.size() / 2;
+    std::vector<float> lo(n);
+    std::vector<float> hi(n);
+    for (std::size_t b = 0; b < n; ++b) {
+      lo[b] = std::min(lower[2 * b], lower[2 * b + 1]);
+      hi[b] = std::max(upper[2 * b], upper[2 * b + 1]);
+    }
+    p.Mins.push_back(std::move(lo));
+    p.Maxs.push_back(std::move(hi));
+  }
+}
+
 }  // namespace
 
 PyramidBuilder::PyramidBuilder(std::int64_t expectedSamples) {
   if (expectedSamples > 0) {
-    p_.Values.reserve(static_cast<std::size_t>(expectedSamples));
-  }
-}
-
-void PyramidBuilder::Add(double v) {
-  const float f = std::isfinite(v) ? static_cast<float>(v) : kNaN;
-  // A finite double beyond the range of a single rounds to infinity: it is no finite sample.
-  const float sample = std::isfinite(f) ? f : kNaN;
-  p_.Values.push_back(sample);
-  if (!std::isnan(sample)) {
-    blockMin_ = blockAny_ ? std::min(blockMin_, sample) : sample;
-    blockMax_ = blockAny_ ? std::max(blockMax_, sample) : sample;
-    blockAny_ = true;
-  }
-  if (p_.Values.size() % kFirstBlock != 0) {
-    return;
-  }
-  // A block of 2^first samples is complete: it goes into level 0, and every pair completed
-  // by it goes one level up.
-  float lo = blockAny_ ? blockMin_ : kNaN;
-  float hi = blockAny_ ? blockMax_ : kNaN;
-  blockAny_ = false;
-  for (std::size_t level = 0;; ++level) {
-    if (p_.Mins.size() == level) {
-      p_.Mins.emplace_back();
-      p_.Maxs.emplace_back();
-    }
-    auto& mins = p_.Mins[level];
-    auto& maxs = p_.Maxs[level];
-    mins.push_back(lo);
-    maxs.push_back(hi);
-    if (mins.size() % 2 != 0) {
-      break;
-    }
-    lo = Lesser(mins[mins.size() - 2], lo);
-    hi = Greater(maxs[maxs.size() - 2], hi);
+    p_.Values.resize(static_cast<std::size_t>(expectedSamples));
   }
 }
 
 MinMaxPyramid PyramidBuilder::Finish() {
+  // Fewer samples than expected (a pass that ended early): the room left over is no sample.
+  p_.Values.resize(count_);
   MinMaxPyramid done = std::move(p_);
   p_ = MinMaxPyramid{};
-  blockAny_ = false;
+  count_ = 0;
+  BuildLevels(done);
   return done;
 }
 
@@ -99,34 +94,41 @@ MinMaxPyramid BuildPyramid(std::span<const double> samples) {
 
 MinMax RangeMinMax(const MinMaxPyramid& p, std::int64_t first, std::int64_t last) {
   const auto n = static_cast<std::int64_t>(p.Values.size());
-  std::int64_t a = std::max<std::int64_t>(first, 0);
-  const std::int64_t b = std::min(last, n - 1);
+  // The half-open range [l, r) of samples.
+  std::int64_t l = std::max<std::int64_t>(first, 0);
+  std::int64_t r = std::min(last, n - 1) + 1;
   MinMax acc;
-  const auto levels = static_cast<int>(p.Mins.size());
-  while (a <= b) {
-    if (a % kFirstBlock != 0 || a + kFirstBlock - 1 > b) {
-      // A ragged end: fewer than a whole stored block.
-      const float v = p.Values[static_cast<std::size_t>(a)];
-      Take(acc, v, v);
-      ++a;
-      continue;
+  const auto sample = [&](std::int64_t i) {
+    const float v = p.Values[static_cast<std::size_t>(i)];
+    Take(acc, v, v);
+  };
+  // The ragged ends, up to the first and from the last boundary of a stored block.
+  while (l < r && l % kFirstBlock != 0) {
+    sample(l++);
+  }
+  while (r > l && r % kFirstBlock != 0) {
+    sample(--r);
+  }
+  // Whole blocks [L, R) of level 0, climbing: at each level an odd block at either end is
+  // taken on its own and the rest pairs up into the level above. At most two blocks a level,
+  // and neighbouring columns of a plot touch neighbouring blocks. A block taken ends at or
+  // before r <= n, so it is complete and stored.
+  std::size_t lo = static_cast<std::size_t>(l / kFirstBlock);
+  std::size_t hi = static_cast<std::size_t>(r / kFirstBlock);
+  for (std::size_t level = 0; lo < hi; ++level) {
+    assert(level < p.Mins.size() && hi <= p.Mins[level].size() && "a complete block is stored");
+    const std::vector<float>& mins = p.Mins[level];
+    const std::vector<float>& maxs = p.Maxs[level];
+    if ((lo & 1U) != 0) {
+      Take(acc, mins[lo], maxs[lo]);
+      ++lo;
     }
-    // The largest stored block that starts at a and ends within the range. Every such block
-    // is complete (it ends at or before b < n), so it has been stored.
-    int level = 0;
-    while (level + 1 < levels) {
-      const std::int64_t size = kFirstBlock << (level + 1);
-      if (a % size != 0 || a + size - 1 > b) {
-        break;
-      }
-      ++level;
+    if ((hi & 1U) != 0) {
+      --hi;
+      Take(acc, mins[hi], maxs[hi]);
     }
-    const std::int64_t size = kFirstBlock << level;
-    const auto block = static_cast<std::size_t>(a / size);
-    assert(block < p.Mins[static_cast<std::size_t>(level)].size() && "a complete block is stored");
-    Take(acc, p.Mins[static_cast<std::size_t>(level)][block],
-         p.Maxs[static_cast<std::size_t>(level)][block]);
-    a += size;
+    lo /= 2;
+    hi /= 2;
   }
   return acc;
 }
@@ -138,9 +140,21 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
   // w > 0 for any visible range; a degenerate one puts every step into the last column.
   const double w = (t1 - t0) / m;
   auto from = times.begin();
+  const auto end = times.end();
   for (int c = 0; c < m; ++c) {
-    // Columns start in increasing order, so each search starts where the last one ended.
-    from = std::lower_bound(from, times.end(), t0 + c * w);
+    // Columns start in increasing order, so each search gallops on from where the last one
+    // ended: its probes stay near there (a column's worth of steps away, not the run's), which
+    // keeps a ten-million-step run as quick as a short one.
+    const double start = t0 + c * w;
+    auto lo = from;
+    auto hi = from;
+    std::ptrdiff_t stride = 1;
+    while (hi != end && *hi < start) {
+      lo = hi;
+      hi = end - hi > stride ? hi + stride : end;
+      stride *= 2;
+    }
+    from = std::lower_bound(lo, hi, start);
     begin[static_cast<std::size_t>(c)] = from - times.begin();
   }
   begin[static_cast<std::size_t>(m)] = std::upper_bound(from, times.end(), t1) - times.begin();

@@ -3,7 +3,9 @@
 // every pixel column of a plot at any zoom) come out in time that does not grow with the run.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -15,9 +17,11 @@ namespace vrd {
 inline constexpr int kFirstPyramidLevel = 4;
 
 struct MinMaxPyramid {
-  std::vector<float> Values;             // the samples; NaN where a sample is not a finite number
-  std::vector<std::vector<float>> Mins;  // Mins[l][b]: least of block b of 2^(l + first) samples
-  std::vector<std::vector<float>> Maxs;  // Maxs[l][b]: greatest of that block
+  std::vector<float> Values;  // the samples; NaN where a sample is not a finite number
+  // Mins[l][b], Maxs[l][b]: least and greatest finite sample of block b of 2^(l + first)
+  // samples; +inf and -inf for a block without one.
+  std::vector<std::vector<float>> Mins;
+  std::vector<std::vector<float>> Maxs;
 };
 
 // Extremes of a range of samples; Any is false when the range holds no finite sample.
@@ -31,17 +35,29 @@ struct MinMax {
 class PyramidBuilder {
  public:
   explicit PyramidBuilder(std::int64_t expectedSamples = 0);
-  // A non-finite sample is kept as NaN and never becomes an extreme.
-  void Add(double v);
-  // The finished pyramid; the builder is empty afterwards.
+  // A non-finite sample is kept as NaN and never becomes an extreme. (Defined here so that a
+  // pass over millions of steps inlines it.)
+  void Add(double v) {
+    // A double beyond the range of a single rounds to infinity: no finite sample either.
+    const auto f = static_cast<float>(v);
+    const float sample = std::isfinite(f) ? f : std::numeric_limits<float>::quiet_NaN();
+    // Into room made beforehand when the number of samples was known: no check of the
+    // vector's capacity per sample.
+    if (count_ < p_.Values.size()) {
+      p_.Values[count_] = sample;
+    } else {
+      p_.Values.push_back(sample);
+    }
+    ++count_;
+  }
+  // The finished pyramid (its levels are built here, level by level in tight loops, which is
+  // several times faster than carrying them along sample by sample); the builder is empty
+  // afterwards.
   MinMaxPyramid Finish();
 
  private:
   MinMaxPyramid p_;
-  // The extremes of the block of 2^first samples being filled.
-  float blockMin_ = 0;
-  float blockMax_ = 0;
-  bool blockAny_ = false;
+  std::size_t count_ = 0;  // samples added
 };
 
 // The pyramid of a whole series at once.

@@ -3,21 +3,9 @@
 
 namespace vrd {
 
-std::array<double, kPlotCurves> PlotQuantities(const float* values) {
-  return {double{values[7]} * kKnotsPerFtps, double{values[0]},
-          double{values[3]} * kDegreesPerRadian, double{values[2]} / kGravity};
-}
-
 RunCurvesBuilder::RunCurvesBuilder(std::int64_t steps)
     : builders_{PyramidBuilder(steps), PyramidBuilder(steps), PyramidBuilder(steps),
                 PyramidBuilder(steps)} {}
-
-void RunCurvesBuilder::Add(const float* values) {
-  const auto q = PlotQuantities(values);
-  for (std::size_t i = 0; i < q.size(); ++i) {
-    builders_[i].Add(q[i]);
-  }
-}
 
 RunCurves RunCurvesBuilder::Finish() {
   return {PlotCurve{"Speed", "kt", builders_[0].Finish()},

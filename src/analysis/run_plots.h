@@ -29,13 +29,21 @@ using RunCurves = std::array<PlotCurve, kPlotCurves>;
 
 // The curves' values of one step, in their units: speed = Values[7] kt per ft/s (kt),
 // heave = Values[0] (ft), pitch = Values[3] x 180/pi (deg), acceleration = Values[2] / g (g).
-std::array<double, kPlotCurves> PlotQuantities(const float* values);
+inline std::array<double, kPlotCurves> PlotQuantities(const float* values) {
+  return {double{values[7]} * kKnotsPerFtps, double{values[0]},
+          double{values[3]} * kDegreesPerRadian, double{values[2]} / kGravity};
+}
 
 // Builds the curves step by step, so that it can ride along any pass over the history.
 class RunCurvesBuilder {
  public:
   explicit RunCurvesBuilder(std::int64_t steps);
-  void Add(const float* values);
+  void Add(const float* values) {
+    const auto q = PlotQuantities(values);
+    for (std::size_t i = 0; i < q.size(); ++i) {
+      builders_[i].Add(q[i]);
+    }
+  }
   RunCurves Finish();
 
  private:

@@ -100,6 +100,19 @@ TEST(MinMaxPyramid, RangeExtremesEqualAScan) {
   }
 }
 
+// A pass that ends before the number of steps it expected: only the samples added count.
+TEST(MinMaxPyramid, FewerSamplesThanExpected) {
+  PyramidBuilder b(1000);
+  for (int i = 0; i < 40; ++i) {
+    b.Add(i == 33 ? -7.0 : 1.0);
+  }
+  const MinMaxPyramid p = b.Finish();
+  EXPECT_EQ(p.Values.size(), 40u);
+  const MinMax all = RangeMinMax(p, 0, 999);
+  EXPECT_EQ(all.Min, -7.0f);
+  EXPECT_EQ(all.Max, 1.0f);
+}
+
 TEST(MinMaxPyramid, StoresAQuarterMoreThanTheSamples) {
   const MinMaxPyramid p = BuildPyramid(std::vector<double>(1 << 20, 1.0));
   std::size_t stored = 0;

@@ -78,6 +78,9 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(plot_);
   plot_->setPlottingHint(QCP::phFastPolylines, true);
+  // Smoothing every line costs more than all else of a redraw; the curves are one pixel column
+  // per point anyway.
+  plot_->setNotAntialiasedElements(QCP::aeAll);
   plot_->setNoAntialiasingOnDrag(true);
 
   plot_->plotLayout()->clear();
