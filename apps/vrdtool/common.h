@@ -61,6 +61,7 @@ void AddExportCommand(CLI::App& app);
 void AddStationsCommand(CLI::App& app);
 void AddSeaCommand(CLI::App& app);
 void AddTrackCommand(CLI::App& app);
+void AddHistoryCommand(CLI::App& app);
 void AddMakeDemoCommand(CLI::App& app);
 
 }  // namespace vrd::tool

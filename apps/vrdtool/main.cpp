@@ -17,6 +17,7 @@ int Run(int argc, char** argv) {
   vrd::tool::AddStationsCommand(app);
   vrd::tool::AddSeaCommand(app);
   vrd::tool::AddTrackCommand(app);
+  vrd::tool::AddHistoryCommand(app);
   vrd::tool::AddMakeDemoCommand(app);
   try {
     app.parse(argc, argv);

@@ -1,7 +1,7 @@
 // What the application needs of a desktop platform: modal messages, the cursor, the main
 // window's caption, labels, time bar, text boxes and menu items, the video window with its frame,
-// a timer, and the dialogs. Two back ends: Qt (what users see) and headless (records every call,
-// driven by tests with a clock they advance).
+// the plots window, a timer, and the dialogs. Two back ends: Qt (what users see) and headless
+// (records every call, driven by tests with a clock they advance).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_plots.h"
 #include "export/export.h"
 #include "video/canvas.h"
 
@@ -114,11 +115,36 @@ class ProgressWindow {
   std::function<void()> onCancel;
 };
 
+// The plots window: the run's curves on one time axis, with a cursor at the current step.
+class PlotsWindow {
+ public:
+  virtual ~PlotsWindow() = default;
+  virtual void Show() = 0;  // not modal, beside the main and the video window
+  virtual void Hide() = 0;
+  virtual bool Visible() const = 0;
+  // The run to plot (the whole run in view), or none (`run.Curves` null): the window keeps
+  // `run.Times` and `*run.Curves` until the next SetRun, so they must live until then.
+  virtual void SetRun(const PlotRun& run) = 0;
+  // Moves the cursor to step `jt` of the run and shows the curves' values there. Only the
+  // cursor is drawn again, never the curves.
+  virtual void SetCursor(std::int64_t jt) = 0;
+  // Whether the window was open when the user last left it open or closed it (stored in the
+  // user's settings), and storing that.
+  virtual bool RememberedOpen() const = 0;
+  virtual void RememberOpen(bool open) = 0;
+
+  // The user clicked or dragged in a plot at the time `t` (s).
+  std::function<void(double t)> onSeekTime;
+  // The user closed the window (its close button); it is hidden.
+  std::function<void()> onClose;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
   virtual MainWindow& Main() = 0;
   virtual VideoWindow& Video() = 0;
+  virtual PlotsWindow& Plots() = 0;
   virtual Timer& PlaybackTimer() = 0;
   // A modal message with an OK button; returns when the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;

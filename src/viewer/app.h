@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_plots.h"
 #include "core/messages.h"
 #include "files/history.h"
 #include "files/records.h"
@@ -67,8 +68,10 @@ struct App {
   TimeHistory History;
   ViewerState State;
   VideoState Video;
-  std::string RunFile;                        // the run file chosen last (File > Reload opens it)
-  std::string RunBaseText;                    // the chosen run file's path without its extension
+  RunCurves Curves;         // the plots' curves of the open run, once the plots have shown it
+  bool PlotsShown = false;  // the plots window holds Curves and the run's step times
+  std::string RunFile;      // the run file chosen last (File > Reload opens it)
+  std::string RunBaseText;  // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer

@@ -56,6 +56,10 @@ void ConnectCommands(App& app) {
   app.P.Video().onResized = [&app] {
     RunCommand(app, "VideoResized", [&app] { VideoResized(app); });
   };
+  app.P.Plots().onClose = [&app] { RunCommand(app, "PlotsClosed", [&app] { PlotsClosed(app); }); };
+  app.P.Plots().onSeekTime = [&app](double t) {
+    RunCommand(app, "PlotSeek", [&app, t] { SeekToTime(app, t); });
+  };
   // A recent run chosen, or a file dropped on either window, opens as File > Open would.
   const auto openFile = [&app](const std::string& path) {
     RunCommand(app, "OpenRunFile", [&app, &path] { OpenRunFile(app, path); });

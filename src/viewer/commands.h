@@ -13,6 +13,7 @@
 #include "viewer/export_video.h"
 #include "viewer/open.h"
 #include "viewer/playback_control.h"
+#include "viewer/plots.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -43,6 +44,7 @@ inline constexpr std::array kMenuCommands{
     MenuCommand{"Go", Go},                        // Go
     MenuCommand{"Stop1", Stop},                   // Stop
     MenuCommand{"VideoTimeAdj1", AskMultiplier},  // VideoTimeAdj
+    MenuCommand{"Plots1", TogglePlots},           // Plots
     // The Playback menu, one key each.
     MenuCommand{"PlayStop1", Go},              // Space: plays, or stops while playing
     MenuCommand{"StepBack1", StepBack},        // Left

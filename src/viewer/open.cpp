@@ -14,6 +14,7 @@
 #include "files/data_files.h"
 #include "files/names.h"
 #include "viewer/playback_control.h"
+#include "viewer/plots.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -127,6 +128,8 @@ void OpenChosenRun(App& app, const std::string& file) {
   if (app.State.VideoReady) {
     CloseVideo(app);
   }
+  // The plots hold the history's step times: they let go first.
+  ClosePlots(app);
   if (app.History.HistoryOpen) {
     CloseHistory(app.History);
   }
@@ -189,6 +192,7 @@ void OpenChosenRun(App& app, const std::string& file) {
   app.P.SetCursor(Cursor::Normal);
   app.P.Main().SetCaption("Current Run Name = " + app.RunBaseText);
   PrepareView(app);
+  SetUpPlots(app);
   RememberRun(app, FullPath(file));
 }
 

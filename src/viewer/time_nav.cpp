@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "viewer/playback_control.h"
+#include "viewer/plots.h"
 
 namespace vrd {
 
@@ -82,6 +83,9 @@ void ShowCurrentLabels(App& app) {
   s.CurrentTime = app.History.StepTimes[static_cast<std::size_t>(s.CurrentJT)];
   app.P.Main().SetLabel(LabelId::TimeLbl, "_T =" + TimeField(s.CurrentTime));
   app.P.Main().SetLabel(LabelId::AtT, "at _JT=" + std::to_string(s.CurrentJT));
+  // The plots' cursor follows the current step wherever the labels do: the time bar, the keys,
+  // a click in a plot, every frame shown during playback, Stop and the end of the run.
+  ShowPlotCursor(app);
 }
 
 void ShowCurrentStep(App& app) {

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -135,6 +138,128 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// Fields of a CSV line.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) {
+    fields.push_back(f);
+  }
+  return fields;
+}
+
+template <typename T>
+T ReadNumber(const std::string& text) {
+  T v{};
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+  return v;
+}
+
+// A history of 13 values a step (two records), with values that only the shortest round-trip
+// text writes back exactly: 0.1f, 1/3, a subnormal single, the largest single, -0.
+class VrdToolHistory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 10; ++i) {
+      std::vector<float> v(13);
+      for (int k = 0; k < 13; ++k) {
+        v[static_cast<std::size_t>(k)] = static_cast<float>((i + 1) * (k + 1)) / 3.0f;
+      }
+      v[0] = 0.1f * static_cast<float>(i);
+      v[2] = i == 3 ? std::numeric_limits<float>::denorm_min() : -0.0f;
+      v[7] = i == 4 ? std::numeric_limits<float>::max() : 20.0f;
+      v[8] = 2000.0f;
+      v[12] = 1e-30f * static_cast<float>(i);
+      steps.push_back(test::Step{i, 0.1 * i, v});
+    }
+    test::WriteHistory(dir / "H1.PTS", test::MakeHeader(9, 12, 0, 0.9), steps);
+  }
+  test::TempDir dir;
+  std::vector<test::Step> steps;
+};
+
+TEST_F(VrdToolHistory, CsvReadsBackValueForValueOnACommaDecimalDesktop) {
+  const Result r = RunTool("history " + Q(dir / "H1.PTS"), dir, "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), steps.size() + 1);
+  EXPECT_EQ(lines[0],
+            "JT,T,heave_ft,value_1,accel_ftps2,pitch_rad,value_4,value_5,x_ft,speed_ftps,value_8,"
+            "value_9,value_10,value_11,value_12");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(lines[i + 1]);
+    const auto f = Fields(lines[i + 1]);
+    ASSERT_EQ(f.size(), 15u);
+    EXPECT_EQ(ReadNumber<int>(f[0]), steps[i].jt);
+    EXPECT_EQ(ReadNumber<double>(f[1]), steps[i].t);
+    for (std::size_t k = 0; k < 13; ++k) {
+      const float v = ReadNumber<float>(f[k + 2]);
+      // Bit for bit: -0 stays -0.
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(v), std::bit_cast<std::uint32_t>(steps[i].values[k]))
+          << "value " << k;
+    }
+  }
+  // Shortest: 0.1 * 3 as a double is written as it reads back, 0.30000000000000004, and the
+  // single 0.1f as "0.1".
+  EXPECT_EQ(Fields(lines[4])[1], "0.30000000000000004");
+  EXPECT_EQ(Fields(lines[2])[2], "0.1");
+}
+
+TEST_F(VrdToolHistory, TimeRangeAndEvery) {
+  const struct {
+    std::string options;
+    std::vector<int> steps;
+  } cases[] = {
+      {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"--every 3", {0, 3, 6, 9}},
+      {"--every 20", {0}},
+      // Steps at 0.2 and 0.7 are 0.2 and 0.7000000000000001 as doubles: --to 0.7 leaves step 7 out.
+      {"--from 0.2 --to 0.7", {2, 3, 4, 5, 6}},
+      {"--from 0.2 --to 0.7000000000000001", {2, 3, 4, 5, 6, 7}},
+      {"--from 0.15 --every 2", {2, 4, 6, 8}},
+      {"--to 0.35 --every 2", {0, 2}},
+      {"--from 5", {}},
+      {"--from 0.5 --to 0.4", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Result r = RunTool("history --csv " + Q(dir / "H1.PTS") + " " + c.options, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), c.steps.size() + 1);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      EXPECT_EQ(ReadNumber<int>(Fields(lines[i + 1])[0]), c.steps[i]);
+    }
+  }
+  for (const char* bad : {"--every 0", "--every -2", "--csv --json"}) {
+    SCOPED_TRACE(bad);
+    const Result r = RunTool("history " + Q(dir / "H1.PTS") + " " + bad, dir);
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST_F(VrdToolHistory, JsonHoldsTheSameRows) {
+  const Result r = RunTool("history --json --every 4 " + Q(dir / "H1.PTS"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["columns"].size(), 15u);
+  EXPECT_EQ(j["columns"][9], "speed_ftps");
+  ASSERT_EQ(j["rows"].size(), 3u);
+  for (std::size_t row = 0; row < 3; ++row) {
+    const auto& step = steps[row * 4];
+    EXPECT_EQ(j["rows"][row][0], step.jt);
+    EXPECT_EQ(j["rows"][row][1].get<double>(), step.t);
+    for (std::size_t k = 0; k < 13; ++k) {
+      EXPECT_EQ(static_cast<float>(j["rows"][row][k + 2].get<double>()), step.values[k]);
+    }
+  }
+  const Result none = RunTool("history --json --from 7 " + Q(dir / "H1.PTS"), dir);
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(nlohmann::json::parse(none.out)["rows"].empty());
 }
 
 // Every failure: its last line on stderr names the file and the fault, status 1; only the

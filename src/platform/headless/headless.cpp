@@ -57,6 +57,26 @@ void HeadlessMainWindow::SetTimeBarRange(int min, int max) {
   maximum = max;
 }
 
+void HeadlessPlotsWindow::SetRun(const PlotRun& run) {
+  ++runsSet;
+  curves = run.Curves;
+  title = curves ? run.Title : std::string();
+  steps = curves ? run.Times.size() : 0;
+  cursorValues.clear();
+}
+
+void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
+  cursorMoves.push_back(jt);
+  cursorValues.clear();
+  if (curves == nullptr) {
+    return;
+  }
+  // The values beside the cursor: each curve's own sample of that step.
+  for (const PlotCurve& c : *curves) {
+    cursorValues.push_back(c.Pyramid.Values.at(static_cast<std::size_t>(jt)));
+  }
+}
+
 void HeadlessVideoWindow::FreeFrame() {
   hasFrame = false;
   frame.ops.clear();

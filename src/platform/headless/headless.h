@@ -155,11 +155,46 @@ class HeadlessProgressWindow : public ProgressWindow {
   std::int64_t total = 0;
 };
 
+// The plots window: records the run it shows and every cursor move; a test clicks at a time.
+class HeadlessPlotsWindow : public PlotsWindow {
+ public:
+  void Show() override { visible = true; }
+  void Hide() override { visible = false; }
+  bool Visible() const override { return visible; }
+  void SetRun(const PlotRun& run) override;
+  void SetCursor(std::int64_t jt) override;
+  bool RememberedOpen() const override { return storedOpen; }
+  void RememberOpen(bool open) override { storedOpen = open; }
+  // The user clicks (or drags to) the time `t` in a plot.
+  void Click(double t) {
+    if (onSeekTime) {
+      onSeekTime(t);
+    }
+  }
+  // The user clicks the window's close button.
+  void Close() {
+    visible = false;
+    if (onClose) {
+      onClose();
+    }
+  }
+
+  bool visible = false;
+  bool storedOpen = false;  // the user's settings
+  std::string title;        // the run's title; empty with no run
+  std::size_t steps = 0;    // steps of the run shown
+  const RunCurves* curves = nullptr;
+  std::vector<std::int64_t> cursorMoves;  // every cursor position set, in order
+  std::vector<double> cursorValues;       // the curves' values at the last cursor position
+  int runsSet = 0;                        // SetRun calls (each one redraws the curves)
+};
+
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform();
   MainWindow& Main() override { return main; }
   VideoWindow& Video() override { return video; }
+  PlotsWindow& Plots() override { return plots; }
   Timer& PlaybackTimer() override { return timer; }
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor c) override { cursor = c; }
@@ -183,6 +218,7 @@ class HeadlessPlatform : public Platform {
 
   HeadlessMainWindow main;
   HeadlessVideoWindow video;
+  HeadlessPlotsWindow plots;
   HeadlessTimer timer;
   Cursor cursor = Cursor::Normal;
   std::vector<std::string> messages;                      // every message shown, in order

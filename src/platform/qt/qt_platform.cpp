@@ -115,6 +115,7 @@ QtMainWindow::QtMainWindow() {
   items_[MenuItem::Go] = AddCommand(menu, "Go", "Go");
   items_[MenuItem::Stop] = AddCommand(menu, "Stop", "Stop1");
   AddCommand(menu, "VideoTimeAdj", "VideoTimeAdj1");
+  AddCommand(menu, "Plots", "Plots1");
 
   // The keys, each shown beside its command. They work in the video window too (it takes the
   // same actions), and the widgets that would take the arrows or Space themselves get no focus.
@@ -519,7 +520,11 @@ void QtTimer::SetInterval(int intervalMs) {
 QtPlatform::QtPlatform()
     : main_(std::make_unique<QtMainWindow>()),
       video_(std::make_unique<QtVideoWindow>(main_.get())),
-      progress_(std::make_unique<QtProgressWindow>(main_.get())) {}
+      plots_(std::make_unique<QtPlotsWindow>(main_.get(), video_.get())),
+      progress_(std::make_unique<QtProgressWindow>(main_.get())) {
+  // The keys of the Playback menu work in the plots window too.
+  plots_->addActions(main_->KeyActions());
+}
 
 QtProgressWindow::QtProgressWindow(QWidget* parent) {
   dialog_ = new QProgressDialog(parent);
@@ -695,6 +700,7 @@ QWidget* QtPlatform::TopWindow() const {
 
 QtPlatform::~QtPlatform() {
   video_->SaveGeometry();
+  plots_->SaveGeometry();
   if (busy_) {
     QApplication::restoreOverrideCursor();
   }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_plots.h"
 #include "video/qt/image_canvas.h"
 
 class QAction;
@@ -141,6 +142,7 @@ class QtPlatform : public Platform {
   ~QtPlatform() override;
   MainWindow& Main() override { return *main_; }
   VideoWindow& Video() override { return *video_; }
+  PlotsWindow& Plots() override { return *plots_; }
   Timer& PlaybackTimer() override { return timer_; }
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor cursor) override;
@@ -159,12 +161,14 @@ class QtPlatform : public Platform {
 
   QtMainWindow& MainQt() { return *main_; }
   QtVideoWindow& VideoQt() { return *video_; }
+  QtPlotsWindow& PlotsQt() { return *plots_; }
   // The window a dialog opens over: the video window while it is shown, else the main window.
   QWidget* TopWindow() const;
 
  private:
   std::unique_ptr<QtMainWindow> main_;
   std::unique_ptr<QtVideoWindow> video_;
+  std::unique_ptr<QtPlotsWindow> plots_;
   QtTimer timer_;
   QtTimer exportTimer_;
   std::unique_ptr<QtProgressWindow> progress_;

@@ -1,0 +1,139 @@
+// The plots window (offscreen): redrawing the four plots of a whole run of 1,000,000 steps (the
+// reference) and of 10,000,000 steps, a zoomed redraw, and a cursor move (only the cursor's
+// layer is drawn again).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "analysis/run_plots.h"
+#include "platform/qt/qt_plots.h"
+#include "qcustomplot.h"
+
+namespace {
+
+struct Run {
+  std::vector<double> times;
+  vrd::RunCurves curves;
+};
+
+// A run of `steps` steps 0.01 s apart with four wavy curves and a spike, built in memory.
+const Run& MakeRun(std::int64_t steps) {
+  static std::map<std::int64_t, std::unique_ptr<Run>> runs;
+  auto& r = runs[steps];
+  if (!r) {
+    r = std::make_unique<Run>();
+    r->times.resize(static_cast<std::size_t>(steps));
+    vrd::RunCurvesBuilder builder(steps);
+    float v[vrd::kValuesPerStep] = {};
+    for (std::int64_t j = 0; j < steps; ++j) {
+      const double t = 0.01 * static_cast<double>(j);
+      r->times[static_cast<std::size_t>(j)] = t;
+      v[0] = static_cast<float>(0.5 * std::sin(t));
+      v[2] = static_cast<float>(j == steps / 3 ? 100.0 : 3.0 * std::sin(7 * t));
+      v[3] = static_cast<float>(0.05 * std::sin(0.9 * t));
+      v[7] = static_cast<float>(20 + std::sin(0.1 * t));
+      builder.Add(v);
+    }
+    r->curves = builder.Finish();
+  }
+  return *r;
+}
+
+// The window, made in main() after the application and closed before it ends.
+vrd::platform::QtPlotsWindow* gWindow = nullptr;
+
+vrd::platform::QtPlotsWindow& Window() {
+  return *gWindow;
+}
+
+void Show(const Run& run) {
+  auto& w = Window();
+  w.SetRun(vrd::PlotRun{"Plots -- bench", run.times, &run.curves});
+  QApplication::processEvents();
+}
+
+void Redraw(benchmark::State& state, std::int64_t steps) {
+  const Run& run = MakeRun(steps);
+  Show(run);
+  auto& w = Window();
+  for (auto _ : state) {
+    w.ShowWholeRun();  // reduces the four curves for the whole run and replots
+  }
+  state.counters["points_per_curve"] = static_cast<double>(w.Plot()->graph(0)->data()->size());
+}
+
+void BM_RedrawWholeRun1M_Reference(benchmark::State& state) {
+  Redraw(state, 1000000);
+}
+void BM_RedrawWholeRun10M(benchmark::State& state) {
+  Redraw(state, 10000000);
+}
+
+// A tenth of the 10,000,000-step run in view.
+void BM_RedrawZoomed10M(benchmark::State& state) {
+  const Run& run = MakeRun(10000000);
+  Show(run);
+  auto& w = Window();
+  for (auto _ : state) {
+    w.SetView(40000.0, 50000.0);
+  }
+}
+
+void BM_CursorMove10M(benchmark::State& state) {
+  const Run& run = MakeRun(10000000);
+  Show(run);
+  auto& w = Window();
+  std::int64_t jt = 0;
+  for (auto _ : state) {
+    jt = (jt + 99991) % 10000000;
+    w.SetCursor(jt);
+  }
+}
+
+// The reduction alone (no drawing): four curves of a whole run to 700 pixel columns.
+void Reduce(benchmark::State& state, std::int64_t steps) {
+  const Run& run = MakeRun(steps);
+  vrd::ReducedCurve out;
+  for (auto _ : state) {
+    const auto begin = vrd::ColumnSteps(run.times, run.times.front(), run.times.back(), 700);
+    for (const auto& c : run.curves) {
+      vrd::ReduceToColumns(c.Pyramid, run.times, begin, run.times.front(), run.times.back(), out);
+      benchmark::DoNotOptimize(out.V.data());
+    }
+  }
+}
+void BM_ReduceWholeRun1M(benchmark::State& state) {
+  Reduce(state, 1000000);
+}
+void BM_ReduceWholeRun10M(benchmark::State& state) {
+  Reduce(state, 10000000);
+}
+
+BENCHMARK(BM_ReduceWholeRun1M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_ReduceWholeRun10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_RedrawWholeRun1M_Reference)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_RedrawWholeRun10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_RedrawZoomed10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_CursorMove10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  auto window = std::make_unique<vrd::platform::QtPlotsWindow>();
+  window->resize(760, 620);
+  window->show();
+  QApplication::processEvents();
+  gWindow = window.get();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gWindow = nullptr;
+  window.reset();
+  return 0;
+}

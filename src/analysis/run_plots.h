@@ -1,0 +1,63 @@
+// The four curves of the plots window, taken from the time history: boat speed, heave of the
+// centre of gravity, pitch and vertical acceleration, each with its min/max pyramid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <numbers>
+#include <span>
+#include <string>
+
+#include "analysis/minmax_pyramid.h"
+#include "core/messages.h"
+#include "files/history.h"
+#include "sea/sea.h"
+
+namespace vrd {
+
+inline constexpr double kKnotsPerFtps = 3600.0 / 6072.0;  // kt per ft/s
+inline constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+inline constexpr int kPlotCurves = 4;
+
+struct PlotCurve {
+  std::string Name;  // "Speed"
+  std::string Unit;  // "kt"
+  MinMaxPyramid Pyramid;
+};
+
+using RunCurves = std::array<PlotCurve, kPlotCurves>;
+
+// The curves' values of one step, in their units: speed = Values[7] kt per ft/s (kt),
+// heave = Values[0] (ft), pitch = Values[3] x 180/pi (deg), acceleration = Values[2] / g (g).
+inline std::array<double, kPlotCurves> PlotQuantities(const float* values) {
+  return {double{values[7]} * kKnotsPerFtps, double{values[0]},
+          double{values[3]} * kDegreesPerRadian, double{values[2]} / kGravity};
+}
+
+// Builds the curves step by step, so that it can ride along any pass over the history.
+class RunCurvesBuilder {
+ public:
+  explicit RunCurvesBuilder(std::int64_t steps);
+  void Add(const float* values) {
+    const auto q = PlotQuantities(values);
+    for (std::size_t i = 0; i < q.size(); ++i) {
+      builders_[i].Add(q[i]);
+    }
+  }
+  RunCurves Finish();
+
+ private:
+  std::array<PyramidBuilder, kPlotCurves> builders_;
+};
+
+// The curves of a whole run, from one pass over its steps.
+RunCurves BuildRunCurves(TimeHistory& h, Messages& messages);
+
+// What the plots window shows of a run: its title, the time of every step and the curves.
+struct PlotRun {
+  std::string Title;
+  std::span<const double> Times;      // s, StepTimes of the open history
+  const RunCurves* Curves = nullptr;  // owned by the viewer while the run is open
+};
+
+}  // namespace vrd

@@ -1,0 +1,503 @@
+// The plots window on QCustomPlot; see qt_plots.h.
+#include "platform/qt/qt_plots.h"
+
+#include <qcustomplot.h>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/numbers.h"
+
+namespace vrd::platform {
+
+namespace {
+
+const char* const kPlotsGeometryKey = "plots/geometry";
+const char* const kPlotsOpenKey = "plots/open";
+
+constexpr int kDefaultWidth = 760;
+constexpr int kDefaultHeight = 620;
+// A wheel notch shows this fraction of the time range around the mouse.
+constexpr double kZoomPerNotch = 0.8;
+// The narrowest time range shown, s: far below any time step of a run, far above the
+// resolution of a double near the end of a long run.
+constexpr double kNarrowestSpan = 1e-6;
+// A right-button press that moves less than this (pixels) is a click: the context menu.
+constexpr int kClickSlop = 4;
+
+const std::array<QColor, kPlotCurves> kCurveColours{QColor(0, 90, 170), QColor(0, 130, 60),
+                                                    QColor(170, 80, 0), QColor(150, 0, 120)};
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+}  // namespace
+
+QPoint PlacePlots(const QRect& mainFrame, const QRect& videoFrame, const QSize& plotsFrame,
+                  const QRect& available) {
+  const int gap = 4;
+  const std::array candidates{
+      QPoint(mainFrame.left(), mainFrame.bottom() + 1 + gap),    // below the main window
+      QPoint(videoFrame.left(), videoFrame.bottom() + 1 + gap),  // below the video
+      QPoint(videoFrame.right() + 1 + gap, videoFrame.top()),    // right of the video
+      QPoint(mainFrame.left() - plotsFrame.width() - gap, mainFrame.top()),  // left of main
+  };
+  for (const QPoint& at : candidates) {
+    const QRect r(at, plotsFrame);
+    if (available.contains(r) && !r.intersects(mainFrame) &&
+        (!videoFrame.isValid() || !r.intersects(videoFrame))) {
+      return at;
+    }
+  }
+  return {available.left(), available.bottom() + 1 - plotsFrame.height()};
+}
+
+QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
+    : QWidget(mainWindow), video_(videoWindow) {
+  setWindowTitle("Plots");
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setMinimumSize(360, 320);
+  resize(kDefaultWidth, kDefaultHeight);
+
+  plot_ = new QCustomPlot(this);
+  plot_->setObjectName("PlotArea");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(plot_);
+  plot_->setPlottingHint(QCP::phFastPolylines, true);
+  // Smoothing every line costs more than all else of a redraw; the curves are one pixel column
+  // per point anyway.
+  plot_->setNotAntialiasedElements(QCP::aeAll);
+  plot_->setNoAntialiasingOnDrag(true);
+
+  plot_->plotLayout()->clear();
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  title_ = new QCPTextElement(plot_, "Plots", titleFont);
+  plot_->plotLayout()->addElement(0, 0, title_);
+
+  // The cursor is drawn on a buffered layer of its own above everything: moving it replots that
+  // layer only, never the curves.
+  plot_->addLayer("cursor", plot_->layer(plot_->layerCount() - 1), QCustomPlot::limAbove);
+  cursorLayer_ = plot_->layer("cursor");
+  cursorLayer_->setMode(QCPLayer::lmBuffered);
+
+  auto* margins = new QCPMarginGroup(plot_);
+  const std::array<const char*, kPlotCurves> axisNames{"Speed (kt)", "Heave (ft)", "Pitch (deg)",
+                                                       "Vert. accel. (g)"};
+  for (int i = 0; i < kPlotCurves; ++i) {
+    Lane& lane = lanes_[static_cast<std::size_t>(i)];
+    lane.rect = new QCPAxisRect(plot_);
+    plot_->plotLayout()->addElement(i + 1, 0, lane.rect);
+    lane.rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    QCPAxis* x = lane.rect->axis(QCPAxis::atBottom);
+    QCPAxis* y = lane.rect->axis(QCPAxis::atLeft);
+    y->setLabel(axisNames[static_cast<std::size_t>(i)]);
+    const bool bottom = i == kPlotCurves - 1;
+    x->setTickLabels(bottom);
+    if (bottom) {
+      x->setLabel("Time (s)");
+    }
+    lane.graph = plot_->addGraph(x, y);
+    lane.graph->setPen(QPen(kCurveColours[static_cast<std::size_t>(i)], 1));
+    lane.graph->setAdaptiveSampling(false);  // the curve comes reduced per pixel column
+
+    lane.cursor = new QCPItemStraightLine(plot_);
+    lane.cursor->setLayer(cursorLayer_);
+    lane.cursor->setClipAxisRect(lane.rect);
+    lane.cursor->setPen(QPen(QColor(200, 0, 0), 1));
+    for (QCPItemPosition* p : {lane.cursor->point1, lane.cursor->point2}) {
+      p->setAxes(x, y);
+    }
+    lane.value = new QCPItemText(plot_);
+    lane.value->setLayer(cursorLayer_);
+    lane.value->setClipAxisRect(lane.rect);
+    lane.value->position->setAxes(x, y);
+    lane.value->position->setAxisRect(lane.rect);
+    lane.value->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    lane.value->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    lane.value->setBrush(QColor(255, 255, 255, 220));
+    lane.value->setPadding(QMargins(4, 1, 4, 1));
+    lane.value->setColor(kCurveColours[static_cast<std::size_t>(i)]);
+  }
+  // The current time and step, at the foot of the last plot.
+  Lane& last = lanes_.back();
+  timeText_ = new QCPItemText(plot_);
+  timeText_->setLayer(cursorLayer_);
+  timeText_->setClipAxisRect(last.rect);
+  timeText_->position->setAxes(last.rect->axis(QCPAxis::atBottom),
+                               last.rect->axis(QCPAxis::atLeft));
+  timeText_->position->setAxisRect(last.rect);
+  timeText_->position->setTypeX(QCPItemPosition::ptPlotCoords);
+  timeText_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+  timeText_->setBrush(QColor(255, 255, 255, 220));
+  timeText_->setPadding(QMargins(4, 1, 4, 1));
+  timeText_->setColor(QColor(200, 0, 0));
+
+  connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { Press(e); });
+  connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Move(e); });
+  connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) { Release(e); });
+  connect(plot_, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* e) { Wheel(e); });
+  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) { ShowWholeRun(); });
+  SetRun(PlotRun{});
+}
+
+void QtPlotsWindow::Show() {
+  if (!placed_) {
+    const QByteArray stored = QSettings().value(kPlotsGeometryKey).toByteArray();
+    if (stored.isEmpty() || !restoreGeometry(stored)) {
+      PlaceClear();
+      show();
+      // The window manager decorates the windows a moment after they are shown, and only then
+      // are their frames known: the place is checked again with the frames as they turned out.
+      for (const int ms : {150, 600}) {
+        QTimer::singleShot(ms, this, [this] {
+          if (Overlaps()) {
+            PlaceClear();
+          }
+        });
+      }
+    }
+    placed_ = true;
+  }
+  show();
+  raise();
+  // The plot's size is known now: the curves are reduced for it.
+  QTimer::singleShot(0, this, [this] { Redraw(); });
+}
+
+QRect QtPlotsWindow::FrameOf(const QWidget* w) const {
+  // A window not decorated yet has a frame as large as the window itself; it will get the
+  // decorations of the main window.
+  const QWidget* main = parentWidget();
+  const QSize decorations = main != nullptr && main->frameGeometry().size() != main->size()
+                                ? main->frameGeometry().size() - main->size()
+                                : QSize(0, 30);
+  QRect frame = w->frameGeometry();
+  if (frame.size() == w->size()) {
+    frame.setSize(w->size() + decorations);
+  }
+  return frame;
+}
+
+bool QtPlotsWindow::Overlaps() const {
+  const QRect own = FrameOf(this);
+  const QWidget* main = parentWidget();
+  return (main != nullptr && own.intersects(FrameOf(main))) ||
+         (video_ != nullptr && video_->isVisible() && own.intersects(FrameOf(video_)));
+}
+
+void QtPlotsWindow::PlaceClear() {
+  const QWidget* main = parentWidget();
+  const QScreen* screen = main != nullptr ? main->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect mainFrame = main != nullptr ? FrameOf(main) : QRect();
+  const QRect videoFrame = video_ != nullptr && video_->isVisible() ? FrameOf(video_) : QRect();
+  move(PlacePlots(mainFrame, videoFrame, FrameOf(this).size(), screen->availableGeometry()));
+}
+
+void QtPlotsWindow::SaveGeometry() const {
+  if (placed_) {
+    QSettings().setValue(kPlotsGeometryKey, saveGeometry());
+  }
+}
+
+bool QtPlotsWindow::RememberedOpen() const {
+  return QSettings().value(kPlotsOpenKey, false).toBool();
+}
+
+void QtPlotsWindow::RememberOpen(bool open) {
+  QSettings().setValue(kPlotsOpenKey, open);
+}
+
+void QtPlotsWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
+  event->accept();
+  if (onClose) {
+    onClose();
+  }
+}
+
+void QtPlotsWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The plot lays itself out for the new size first; then the curves get as many columns.
+  QTimer::singleShot(0, this, [this] { Redraw(); });
+}
+
+void QtPlotsWindow::SetRun(const PlotRun& run) {
+  run_ = run;
+  cursorJT_ = -1;
+  if (run_.Curves == nullptr || run_.Times.empty()) {
+    run_ = PlotRun{};
+    setWindowTitle("Plots");
+    title_->setText("Plots: no run loaded");
+    for (Lane& lane : lanes_) {
+      lane.graph->data()->clear();
+    }
+    t0_ = 0;
+    t1_ = 1;
+    Redraw();
+    return;
+  }
+  setWindowTitle(Q(run_.Title));
+  title_->setText(Q(run_.Title));
+  ShowWholeRun();
+}
+
+void QtPlotsWindow::ShowWholeRun() {
+  if (run_.Curves == nullptr) {
+    return;
+  }
+  const double first = run_.Times.front();
+  double last = run_.Times.back();
+  if (!(last > first)) {
+    last = first + 1;  // a run of one step: a second around it
+  }
+  SetView(first, last);
+}
+
+void QtPlotsWindow::SetView(double t0, double t1) {
+  if (!std::isfinite(t0) || !std::isfinite(t1)) {
+    return;
+  }
+  if (t1 - t0 < kNarrowestSpan) {
+    const double mid = (t0 + t1) / 2;
+    t0 = mid - kNarrowestSpan / 2;
+    t1 = mid + kNarrowestSpan / 2;
+  }
+  t0_ = t0;
+  t1_ = t1;
+  Redraw();
+}
+
+void QtPlotsWindow::Redraw() {
+  if (run_.Curves != nullptr) {
+    // As many columns as the plots are wide in pixels (all four are as wide).
+    const int width = lanes_[0].rect->width();
+    const int columns = std::max(width > 1 ? width : plot_->width(), 1);
+    const auto begin = ColumnSteps(run_.Times, t0_, t1_, columns);
+    for (std::size_t i = 0; i < lanes_.size(); ++i) {
+      const PlotCurve& curve = (*run_.Curves)[i];
+      ReduceToColumns(curve.Pyramid, run_.Times, begin, t0_, t1_, reduced_);
+      lanes_[i].graph->setData(QVector<double>(reduced_.T.begin(), reduced_.T.end()),
+                               QVector<double>(reduced_.V.begin(), reduced_.V.end()), true);
+      // The vertical axis spans what is in view: the extremes of the visible steps.
+      double lo = std::numeric_limits<double>::infinity();
+      double hi = -std::numeric_limits<double>::infinity();
+      for (std::size_t k = 0; k < reduced_.T.size(); ++k) {
+        const double v = reduced_.V[k];
+        if (reduced_.T[k] >= t0_ && reduced_.T[k] <= t1_ && std::isfinite(v)) {
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
+      }
+      if (!(lo <= hi)) {
+        lo = -1;
+        hi = 1;
+      }
+      // A flat curve gets a band around its value; otherwise a margin of 6 % each side.
+      const double pad = hi > lo ? (hi - lo) * 0.06 : std::max(std::abs(lo) * 0.1, 0.5);
+      lanes_[i].rect->axis(QCPAxis::atLeft)->setRange(lo - pad, hi + pad);
+      lanes_[i].rect->axis(QCPAxis::atBottom)->setRange(t0_, t1_);
+    }
+  }
+  PlaceCursor();
+  plot_->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void QtPlotsWindow::SetCursor(std::int64_t jt) {
+  cursorJT_ = jt;
+  PlaceCursor();
+  cursorLayer_->replot();
+}
+
+void QtPlotsWindow::PlaceCursor() {
+  const bool shown = run_.Curves != nullptr && cursorJT_ >= 0 &&
+                     cursorJT_ < static_cast<std::int64_t>(run_.Times.size());
+  for (Lane& lane : lanes_) {
+    lane.cursor->setVisible(shown);
+    lane.value->setVisible(shown);
+  }
+  timeText_->setVisible(shown);
+  if (!shown) {
+    return;
+  }
+  const auto j = static_cast<std::size_t>(cursorJT_);
+  const double t = run_.Times[j];
+  // The labels stand on the side of the cursor with more room.
+  const bool leftOfCursor = t > (t0_ + t1_) / 2;
+  const Qt::Alignment side = leftOfCursor ? Qt::AlignRight : Qt::AlignLeft;
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    Lane& lane = lanes_[i];
+    const PlotCurve& curve = (*run_.Curves)[i];
+    lane.cursor->point1->setCoords(t, 0);
+    lane.cursor->point2->setCoords(t, 1);
+    const float v = curve.Pyramid.Values[j];  // the step's own value
+    lane.value->setText(Q(curve.Name + " " +
+                          (std::isnan(v) ? std::string("(none)") : FormatFixed(v, 0, 3)) + " " +
+                          curve.Unit));
+    lane.value->setPositionAlignment(side | Qt::AlignTop);
+    lane.value->position->setCoords(t, 0.02);
+  }
+  timeText_->setText(Q("_T = " + FormatFixed(t, 0, 3) + " s   _JT = " + std::to_string(cursorJT_)));
+  timeText_->setPositionAlignment(side | Qt::AlignBottom);
+  timeText_->position->setCoords(t, 0.98);
+}
+
+std::string QtPlotsWindow::CursorText(int i) const {
+  const Lane& lane = lanes_.at(static_cast<std::size_t>(i));
+  return lane.value->visible() ? lane.value->text().toStdString() : std::string();
+}
+
+std::string QtPlotsWindow::CursorTimeText() const {
+  return timeText_->visible() ? timeText_->text().toStdString() : std::string();
+}
+
+double QtPlotsWindow::TimeAt(double x) const {
+  return lanes_[0].rect->axis(QCPAxis::atBottom)->pixelToCoord(x);
+}
+
+void QtPlotsWindow::Press(QMouseEvent* event) {
+  pressAt_ = event->position().toPoint();
+  pressT0_ = t0_;
+  pressT1_ = t1_;
+  rightPress_ = event->button() == Qt::RightButton;
+  if (rightPress_ ||
+      (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0)) {
+    drag_ = Drag::Pan;
+    return;
+  }
+  if (event->button() != Qt::LeftButton || run_.Curves == nullptr) {
+    return;
+  }
+  for (const Lane& lane : lanes_) {
+    if (lane.rect->rect().contains(event->position().toPoint())) {
+      drag_ = Drag::Seek;
+      if (onSeekTime) {
+        onSeekTime(TimeAt(event->position().x()));
+      }
+      return;
+    }
+  }
+}
+
+void QtPlotsWindow::Move(QMouseEvent* event) {
+  if (drag_ == Drag::Seek && onSeekTime) {
+    // Dragging beyond the plots holds the cursor at their edge.
+    const QRect r = lanes_[0].rect->rect();
+    onSeekTime(TimeAt(std::clamp(event->position().x(), static_cast<double>(r.left()),
+                                 static_cast<double>(r.right()))));
+  } else if (drag_ == Drag::Pan && run_.Curves != nullptr) {
+    const int width = std::max(lanes_[0].rect->width(), 1);
+    const double dt =
+        -(event->position().toPoint().x() - pressAt_.x()) * (pressT1_ - pressT0_) / width;
+    SetView(pressT0_ + dt, pressT1_ + dt);
+  }
+}
+
+void QtPlotsWindow::Release(QMouseEvent* event) {
+  const bool click = (event->position().toPoint() - pressAt_).manhattanLength() < kClickSlop;
+  if (rightPress_ && event->button() == Qt::RightButton && click) {
+    ShowContextMenu(event->globalPosition().toPoint());
+  }
+  drag_ = Drag::None;
+  rightPress_ = false;
+}
+
+void QtPlotsWindow::Wheel(QWheelEvent* event) {
+  if (run_.Curves == nullptr) {
+    return;
+  }
+  const double notches = event->angleDelta().y() / 120.0;
+  if (notches == 0) {
+    return;
+  }
+  // Zoom about the time under the mouse, which stays where it is on the screen.
+  const double factor = std::pow(kZoomPerNotch, notches);
+  const double tm = TimeAt(event->position().x());
+  double t0 = tm - (tm - t0_) * factor;
+  double t1 = tm + (t1_ - tm) * factor;
+  // No further out than the whole run.
+  const double whole = std::max(run_.Times.back() - run_.Times.front(), kNarrowestSpan);
+  if (t1 - t0 > whole) {
+    const double shrink = whole / (t1 - t0);
+    t0 = tm - (tm - t0) * shrink;
+    t1 = tm + (t1 - tm) * shrink;
+  }
+  SetView(t0, t1);
+}
+
+void QtPlotsWindow::ShowContextMenu(const QPoint& at) {
+  QMenu menu(this);
+  const struct {
+    const char* text;
+    const char* suffix;
+    const char* filter;
+  } formats[] = {
+      {"Save as PNG...", "png", "PNG image (*.png)"},
+      {"Save as SVG...", "svg", "SVG drawing (*.svg)"},
+      {"Save as PDF...", "pdf", "PDF document (*.pdf)"},
+  };
+  for (const auto& f : formats) {
+    QAction* action = menu.addAction(f.text);
+    action->setObjectName(QString("SaveAs") + f.suffix);
+    connect(action, &QAction::triggered, this, [this, f] {
+      QString name =
+          QFileDialog::getSaveFileName(this, "Save Plots", QString("plots.") + f.suffix, f.filter);
+      if (name.isEmpty()) {
+        return;
+      }
+      if (QFileInfo(name).suffix().isEmpty()) {
+        name += QString(".") + f.suffix;
+      }
+      if (!SaveAs(name)) {
+        QMessageBox::warning(this, "VRDView2", "Cannot save the plots as " + name);
+      }
+    });
+  }
+  menu.exec(at);
+}
+
+bool QtPlotsWindow::SaveAs(const QString& path) {
+  const int w = plot_->width();
+  const int h = plot_->height();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "png") {
+    return plot_->savePng(path, w, h);
+  }
+  if (suffix == "pdf") {
+    return plot_->savePdf(path, w, h);
+  }
+  if (suffix == "svg") {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(w, h));
+    svg.setViewBox(QRect(0, 0, w, h));
+    svg.setTitle(windowTitle());
+    QCPPainter painter;
+    if (!painter.begin(&svg)) {
+      return false;
+    }
+    plot_->toPainter(&painter, w, h);
+    painter.end();
+    return QFileInfo(path).size() > 0;
+  }
+  return false;
+}
+
+}  // namespace vrd::platform

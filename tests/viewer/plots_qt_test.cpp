@@ -1,0 +1,194 @@
+// The real plots window (offscreen): its menu command, a click at a step's place in a plot, the
+// cursor's values, wheel zoom about the mouse, the whole run on a double click, vertical axes
+// that follow the range in view, a cursor move that draws no curve again, and saving as PNG,
+// SVG and PDF.
+#include <gtest/gtest.h>
+
+#include <qcustomplot.h>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QWheelEvent>
+
+#include "platform/qt/qt_platform.h"
+#include "support/fixtures.h"
+#include "viewer/app.h"
+#include "viewer/commands.h"
+
+namespace vrd {
+namespace {
+
+using platform::QtPlatform;
+using platform::QtPlotsWindow;
+
+// 50 steps 0.1 s apart: heave 0.01 jt ft, speed 20 ft/s, and a spike of the acceleration at
+// step 40.
+std::vector<test::Step> Steps() {
+  auto steps = test::SteadySteps(50, 0.1);
+  for (auto& s : steps) {
+    s.values[0] = 0.01f * static_cast<float>(s.jt);
+    s.values[2] = s.jt == 40 ? 321.8f : 0.0f;
+  }
+  return steps;
+}
+
+class QtPlots : public ::testing::Test {
+ protected:
+  QtPlots() : app(p) {
+    QSettings().clear();
+    ConnectCommands(app);
+    steps = Steps();
+    const auto vrd =
+        test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(), steps);
+    OpenRunFile(app, vrd.string());
+    p.Main().onCommand("Plots1");
+    w().resize(760, 620);
+    QApplication::processEvents();
+    w().Redraw();
+  }
+  QtPlotsWindow& w() { return p.PlotsQt(); }
+  QCPAxis* TimeAxis() { return w().Plot()->axisRect(0)->axis(QCPAxis::atBottom); }
+  // A mouse event of `type` at `x` in the middle of the first plot.
+  void Mouse(QEvent::Type type, double x, Qt::MouseButton button = Qt::LeftButton) {
+    const QRect r = w().Plot()->axisRect(0)->rect();
+    const QPointF at(x, r.center().y());
+    QMouseEvent e(type, at, w().Plot()->mapToGlobal(at), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                  Qt::NoModifier);
+    QApplication::sendEvent(w().Plot(), &e);
+  }
+
+  test::TempDir dir;
+  QtPlatform p;
+  App app;
+  std::vector<test::Step> steps;
+};
+
+TEST_F(QtPlots, ThePlotsCommandFollowsVideoTimeAdjInTheMenuBar) {
+  const auto actions = p.MainQt().menuBar()->actions();
+  const auto at = [&](const char* name) {
+    for (int i = 0; i < actions.size(); ++i) {
+      if (actions[i]->objectName() == name) {
+        return i;
+      }
+    }
+    return -1;
+  };
+  ASSERT_GE(at("VideoTimeAdj1"), 0);
+  EXPECT_EQ(at("Plots1"), at("VideoTimeAdj1") + 1);
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_EQ(w().windowTitle(), "Plots -- R1");
+  // The window toggles.
+  p.Main().onCommand("Plots1");
+  EXPECT_FALSE(w().isVisible());
+}
+
+TEST_F(QtPlots, AClickMovesTheCurrentStepAndTheCursorShowsItsValues) {
+  // Halfway between steps 12 and 13: step 12, whatever pixel rounding does.
+  const double x = TimeAxis()->coordToPixel(1.25);
+  Mouse(QEvent::MouseButtonPress, x);
+  Mouse(QEvent::MouseButtonRelease, x);
+  EXPECT_EQ(app.State.CurrentJT, 12);
+  EXPECT_EQ(p.MainQt().TimeBar()->value(), 12);
+  EXPECT_EQ(w().CursorText(0), "Speed 11.858 kt");
+  EXPECT_EQ(w().CursorText(1), "Heave 0.120 ft");
+  EXPECT_EQ(w().CursorText(3), "Vertical acceleration 0.000 g");
+  EXPECT_EQ(w().CursorTimeText(), "_T = 1.200 s   _JT = 12");
+  // Dragging moves on with the mouse.
+  Mouse(QEvent::MouseButtonPress, x);
+  Mouse(QEvent::MouseMove, TimeAxis()->coordToPixel(3.05));
+  EXPECT_EQ(app.State.CurrentJT, 30);
+  Mouse(QEvent::MouseButtonRelease, TimeAxis()->coordToPixel(3.05));
+  // The time bar moves the cursor too.
+  p.Main().onTimeBarScroll(40);
+  EXPECT_EQ(w().CursorText(3), "Vertical acceleration 10.000 g");
+}
+
+TEST_F(QtPlots, WheelZoomsAboutTheMouseAndADoubleClickShowsTheWholeRun) {
+  const double x = TimeAxis()->coordToPixel(1.0);
+  const double before = TimeAxis()->pixelToCoord(x);
+  const double span = w().ViewEnd() - w().ViewStart();
+  const QPointF at(x, w().Plot()->axisRect(0)->rect().center().y());
+  QWheelEvent wheel(at, w().Plot()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w().Plot(), &wheel);
+  EXPECT_NEAR(w().ViewEnd() - w().ViewStart(), span * 0.8 * 0.8, 1e-9);
+  EXPECT_NEAR(TimeAxis()->pixelToCoord(x), before, 1e-9);
+  Mouse(QEvent::MouseButtonDblClick, x);
+  EXPECT_DOUBLE_EQ(w().ViewStart(), steps.front().t);
+  EXPECT_DOUBLE_EQ(w().ViewEnd(), steps.back().t);
+}
+
+TEST_F(QtPlots, RightDragPansAndTheVerticalAxesFollowTheRangeInView) {
+  QCPAxis* accel = w().Plot()->axisRect(3)->axis(QCPAxis::atLeft);
+  EXPECT_GT(accel->range().upper, 10.0);  // the spike of 10 g at step 40
+  w().SetView(0.0, 2.0);
+  EXPECT_LT(accel->range().upper, 1.0);
+  // Panning by a right drag: the view moves with the mouse, the spike comes back.
+  const double x0 = TimeAxis()->coordToPixel(2.0);
+  const double x1 = TimeAxis()->coordToPixel(0.0);
+  Mouse(QEvent::MouseButtonPress, x0, Qt::RightButton);
+  Mouse(QEvent::MouseMove, x1, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, x1, Qt::RightButton);
+  EXPECT_NEAR(w().ViewStart(), 2.0, 0.02);
+  EXPECT_NEAR(w().ViewEnd(), 4.0, 0.02);
+  EXPECT_GT(accel->range().upper, 10.0);
+  EXPECT_EQ(app.State.CurrentJT, 0);  // panning seeks nowhere
+}
+
+TEST_F(QtPlots, ACursorMoveDrawsNoCurveAgain) {
+  int replots = 0;
+  QObject::connect(w().Plot(), &QCustomPlot::beforeReplot, [&replots] { ++replots; });
+  for (int jt = 1; jt < 20; ++jt) {
+    w().SetCursor(jt);
+  }
+  EXPECT_EQ(replots, 0);
+  EXPECT_EQ(w().CursorTimeText(), "_T = 1.900 s   _JT = 19");
+}
+
+TEST_F(QtPlots, SavesAsPngSvgAndPdfAtTheSizeShown) {
+  const struct {
+    const char* name;
+    QByteArray magic;
+  } cases[] = {{"p.png", "\x89PNG"}, {"p.svg", "<?xml"}, {"p.pdf", "%PDF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = QString::fromStdString((dir / c.name).string());
+    ASSERT_TRUE(w().SaveAs(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(16).startsWith(c.magic));
+  }
+  QImage png(QString::fromStdString((dir / "p.png").string()));
+  EXPECT_EQ(png.size(), w().Plot()->size());
+  // The SVG and PDF are drawings, not pictures: the curves are paths.
+  QFile svg(QString::fromStdString((dir / "p.svg").string()));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray text = svg.readAll();
+  EXPECT_TRUE(text.contains("<path") || text.contains("<polyline")) << "no vector curve";
+  EXPECT_FALSE(text.contains("<image")) << "a picture inside the SVG";
+}
+
+TEST(QtPlotsPlace, FirstOpensWhereItOverlapsNeitherWindow) {
+  const QRect main(125, 60, 639, 590);
+  const QRect video(772, 60, 620, 331);
+  const QSize plots(760, 650);
+  const struct {
+    QRect screen;
+    QPoint at;
+  } cases[] = {
+      {QRect(0, 0, 1920, 1400), QPoint(125, 654)},  // below the main window
+      {QRect(0, 0, 1920, 1080), QPoint(772, 395)},  // below the video
+      {QRect(0, 0, 2400, 800), QPoint(1396, 60)},   // right of the video
+      {QRect(0, 0, 1024, 768), QPoint(0, 118)},     // no room: the bottom left corner
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::PlacePlots(main, video, plots, c.screen), c.at) << c.screen.width();
+  }
+}
+
+}  // namespace
+}  // namespace vrd

@@ -1,0 +1,130 @@
+// The plots window on a real X server under a window manager: the viewer opens a run written
+// here with the plots window, plays it for a second, and saves the whole screen as a picture
+// (argv[1]) for a person to look at. Fails when the plots window overlaps the main or the video
+// window, shows no curve, or its cursor did not follow the playback.
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/qt/qt_platform.h"
+#include "support/fixtures.h"
+#include "viewer/app.h"
+#include "viewer/commands.h"
+
+namespace {
+
+class ScriptedPlatform : public vrd::platform::QtPlatform {
+ public:
+  std::string runFile;
+  std::vector<std::string> messages;
+  std::optional<std::string> AskRunFile() override { return runFile; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+};
+
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "plots smoke test failed: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The window's remembered place and state go to a folder of this run, not the user's.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  QApplication qapp(argc, argv);
+  QApplication::setOrganizationName("VRDView2Tests");
+  QApplication::setApplicationName("VRDView2PlotsSmoke");
+  const QString shot = argc > 1 ? argv[1] : "plots-smoke.png";
+  vrd::test::TempDir dir;
+  vrd::RunParams run = vrd::test::SampleRun();
+  run.Waves = 2;
+  run.WHHS = 2;
+  run.WSteep = 0.05f;
+  // 60 s of a boat pitching and heaving in waves, slowing down a little, with slams.
+  std::vector<vrd::test::Step> steps = vrd::test::SteadySteps(6000, 0.01, 25.0f, 0.5f);
+  for (auto& s : steps) {
+    const double t = s.t;
+    s.values[0] = static_cast<float>(0.5 + 0.4 * std::sin(1.3 * t));
+    s.values[3] = static_cast<float>(0.05 + 0.03 * std::sin(1.3 * t - 0.6));
+    const double slam = std::fmod(t, 4.8) < 0.05 ? 60.0 : 0.0;
+    s.values[2] = static_cast<float>(8.0 * std::cos(1.3 * t) + slam);
+    s.values[7] = static_cast<float>(25.0 - 0.05 * t + 0.3 * std::sin(0.4 * t));
+  }
+  const auto vrd =
+      vrd::test::WriteRunFiles(dir.Path(), "SLAMS", run, vrd::test::SampleBoat(), steps,
+                               "Plots smoke test: the sample boat in a regular sea.\n");
+
+  ScriptedPlatform platform;
+  platform.runFile = vrd.string();
+  vrd::App app(platform);
+  vrd::ConnectCommands(app);
+  platform.Main().Show();
+  Wait(200);
+  platform.MainQt().Action("Open2")->trigger();
+  if (!platform.messages.empty()) {
+    return Fail(platform.messages.front().c_str());
+  }
+  platform.MainQt().Action("Plots1")->trigger();
+  Wait(300);
+  auto& plots = platform.PlotsQt();
+  if (!plots.isVisible()) {
+    return Fail("no plots window");
+  }
+  platform.MainQt().Action("Go")->trigger();
+  Wait(1500);
+  platform.MainQt().Action("Stop1")->trigger();
+  Wait(200);
+  const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  if (!image.save(shot)) {
+    return Fail("cannot save the screenshot");
+  }
+  const QRect plotsFrame = plots.frameGeometry();
+  const auto rect = [](const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" +
+           std::to_string(r.x()) + "+" + std::to_string(r.y());
+  };
+  std::printf("main %s, video %s, plots %s\n", rect(platform.MainQt().frameGeometry()).c_str(),
+              rect(platform.VideoQt().frameGeometry()).c_str(), rect(plotsFrame).c_str());
+  if (plotsFrame.intersects(platform.VideoQt().frameGeometry())) {
+    return Fail("the plots window overlaps the video window");
+  }
+  if (plotsFrame.intersects(platform.MainQt().frameGeometry())) {
+    return Fail("the plots window overlaps the main window");
+  }
+  const std::string expected = "_JT = " + std::to_string(app.State.CurrentJT);
+  if (app.State.CurrentJT < 40 || plots.CursorTimeText().find(expected) == std::string::npos) {
+    return Fail("the cursor did not follow the playback");
+  }
+  // The speed curve's blue is drawn in the window.
+  const QImage own = plots.grab().toImage();
+  long curve = 0;
+  for (int y = 0; y < own.height(); ++y) {
+    for (int x = 0; x < own.width(); ++x) {
+      // Near the pen's colour: the curve is drawn smoothed.
+      const QColor c = own.pixelColor(x, y);
+      curve += std::abs(c.red() - 0) + std::abs(c.green() - 90) + std::abs(c.blue() - 170) < 60;
+    }
+  }
+  if (curve < 200) {
+    return Fail("no speed curve in the plots window");
+  }
+  std::printf("plots smoke test: cursor at step %d (%s); screenshot %s\n", app.State.CurrentJT,
+              plots.CursorTimeText().c_str(), shot.toStdString().c_str());
+  return 0;
+}

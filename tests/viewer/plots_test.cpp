@@ -1,0 +1,163 @@
+// The plots window on the headless platform: the Plots command, the window opening with a run
+// when it was open last time, the cursor following the time bar, the keys and the playback, and
+// a click in a plot moving the current step as the time bar does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "viewer/commands.h"
+#include "viewer/time_nav.h"
+#include "viewer_fixture.h"
+
+namespace vrd {
+namespace {
+
+using platform::LabelId;
+using test::ViewerTest;
+
+// Steps 0.1 s apart whose curves differ from step to step: heave 0.01 jt ft, pitch 0.001 jt
+// rad, acceleration 0.5 jt ft/s^2, speed 20 ft/s.
+std::vector<test::Step> RisingSteps(int n) {
+  auto steps = test::SteadySteps(n, 0.1);
+  for (auto& s : steps) {
+    s.values[0] = 0.01f * static_cast<float>(s.jt);
+    s.values[2] = 0.5f * static_cast<float>(s.jt);
+    s.values[3] = 0.001f * static_cast<float>(s.jt);
+  }
+  return steps;
+}
+
+TEST_F(ViewerTest, PlotsCommandShowsTheRunsCurvesAndHidesThem) {
+  const auto steps = RisingSteps(50);
+  OpenSample(steps);
+  EXPECT_FALSE(platform.plots.visible);
+  EXPECT_EQ(platform.plots.runsSet, 0);  // nothing is built for a window never shown
+  platform.main.Choose("Plots1");
+  ASSERT_TRUE(platform.plots.visible);
+  EXPECT_TRUE(platform.plots.storedOpen);
+  EXPECT_EQ(platform.plots.title, "Plots -- R1");
+  EXPECT_EQ(platform.plots.steps, 50u);
+  ASSERT_NE(platform.plots.curves, nullptr);
+  // Each curve in its unit: kt, ft, deg, g.
+  const auto& c = *platform.plots.curves;
+  EXPECT_EQ(c[0].Unit, "kt");
+  EXPECT_FLOAT_EQ(c[0].Pyramid.Values[7], static_cast<float>(20.0 * 3600.0 / 6072.0));
+  EXPECT_FLOAT_EQ(c[1].Pyramid.Values[7], 0.07f);
+  EXPECT_FLOAT_EQ(c[2].Pyramid.Values[7], static_cast<float>(0.007 * 180.0 / std::numbers::pi));
+  EXPECT_FLOAT_EQ(c[3].Pyramid.Values[7], static_cast<float>(3.5 / 32.18));
+  // The cursor stands at the current step.
+  ASSERT_FALSE(platform.plots.cursorMoves.empty());
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 0);
+  platform.main.Choose("Plots1");
+  EXPECT_FALSE(platform.plots.visible);
+  EXPECT_FALSE(platform.plots.storedOpen);
+}
+
+TEST_F(ViewerTest, PlotsOpenWithARunWhenTheyWereOpenLastTime) {
+  platform.plots.storedOpen = true;
+  OpenSample(RisingSteps(20));
+  EXPECT_TRUE(platform.plots.visible);
+  EXPECT_EQ(platform.plots.steps, 20u);
+  // A second run replaces the first; the window lets go of the first before its history closes.
+  OpenSample(RisingSteps(30), test::SampleRun(), test::SampleBoat(), "R2");
+  EXPECT_EQ(platform.plots.title, "Plots -- R2");
+  EXPECT_EQ(platform.plots.steps, 30u);
+  // Closing the window is remembered.
+  platform.plots.Close();
+  EXPECT_FALSE(platform.plots.storedOpen);
+  // An open that fails leaves the window with no run.
+  platform.main.Choose("Plots1");
+  platform.runFiles.push_back((dir / "GONE.VRD").string());
+  platform.main.Choose("Open2");
+  EXPECT_EQ(platform.plots.curves, nullptr);
+  EXPECT_EQ(platform.plots.title, "");
+}
+
+TEST_F(ViewerTest, PlotCursorFollowsTheTimeBarAndTheKeys) {
+  OpenSample(RisingSteps(50));
+  platform.main.Choose("Plots1");
+  platform.main.onTimeBarScroll(17);
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 17);
+  // The values beside the cursor are the step's own.
+  const auto& c = *platform.plots.curves;
+  ASSERT_EQ(platform.plots.cursorValues.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(platform.plots.cursorValues[i], c[i].Pyramid.Values[17]);
+  }
+  platform.main.Choose("StepForward1");
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 18);
+  platform.main.Choose("LastStep1");
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 49);
+}
+
+TEST_F(ViewerTest, PlotCursorFollowsEveryFrameOfThePlayback) {
+  OpenSample(test::SteadySteps(200, 0.01));
+  platform.main.Choose("Plots1");
+  platform.main.Choose("Go");
+  platform.plots.cursorMoves.clear();
+  platform.Advance(300);  // first tick: Go's frame (step 0) on screen, step 4 prepared
+  for (int k = 0; k < 5; ++k) {
+    platform.Advance(40);
+    EXPECT_EQ(platform.plots.cursorMoves.back(), app.State.ShownJT);
+  }
+  EXPECT_EQ(platform.plots.cursorMoves, (std::vector<std::int64_t>{0, 4, 8, 12, 16, 20}));
+  platform.main.Choose("Stop1");
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 20);
+  EXPECT_EQ(app.State.CurrentJT, 20);
+}
+
+TEST_F(ViewerTest, AClickInAPlotMovesToTheLastStepAtOrBeforeItsTime) {
+  const auto steps = RisingSteps(50);
+  OpenSample(steps);
+  platform.main.Choose("Plots1");
+  const double t12 = steps[12].t;  // 1.2000000000000002
+  const struct {
+    const char* name;
+    double t;
+    int jt;
+  } cases[] = {
+      {"at a step's time", t12, 12},
+      {"just before it", std::nextafter(t12, 0.0), 11},
+      {"just after it", std::nextafter(t12, 2.0), 12},
+      {"between steps", 1.25, 12},
+      {"before the first step", -3.0, 0},
+      {"after the last step", 99.0, 49},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.plots.Click(c.t);
+    // The same path as the time bar: labels, time bar, frame and cursor.
+    EXPECT_EQ(app.State.CurrentJT, c.jt);
+    EXPECT_EQ(platform.main.position, c.jt);
+    EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=" + std::to_string(c.jt));
+    EXPECT_EQ(ShownText().substr(0, 12),
+              TimeField(steps[static_cast<std::size_t>(c.jt)].t).substr(0, 12));
+    EXPECT_EQ(platform.plots.cursorMoves.back(), c.jt);
+  }
+}
+
+TEST_F(ViewerTest, AClickDuringPlaybackPlaysOnFromThere) {
+  OpenSample(test::SteadySteps(200, 0.01));
+  platform.main.Choose("Plots1");
+  platform.main.Choose("Go");
+  platform.Advance(300 + 40);
+  platform.plots.Click(1.0);  // step 100
+  EXPECT_EQ(app.State.CurrentJT, 100);
+  EXPECT_TRUE(platform.timer.Active());
+  platform.Advance(40);
+  EXPECT_EQ(app.State.PlaybackJT, 104);
+  platform.Advance(40);
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 104);
+}
+
+TEST_F(ViewerTest, AClickWithNoRunDoesNothing) {
+  platform.main.Choose("Plots1");
+  EXPECT_TRUE(platform.plots.visible);
+  platform.plots.Click(1.0);
+  EXPECT_EQ(app.State.CurrentJT, 0);
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+}  // namespace
+}  // namespace vrd
