@@ -17,8 +17,9 @@ inline double StatusMiB(const std::string& key) {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind(key + ":", 0) == 0)
+    if (line.rfind(key + ":", 0) == 0) {
       return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    }
   }
   return 0;
 }
