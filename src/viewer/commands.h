@@ -26,7 +26,7 @@ void Quit(App& app);
 // the multiplier), within kFastestMultiplier .. kSlowestMultiplier.
 void PlayFaster(App& app);
 void PlaySlower(App& app);
-inline constexpr float kFastestMultiplier = 1.0f / 1024.0f;
+inline constexpr float kFastestMultiplier = 0.0009765625f;  // 1/1024, exact in a single
 inline constexpr float kSlowestMultiplier = 1024.0f;
 
 // A menu item by its object name (the name the window layout and the tests find it by) and
