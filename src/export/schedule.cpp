@@ -74,7 +74,7 @@ double FrameTime(const FrameSchedule& schedule, std::int64_t k) {
   return schedule.T0 + static_cast<double>(k) / (schedule.Fps * schedule.Multiplier);
 }
 
-int StepAtOrBefore(const std::vector<double>& stepTimes, double t) {
+int StepOfFrame(const std::vector<double>& stepTimes, double t) {
   const double limit = t + Tolerance(t);
   // Invariant: stepTimes[lo] <= limit (or lo is 0), and every index from hi on is after it.
   std::size_t lo = 0;

@@ -56,14 +56,14 @@ TEST_P(ScheduleTable, CountAndStepsShown) {
   const std::vector<double> times = Times(21, 0.1);
   const FrameSchedule s = MakeSchedule(c.t0, c.t1, c.fps, c.multiplier, times);
   EXPECT_EQ(s.Count, c.count);
-  EXPECT_EQ(StepAtOrBefore(times, FrameTime(s, 0)), c.firstStep);
-  EXPECT_EQ(StepAtOrBefore(times, FrameTime(s, c.middle)), c.middleStep);
-  EXPECT_EQ(StepAtOrBefore(times, FrameTime(s, s.Count - 1)), c.lastStep);
+  EXPECT_EQ(StepOfFrame(times, FrameTime(s, 0)), c.firstStep);
+  EXPECT_EQ(StepOfFrame(times, FrameTime(s, c.middle)), c.middleStep);
+  EXPECT_EQ(StepOfFrame(times, FrameTime(s, s.Count - 1)), c.lastStep);
   // Every frame: the step shown is at or before the frame's time (within the rounding
   // tolerance), and the next step is after it; never a later step.
   for (std::int64_t k = 0; k < s.Count; ++k) {
     const double t = FrameTime(s, k);
-    const int j = StepAtOrBefore(times, t);
+    const int j = StepOfFrame(times, t);
     EXPECT_LE(times[static_cast<std::size_t>(j)], t + 1e-9) << k;
     if (j + 1 < static_cast<int>(times.size())) {
       EXPECT_GT(times[static_cast<std::size_t>(j) + 1], t + 1e-9) << k;
@@ -81,7 +81,7 @@ TEST(Schedule, EveryFrameOnItsStepWhenRatesMatch) {
   const FrameSchedule s = MakeSchedule(0.0, times.back(), 10, 1, times);
   ASSERT_EQ(s.Count, 1001);
   for (std::int64_t k = 0; k < s.Count; ++k) {
-    ASSERT_EQ(StepAtOrBefore(times, FrameTime(s, k)), k);
+    ASSERT_EQ(StepOfFrame(times, FrameTime(s, k)), k);
   }
 }
 

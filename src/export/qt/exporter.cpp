@@ -75,7 +75,7 @@ class FrameMaker {
   };
 
   Shown Draw(const FrameSchedule& schedule, std::int64_t k) {
-    const int jt = StepAtOrBefore(history_.StepTimes, FrameTime(schedule, k));
+    const int jt = StepOfFrame(history_.StepTimes, FrameTime(schedule, k));
     const TiltRule rule = k == 0 ? TiltRule::Still : TiltRule::Playback;
     const bool repeated = k > 0 && jt == jt_ && rule == rule_;
     if (!repeated) {
