@@ -38,9 +38,7 @@ class PyramidBuilder {
   // A non-finite sample is kept as NaN and never becomes an extreme. (Defined here so that a
   // pass over millions of steps inlines it.)
   void Add(double v) {
-    // A double beyond the range of a single rounds to infinity: no finite sample either.
-    const auto f = static_cast<float>(v);
-    const float sample = std::isfinite(f) ? f : std::numeric_limits<float>::quiet_NaN();
+    const float sample = Sample(v);
     // Into room made beforehand when the number of samples was known: no check of the
     // vector's capacity per sample.
     if (count_ < p_.Values.size()) {
@@ -50,12 +48,26 @@ class PyramidBuilder {
     }
     ++count_;
   }
+  // Room for exactly `samples` samples, to be given out of order by Set (a pass whose parts
+  // run on several threads sets each its own slots). Replaces whatever was added.
+  void Resize(std::int64_t samples) {
+    p_.Values.assign(static_cast<std::size_t>(samples), 0.0f);
+    count_ = p_.Values.size();
+  }
+  // Sample i of the room made by Resize, treated as Add treats its sample.
+  void Set(std::int64_t i, double v) { p_.Values[static_cast<std::size_t>(i)] = Sample(v); }
   // The finished pyramid (its levels are built here, level by level in tight loops, which is
   // several times faster than carrying them along sample by sample); the builder is empty
   // afterwards.
   MinMaxPyramid Finish();
 
  private:
+  static float Sample(double v) {
+    // A double beyond the range of a single rounds to infinity: no finite sample either.
+    const auto f = static_cast<float>(v);
+    return std::isfinite(f) ? f : std::numeric_limits<float>::quiet_NaN();
+  }
+
   MinMaxPyramid p_;
   std::size_t count_ = 0;  // samples added
 };

@@ -9,14 +9,19 @@ namespace vrd {
 
 namespace {
 
-// The curves of the open run, built on the first showing; one pass over the history.
-void ShowRunCurves(App& app) {
+// The curves of the open run: those the open's pass gathered, or else, on the first showing,
+// from a pass of their own over the history.
+void ShowRunCurves(App& app, RunCurvesBuilder* pass) {
   if (app.PlotsShown || !app.History.HistoryOpen || !app.State.VideoReady) {
     return;
   }
-  app.P.SetCursor(platform::Cursor::Busy);
-  app.Curves = BuildRunCurves(app.History, app.messages);
-  app.P.SetCursor(platform::Cursor::Normal);
+  if (pass != nullptr) {
+    app.Curves = pass->Finish();
+  } else {
+    app.P.SetCursor(platform::Cursor::Busy);
+    app.Curves = BuildRunCurves(app.History);
+    app.P.SetCursor(platform::Cursor::Normal);
+  }
   const std::string name = std::filesystem::path(app.RunBaseText).filename().string();
   app.P.Plots().SetRun(PlotRun{"Plots -- " + name, app.History.StepTimes, &app.Curves});
   app.PlotsShown = true;
@@ -25,11 +30,15 @@ void ShowRunCurves(App& app) {
 
 }  // namespace
 
-void SetUpPlots(App& app) {
+bool PlotsWanted(App& app) {
   auto& plots = app.P.Plots();
-  if (plots.Visible() || plots.RememberedOpen()) {
-    ShowRunCurves(app);
-    plots.Show();
+  return plots.Visible() || plots.RememberedOpen();
+}
+
+void SetUpPlots(App& app, RunCurvesBuilder* pass) {
+  if (PlotsWanted(app)) {
+    ShowRunCurves(app, pass);
+    app.P.Plots().Show();
   }
 }
 
@@ -49,7 +58,7 @@ void TogglePlots(App& app) {
     plots.RememberOpen(false);
     return;
   }
-  ShowRunCurves(app);
+  ShowRunCurves(app, nullptr);
   plots.Show();
   plots.RememberOpen(true);
 }

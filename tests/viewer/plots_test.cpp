@@ -59,6 +59,13 @@ TEST_F(ViewerTest, PlotsOpenWithARunWhenTheyWereOpenLastTime) {
   OpenSample(RisingSteps(20));
   EXPECT_TRUE(platform.plots.visible);
   EXPECT_EQ(platform.plots.steps, 20u);
+  // The curves came from the open's own pass: every step's value in place.
+  ASSERT_NE(platform.plots.curves, nullptr);
+  const auto& c = *platform.plots.curves;
+  for (std::size_t j = 0; j < 20; ++j) {
+    EXPECT_FLOAT_EQ(c[1].Pyramid.Values[j], 0.01f * static_cast<float>(j));
+    EXPECT_FLOAT_EQ(c[3].Pyramid.Values[j], static_cast<float>(0.5 * double(j) / 32.18));
+  }
   // A second run replaces the first; the window lets go of the first before its history closes.
   OpenSample(RisingSteps(30), test::SampleRun(), test::SampleBoat(), "R2");
   EXPECT_EQ(platform.plots.title, "Plots -- R2");
