@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/large_array.h"
+
 namespace vrd {
 
 namespace {
@@ -70,8 +72,13 @@ void BuildLevels(MinMaxPyramid& p) {
 
 PyramidBuilder::PyramidBuilder(std::int64_t expectedSamples) {
   if (expectedSamples > 0) {
-    p_.Values.resize(static_cast<std::size_t>(expectedSamples));
+    ResizeLarge(p_.Values, static_cast<std::size_t>(expectedSamples));
   }
+}
+
+void PyramidBuilder::Resize(std::int64_t samples) {
+  ResizeLarge(p_.Values, static_cast<std::size_t>(std::max<std::int64_t>(samples, 0)));
+  count_ = p_.Values.size();
 }
 
 MinMaxPyramid PyramidBuilder::Finish() {

@@ -50,10 +50,7 @@ class PyramidBuilder {
   }
   // Room for exactly `samples` samples, to be given out of order by Set (a pass whose parts
   // run on several threads sets each its own slots). Replaces whatever was added.
-  void Resize(std::int64_t samples) {
-    p_.Values.assign(static_cast<std::size_t>(samples), 0.0f);
-    count_ = p_.Values.size();
-  }
+  void Resize(std::int64_t samples);
   // Sample i of the room made by Resize, treated as Add treats its sample.
   void Set(std::int64_t i, double v) { p_.Values[static_cast<std::size_t>(i)] = Sample(v); }
   // The finished pyramid (its levels are built here, level by level in tight loops, which is
