@@ -91,6 +91,9 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
 
   // The cursor is drawn on a buffered layer of its own above everything: moving it replots that
   // layer only, never the curves.
+  // The layers below (the overlay included, which this window does not use) share one buffer:
+  // every buffer is cleared and blended onto the window on each redraw.
+  plot_->layer("overlay")->setMode(QCPLayer::lmLogical);
   plot_->addLayer("cursor", plot_->layer(plot_->layerCount() - 1), QCustomPlot::limAbove);
   cursorLayer_ = plot_->layer("cursor");
   cursorLayer_->setMode(QCPLayer::lmBuffered);
@@ -110,6 +113,10 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
     x->setTickLabels(bottom);
     if (bottom) {
       x->setLabel("Time (s)");
+    }
+    // Solid grid lines: dotted ones cost the raster engine a dash pattern per line.
+    for (QCPAxis* a : {x, y}) {
+      a->grid()->setPen(QPen(QColor(222, 222, 222), 0, Qt::SolidLine));
     }
     lane.graph = plot_->addGraph(x, y);
     lane.graph->setPen(QPen(kCurveColours[static_cast<std::size_t>(i)], 1));
