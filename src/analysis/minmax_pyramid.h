@@ -85,8 +85,8 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
 
 // A curve reduced to pixel columns, ready to be drawn as a polyline: a column holding one step
 // gives that step at its own time; a column holding more gives its minimum and maximum at the
-// column's centre; the steps just outside [t0, t1] are included so that the line runs to the
-// edges.
+// column's centre, the one nearer to the point before it first; the steps just outside [t0, t1]
+// are included so that the line runs to the edges.
 struct ReducedCurve {
   std::vector<double> T;  // s, never decreasing
   std::vector<double> V;  // the series' unit

@@ -77,7 +77,8 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(plot_);
-  plot_->setPlottingHint(QCP::phFastPolylines, true);
+  // One polyline call a curve: the "fast" hint would draw every segment with a call of its own.
+  plot_->setPlottingHint(QCP::phFastPolylines, false);
   // Smoothing every line costs more than all else of a redraw; the curves are one pixel column
   // per point anyway.
   plot_->setNotAntialiasedElements(QCP::aeAll);
