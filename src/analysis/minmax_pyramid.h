@@ -48,11 +48,12 @@ class PyramidBuilder {
     }
     ++count_;
   }
-  // Room for exactly `samples` samples, to be given out of order by Set (a pass whose parts
-  // run on several threads sets each its own slots). Replaces whatever was added.
+  // Room for exactly `samples` samples, to be given out of order through Room and SetAt (a pass
+  // whose parts run on several threads sets each its own slots). Replaces whatever was added.
   void Resize(std::int64_t samples);
-  // Sample i of the room made by Resize, treated as Add treats its sample.
-  void Set(std::int64_t i, double v) { p_.Values[static_cast<std::size_t>(i)] = Sample(v); }
+  // The room made by Resize, and sample i of it set as Add treats its sample.
+  float* Room() { return p_.Values.data(); }
+  static void SetAt(float* room, std::int64_t i, double v) { room[i] = Sample(v); }
   // The finished pyramid (its levels are built here, level by level in tight loops, which is
   // several times faster than carrying them along sample by sample); the builder is empty
   // afterwards.

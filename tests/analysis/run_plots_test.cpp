@@ -12,6 +12,23 @@ namespace {
 
 TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
   test::TempDir dir;
+  // A history of six values has no speed: it is 0, as the step reader gives it.
+  {
+    auto steps = test::SteadySteps(100, 0.01);
+    for (auto& s : steps) {
+      s.values.resize(6);
+      s.values[3] = 0.001f * static_cast<float>(s.jt);
+    }
+    test::WriteHistory(dir / "SIX.PTS", test::MakeHeader(99, 5, 0, 0.99), steps);
+    TimeHistory h;
+    Messages messages;
+    RunCurvesBuilder builder;
+    ASSERT_EQ(OpenHistory(h, (dir / "SIX").string(), messages, {builder.Filler()}),
+              OpenResult::Opened);
+    const RunCurves curves = builder.Finish();
+    EXPECT_EQ(curves[0].Pyramid.Values[50], 0.0f);
+    EXPECT_FLOAT_EQ(curves[2].Pyramid.Values[50], static_cast<float>(0.05 * kDegreesPerRadian));
+  }
   // Values that differ at every step, so that a step in the wrong slot shows.
   auto steps = test::SteadySteps(1000, 0.01);
   for (auto& s : steps) {
