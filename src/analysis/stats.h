@@ -52,14 +52,18 @@ struct ImpactStats {
   std::vector<Impact> Peaks;      // every impact, in time order
 };
 
+// The daily exposure action and limit values of whole-body vibration, as VDV (m/s^1.75).
+inline constexpr double kVdvActionValue = 9.1;
+inline constexpr double kVdvLimitValue = 21.0;
+
 // Whole-body vibration of the crew, vertical axis.
 struct ExposureStats {
-  std::optional<double> RmsWk;           // m/s^2, Wk-weighted
-  std::optional<double> CrestFactor;     // max |a_w| / RMS
-  std::optional<double> Vdv;             // m/s^1.75
-  std::optional<double> Msdv;            // m/s^1.5, Wf-weighted
-  std::optional<double> MinutesToAction; // until VDV 9.1 m/s^1.75
-  std::optional<double> MinutesToLimit;  // until VDV 21 m/s^1.75
+  std::optional<double> RmsWk;            // m/s^2, Wk-weighted
+  std::optional<double> CrestFactor;      // max |a_w| / RMS
+  std::optional<double> Vdv;              // m/s^1.75
+  std::optional<double> Msdv;             // m/s^1.5, Wf-weighted
+  std::optional<double> MinutesToAction;  // until VDV 9.1 m/s^1.75
+  std::optional<double> MinutesToLimit;   // until VDV 21 m/s^1.75
 };
 
 struct RunStats {
