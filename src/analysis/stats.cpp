@@ -292,4 +292,43 @@ std::vector<StatsRow> StatsTable(const RunStats& s) {
   return rows;
 }
 
+std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count) {
+  std::vector<Impact> sorted = s.Peaks;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Impact& a, const Impact& b) { return a.PeakG > b.PeakG; });
+  sorted.resize(std::min(count, sorted.size()));
+  return sorted;
+}
+
+std::vector<Exceedance> PeakExceedance(const ImpactStats& s) {
+  std::vector<Exceedance> out(s.Peaks.size());
+  std::transform(s.Peaks.begin(), s.Peaks.end(), out.begin(), [](const Impact& i) {
+    return Exceedance{i.PeakG, 0.0};
+  });
+  std::sort(out.begin(), out.end(),
+            [](const Exceedance& a, const Exceedance& b) { return a.PeakG > b.PeakG; });
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k].Probability = double(k + 1) / double(out.size());
+  }
+  return out;
+}
+
+std::optional<double> PeakRms(const ImpactStats& s) {
+  if (s.Peaks.empty()) {
+    return std::nullopt;
+  }
+  double squares = 0;
+  for (const Impact& i : s.Peaks) {
+    squares += i.PeakG * i.PeakG;
+  }
+  return std::sqrt(squares / double(s.Peaks.size()));
+}
+
+double RayleighExceedance(double x, double rms) {
+  if (!(rms > 0) || x <= 0) {
+    return 1.0;
+  }
+  return std::exp(-(x * x) / (rms * rms));
+}
+
 }  // namespace vrd
