@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <numeric>
 
 #include "analysis/run_plots.h"
@@ -229,6 +230,8 @@ RunStats ComputeRunStats(const RunSeries& s) {
   }
   r.T0 = s.T.front();
   r.T1 = s.T.back();
+  // The exposure (two transforms of the series) on a thread of its own, beside the rest.
+  auto exposure = std::async(std::launch::async, [&s] { return ExposureOf(s.T, s.AccelG); });
   r.SpeedKt = StatsOf(s.T, s.SpeedKt);
   r.HeaveFt = StatsOf(s.T, s.HeaveFt);
   r.PitchDeg = StatsOf(s.T, s.PitchDeg);
@@ -236,7 +239,7 @@ RunStats ComputeRunStats(const RunSeries& s) {
   r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean);
   r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean);
   r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep);
-  r.Exposure = ExposureOf(s.T, s.AccelG);
+  r.Exposure = exposure.get();
   return r;
 }
 
