@@ -1,6 +1,6 @@
 // The seakeeping statistics of a 1,000,000-step run (the range's one pass over the history,
 // then the series, cycles, impacts and the two frequency weightings) next to the open of the
-// same file; and the statistics alone over a series already in memory.
+// same file; the pass alone; and the statistics alone over a series already in memory.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,6 +67,20 @@ void BM_RunStats(benchmark::State& state) {
   }
 }
 
+// The range's pass alone: the series read from the open history.
+void BM_ReadRunSeries(benchmark::State& state) {
+  vrd::Messages messages;
+  vrd::TimeHistory h;
+  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
+    state.SkipWithError("open");
+    return;
+  }
+  for (auto _ : state) {
+    const vrd::RunSeries s = vrd::ReadRunSeries(h, -INFINITY, INFINITY);
+    benchmark::DoNotOptimize(s.AccelG.data());
+  }
+}
+
 // The statistics of a series in memory: the part beyond the pass.
 void BM_ComputeRunStatsOnly(benchmark::State& state) {
   vrd::Messages messages;
@@ -84,6 +98,7 @@ void BM_ComputeRunStatsOnly(benchmark::State& state) {
 
 BENCHMARK(BM_OpenHistory_Reference)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_RunStats)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_ReadRunSeries)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_ComputeRunStatsOnly)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 }  // namespace

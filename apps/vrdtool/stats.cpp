@@ -115,7 +115,8 @@ void CsvRow(const Json& j, std::vector<std::string>* header, std::vector<std::st
   for (const auto& [group, object] : j.items()) {
     for (const auto& [key, value] : object.items()) {
       if (header != nullptr) {
-        header->push_back(group + "_" + key);
+        header->push_back(group);
+        header->back().append("_").append(key);
       }
       fields.push_back(CsvField(value));
     }

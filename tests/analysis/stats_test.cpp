@@ -260,9 +260,9 @@ TEST(StatsTest, ReadRunSeriesTakesTheStepsInTheRange) {
 
 TEST(StatsTest, ReadRunSeriesRefusesAValueThatIsNotANumber) {
   test::TempDir dir;
-  std::vector<test::Step> steps;
+  std::vector<test::Step> steps(10);
   for (int i = 0; i < 10; ++i) {
-    steps.push_back({i, 0.1 * i, std::vector<float>(12, 1.0f)});
+    steps[std::size_t(i)] = {i, 0.1 * i, std::vector<float>(12, 1.0f)};
   }
   steps[6].values[2] = std::nanf("");
   test::WriteHistory(dir / "H.PTS", test::MakeHeader(9), steps);

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QWheelEvent>
 
 #include "platform/qt/qt_platform.h"
@@ -170,6 +172,33 @@ TEST_F(QtPlots, SavesAsPngSvgAndPdfAtTheSizeShown) {
   const QByteArray text = svg.readAll();
   EXPECT_TRUE(text.contains("<path") || text.contains("<polyline")) << "no vector curve";
   EXPECT_FALSE(text.contains("<image")) << "a picture inside the SVG";
+}
+
+std::string PanelValue(QTableWidget* t, const std::string& label, int nth = 0) {
+  for (int r = 0; r < t->rowCount(); ++r) {
+    const QTableWidgetItem* l = t->item(r, 0);
+    const QTableWidgetItem* v = t->item(r, 1);
+    if (l != nullptr && v != nullptr && l->text().toStdString() == label && nth-- == 0) {
+      return v->text().toStdString();
+    }
+  }
+  return "(no row " + label + ")";
+}
+
+// The panel shows the statistics of the range in view once the view settles, and follows a
+// zoom; the acceleration's spike of 10 g at step 40 is in the first view and not in the zoom.
+TEST_F(QtPlots, TheStatisticsPanelFollowsTheRangeInView) {
+  w().FlushView();
+  EXPECT_EQ(PanelValue(w().StatsPanel(), "Steps"), "50");
+  EXPECT_EQ(PanelValue(w().StatsPanel(), "Maximum", 3), "10.000");  // the 4th: acceleration
+  w().SetView(1.0, 2.0);
+  w().FlushView();
+  EXPECT_EQ(PanelValue(w().StatsPanel(), "Steps"), "11");
+  EXPECT_EQ(PanelValue(w().StatsPanel(), "From"), "1.000");
+  EXPECT_EQ(PanelValue(w().StatsPanel(), "Maximum", 3), "0.000");
+  ASSERT_EQ(w().Tabs()->count(), 2);
+  EXPECT_EQ(w().Tabs()->tabText(1), "Peaks");
+  EXPECT_EQ(w().PeaksPlot()->yAxis->scaleType(), QCPAxis::stLogarithmic);
 }
 
 TEST(QtPlotsPlace, FirstOpensWhereItOverlapsNeitherWindow) {
