@@ -2,7 +2,9 @@
 #include "viewer/plots.h"
 
 #include <filesystem>
+#include <utility>
 
+#include "analysis/stats.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -26,6 +28,7 @@ void ShowRunCurves(App& app, RunCurvesBuilder* pass) {
   app.P.Plots().SetRun(PlotRun{"Plots -- " + name, app.History.StepTimes, &app.Curves});
   app.PlotsShown = true;
   ShowPlotCursor(app);
+  ShowRangeStats(app, app.History.StepTimes.front(), app.History.StepTimes.back());
 }
 
 }  // namespace
@@ -47,8 +50,10 @@ void ClosePlots(App& app) {
     return;
   }
   app.P.Plots().SetRun(PlotRun{});
+  app.P.Plots().SetStats(RunStats{});
   app.Curves = RunCurves{};
   app.PlotsShown = false;
+  app.StatsRange.reset();
 }
 
 void TogglePlots(App& app) {
@@ -78,6 +83,26 @@ void SeekToTime(App& app, double t) {
     return;
   }
   MoveToStep(app, StepAtOrBefore(app.History.StepTimes, t));
+}
+
+void ShowRangeStats(App& app, double t0, double t1) {
+  if (!app.PlotsShown || !app.History.HistoryOpen) {
+    return;
+  }
+  const std::pair range{t0, t1};
+  if (app.StatsRange == range) {
+    return;
+  }
+  app.StatsRange = range;
+  app.P.Plots().SetStats(ComputeRunStats(ReadRunSeries(app.History, t0, t1)));
+}
+
+void SeekToImpact(App& app, std::int64_t jt) {
+  if (!app.PlotsShown || !app.History.HistoryOpen || jt < 0 ||
+      jt >= static_cast<std::int64_t>(app.History.StepTimes.size())) {
+    return;
+  }
+  MoveToStep(app, jt);
 }
 
 }  // namespace vrd

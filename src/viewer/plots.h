@@ -24,5 +24,10 @@ void ShowPlotCursor(App& app);
 // A click or drag in a plot at time `t`: the last step at or before `t` (the first step for a
 // time before it) becomes current through the time bar's own path.
 void SeekToTime(App& app, double t);
+// The plots show t0..t1: the statistics of the steps in that range go to the window (once per
+// range).
+void ShowRangeStats(App& app, double t0, double t1);
+// An impact chosen in the window's list: its step becomes current through the time bar's path.
+void SeekToImpact(App& app, std::int64_t jt);
 
 }  // namespace vrd

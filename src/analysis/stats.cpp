@@ -1,0 +1,337 @@
+// Seakeeping statistics of a run; see stats.h.
+#include "analysis/stats.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <numeric>
+
+#include "analysis/run_plots.h"
+#include "analysis/weighting.h"
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "sea/sea.h"
+
+namespace vrd {
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+constexpr double kSecondsPerMinute = 60.0;
+
+// Mean of the highest `count` values of v (count <= v.size()); empty when count is 0.
+std::optional<double> MeanOfHighest(std::vector<double> v, std::size_t count) {
+  if (count == 0 || count > v.size()) {
+    return std::nullopt;
+  }
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(count - 1), v.end(), std::greater<>());
+  return std::accumulate(v.begin(), v.begin() + std::ptrdiff_t(count), 0.0) / double(count);
+}
+
+SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
+  SeriesStats s;
+  if (x.empty()) {
+    return s;
+  }
+  double sum = 0;
+  std::size_t iMin = 0;
+  std::size_t iMax = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sum += x[i];
+    if (x[i] < x[iMin]) {
+      iMin = i;
+    }
+    if (x[i] > x[iMax]) {
+      iMax = i;
+    }
+  }
+  s.Mean = sum / double(x.size());
+  // Deviations about the mean in a second pass: no cancellation for a series far from zero.
+  double squares = 0;
+  for (const double v : x) {
+    squares += (v - s.Mean) * (v - s.Mean);
+  }
+  s.Std = std::sqrt(squares / double(x.size()));
+  s.Min = x[iMin];
+  s.TMin = t[iMin];
+  s.Max = x[iMax];
+  s.TMax = t[iMax];
+  return s;
+}
+
+CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double mean) {
+  CycleStats c;
+  std::vector<std::size_t> up;  // steps of the up-crossings of the mean
+  for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+    if (x[i] < mean && mean <= x[i + 1]) {
+      up.push_back(i + 1);
+    }
+  }
+  if (up.size() < 2) {
+    return c;
+  }
+  std::vector<double> doubleAmplitudes;
+  doubleAmplitudes.reserve(up.size() - 1);
+  for (std::size_t k = 0; k + 1 < up.size(); ++k) {
+    const auto first = x.begin() + std::ptrdiff_t(up[k]);
+    const auto last = x.begin() + std::ptrdiff_t(up[k + 1]) + 1;
+    const auto [lo, hi] = std::minmax_element(first, last);
+    doubleAmplitudes.push_back(*hi - *lo);
+  }
+  c.N = std::int64_t(doubleAmplitudes.size());
+  c.MeanDoubleAmplitude =
+      std::accumulate(doubleAmplitudes.begin(), doubleAmplitudes.end(), 0.0) / double(c.N);
+  c.SignificantDoubleAmplitude = MeanOfHighest(doubleAmplitudes, doubleAmplitudes.size() / 3);
+  c.MeanPeriod = (t[up.back()] - t[up.front()]) / double(c.N);
+  return c;
+}
+
+ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
+                      std::int64_t firstStep) {
+  ImpactStats s;
+  // A run of steps at or above 0 g counts only when closed on both sides by a step below 0 g:
+  // one cut by the range's ends is not known whole.
+  bool belowSeen = false;
+  bool inRun = false;
+  std::size_t peak = 0;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    if (g[i] >= 0) {
+      if (!inRun) {
+        inRun = true;
+        peak = i;
+      } else if (g[i] > g[peak]) {
+        peak = i;
+      }
+    } else {
+      if (inRun && belowSeen) {
+        s.Peaks.push_back(Impact{firstStep + std::int64_t(peak), t[peak], g[peak]});
+      }
+      inRun = false;
+      belowSeen = true;
+    }
+  }
+  s.N = std::int64_t(s.Peaks.size());
+  const double duration = t.empty() ? 0.0 : t.back() - t.front();
+  s.PerMinute = duration > 0 ? double(s.N) / (duration / kSecondsPerMinute) : 0.0;
+  if (s.N == 0) {
+    return s;
+  }
+  std::vector<double> peaks(s.Peaks.size());
+  std::transform(s.Peaks.begin(), s.Peaks.end(), peaks.begin(),
+                 [](const Impact& i) { return i.PeakG; });
+  s.MaxG = *std::max_element(peaks.begin(), peaks.end());
+  s.A1_3G = MeanOfHighest(peaks, peaks.size() / 3);
+  s.A1_10G = MeanOfHighest(peaks, peaks.size() / 10);
+  s.A1_100G = MeanOfHighest(peaks, peaks.size() / 100);
+  return s;
+}
+
+ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
+  ExposureStats e;
+  std::vector<double> a(g.size());
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    a[i] = g[i] * kGravity * kMetresPerFoot;  // m/s^2
+  }
+  const UniformSeries u = ResampleUniform(t, a);
+  if (u.X.size() < 2) {
+    return e;
+  }
+  constexpr std::array kWeightings{Weighting::Wk, Weighting::Wf};
+  const auto weighted = ApplyWeightings(u.X, u.Dt, kWeightings);
+  const std::vector<double>& aw = weighted[0];
+  const std::vector<double>& af = weighted[1];
+  double squares = 0;
+  double fourth = 0;
+  double peak = 0;
+  for (const double v : aw) {
+    squares += v * v;
+    fourth += (v * v) * (v * v);
+    peak = std::max(peak, std::abs(v));
+  }
+  double sicknessSquares = 0;
+  for (const double v : af) {
+    sicknessSquares += v * v;
+  }
+  const double rms = std::sqrt(squares / double(aw.size()));
+  e.RmsWk = rms;
+  if (rms > 0) {
+    e.CrestFactor = peak / rms;
+  }
+  const double vdv = std::pow(fourth * u.Dt, 0.25);
+  e.Vdv = vdv;
+  e.Msdv = std::sqrt(sicknessSquares * u.Dt);
+  // VDV^4 grows in proportion to the time exposed: VDV(T) = VDV (T / duration)^(1/4), so the
+  // dose value D is reached after duration (D / VDV)^4.
+  const double duration = t.back() - t.front();
+  if (vdv > 0 && duration > 0) {
+    const auto minutesTo = [&](double dose) {
+      const double r = dose / vdv;
+      return duration * (r * r) * (r * r) / kSecondsPerMinute;
+    };
+    e.MinutesToAction = minutesTo(kVdvActionValue);
+    e.MinutesToLimit = minutesTo(kVdvLimitValue);
+  }
+  return e;
+}
+
+}  // namespace
+
+RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
+  RunSeries s;
+  const std::vector<double>& times = h.StepTimes;
+  // Times increase along a run: the range is the steps from the first to the last in [t0, t1].
+  const auto inRange = [&](double t) { return t >= t0 && t <= t1; };
+  const auto firstIt = std::find_if(times.begin(), times.end(), inRange);
+  if (firstIt == times.end()) {
+    return s;
+  }
+  const auto lastIt = std::find_if(times.rbegin(), times.rend(), inRange);
+  const std::int64_t first = firstIt - times.begin();
+  const std::int64_t last = std::int64_t(times.size()) - 1 - (lastIt - times.rbegin());
+  const auto n = static_cast<std::size_t>(last - first + 1);
+  s.FirstStep = first;
+  s.T.assign(firstIt, firstIt + std::ptrdiff_t(n));
+  s.SpeedKt.resize(n);
+  s.HeaveFt.resize(n);
+  s.PitchDeg.resize(n);
+  s.AccelG.resize(n);
+  StepFiller filler;
+  filler.Fill = [&](int, const StepBlock& b) {
+    for (std::size_t i = 0; i < b.Count; ++i) {
+      float values[kValuesPerStep];
+      for (const int k : {0, 2, 3, 7}) {
+        values[k] = b.Value(i, k);
+        if (!std::isfinite(values[k])) {
+          const auto jt = static_cast<int>(b.First + std::int64_t(i));
+          throw InOutError(StepValueFault(jt, "Values[" + std::to_string(k) + "]", values[k]),
+                           h.Path.string());
+        }
+      }
+      const auto q = PlotQuantities(values);
+      const auto at = static_cast<std::size_t>(b.First - first) + i;
+      s.SpeedKt[at] = q[0];
+      s.HeaveFt[at] = q[1];
+      s.PitchDeg[at] = q[2];
+      s.AccelG[at] = q[3];
+    }
+  };
+  PassSteps(h, first, last, {filler});
+  return s;
+}
+
+RunStats ComputeRunStats(const RunSeries& s) {
+  RunStats r;
+  r.FirstStep = s.FirstStep;
+  r.Steps = std::int64_t(s.T.size());
+  if (s.T.empty()) {
+    return r;
+  }
+  r.T0 = s.T.front();
+  r.T1 = s.T.back();
+  // The exposure (two transforms of the series) on a thread of its own, beside the rest.
+  auto exposure = std::async(std::launch::async, [&s] { return ExposureOf(s.T, s.AccelG); });
+  r.SpeedKt = StatsOf(s.T, s.SpeedKt);
+  r.HeaveFt = StatsOf(s.T, s.HeaveFt);
+  r.PitchDeg = StatsOf(s.T, s.PitchDeg);
+  r.AccelG = StatsOf(s.T, s.AccelG);
+  r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean);
+  r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean);
+  r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep);
+  r.Exposure = exposure.get();
+  return r;
+}
+
+std::vector<StatsRow> StatsTable(const RunStats& s) {
+  const bool any = s.Steps > 0;
+  const auto fixed = [](double v, int decimals) { return FormatFixed(v, 0, decimals); };
+  const auto maybe = [&](const std::optional<double>& v, int decimals) {
+    return v && std::isfinite(*v) ? fixed(*v, decimals) : std::string("-");
+  };
+  const auto value = [&](double v, int decimals) {
+    return any ? fixed(v, decimals) : std::string("-");
+  };
+  std::vector<StatsRow> rows;
+  rows.push_back({"Run", "From", value(s.T0, 3), "s"});
+  rows.push_back({"Run", "To", value(s.T1, 3), "s"});
+  rows.push_back({"Run", "Duration", value(s.T1 - s.T0, 3), "s"});
+  rows.push_back({"Run", "Steps", std::to_string(s.Steps), "steps"});
+  const auto series = [&](const char* group, const SeriesStats& x, const char* unit) {
+    rows.push_back({group, "Mean", value(x.Mean, 3), unit});
+    rows.push_back({group, "Standard deviation", value(x.Std, 3), unit});
+    rows.push_back({group, "Minimum", value(x.Min, 3), unit});
+    rows.push_back({group, "Minimum at", value(x.TMin, 3), "s"});
+    rows.push_back({group, "Maximum", value(x.Max, 3), unit});
+    rows.push_back({group, "Maximum at", value(x.TMax, 3), "s"});
+  };
+  series("Speed", s.SpeedKt, "kt");
+  series("Heave", s.HeaveFt, "ft");
+  series("Pitch", s.PitchDeg, "deg");
+  series("Vertical acceleration", s.AccelG, "g");
+  const auto cycles = [&](const char* group, const CycleStats& c, const char* unit) {
+    rows.push_back({group, "Cycles", std::to_string(c.N), "cycles"});
+    rows.push_back({group, "Mean double amplitude", maybe(c.MeanDoubleAmplitude, 3), unit});
+    rows.push_back(
+        {group, "Significant double amplitude", maybe(c.SignificantDoubleAmplitude, 3), unit});
+    rows.push_back({group, "Mean period", maybe(c.MeanPeriod, 3), "s"});
+  };
+  cycles("Heave cycles", s.HeaveCycles, "ft");
+  cycles("Pitch cycles", s.PitchCycles, "deg");
+  const ImpactStats& i = s.Impacts;
+  rows.push_back({"Impacts", "Impacts", std::to_string(i.N), "impacts"});
+  rows.push_back({"Impacts", "Rate", value(i.PerMinute, 2), "1/min"});
+  rows.push_back({"Impacts", "Highest", maybe(i.MaxG, 3), "g"});
+  rows.push_back({"Impacts", "A1/3", maybe(i.A1_3G, 3), "g"});
+  rows.push_back({"Impacts", "A1/10", maybe(i.A1_10G, 3), "g"});
+  rows.push_back({"Impacts", "A1/100", maybe(i.A1_100G, 3), "g"});
+  const ExposureStats& e = s.Exposure;
+  rows.push_back({"Exposure", "Weighted RMS (Wk)", maybe(e.RmsWk, 4), "m/s^2"});
+  rows.push_back({"Exposure", "Crest factor", maybe(e.CrestFactor, 2), "ratio"});
+  rows.push_back({"Exposure", "VDV", maybe(e.Vdv, 3), "m/s^1.75"});
+  rows.push_back({"Exposure", "MSDV (Wf)", maybe(e.Msdv, 4), "m/s^1.5"});
+  rows.push_back({"Exposure", "Time to action value", maybe(e.MinutesToAction, 1), "min"});
+  rows.push_back({"Exposure", "Time to limit value", maybe(e.MinutesToLimit, 1), "min"});
+  return rows;
+}
+
+std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count) {
+  std::vector<Impact> sorted = s.Peaks;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Impact& a, const Impact& b) { return a.PeakG > b.PeakG; });
+  sorted.resize(std::min(count, sorted.size()));
+  return sorted;
+}
+
+std::vector<Exceedance> PeakExceedance(const ImpactStats& s) {
+  std::vector<Exceedance> out(s.Peaks.size());
+  std::transform(s.Peaks.begin(), s.Peaks.end(), out.begin(), [](const Impact& i) {
+    return Exceedance{i.PeakG, 0.0};
+  });
+  std::sort(out.begin(), out.end(),
+            [](const Exceedance& a, const Exceedance& b) { return a.PeakG > b.PeakG; });
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k].Probability = double(k + 1) / double(out.size());
+  }
+  return out;
+}
+
+std::optional<double> PeakRms(const ImpactStats& s) {
+  if (s.Peaks.empty()) {
+    return std::nullopt;
+  }
+  double squares = 0;
+  for (const Impact& i : s.Peaks) {
+    squares += i.PeakG * i.PeakG;
+  }
+  return std::sqrt(squares / double(s.Peaks.size()));
+}
+
+double RayleighExceedance(double x, double rms) {
+  if (!(rms > 0) || x <= 0) {
+    return 1.0;
+  }
+  return std::exp(-(x * x) / (rms * rms));
+}
+
+}  // namespace vrd

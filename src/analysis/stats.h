@@ -1,0 +1,128 @@
+// Seakeeping statistics of a run: the numbers a naval architect reads from a planing boat's time
+// history. The series (speed, heave, pitch, vertical acceleration), the motion cycles of heave
+// and pitch, the impacts with their A1/3, A1/10 and A1/100, and the crew's exposure to vibration
+// (frequency-weighted RMS, VDV, MSDV and the time to the daily action and limit values).
+// All in double from the stored singles, over the steps whose time lies in [T0, T1].
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "files/history.h"
+
+namespace vrd {
+
+// Mean, population standard deviation and the extremes (first occurrence) of one series.
+struct SeriesStats {
+  double Mean = 0;
+  double Std = 0;
+  double Min = 0;
+  double TMin = 0;  // s
+  double Max = 0;
+  double TMax = 0;  // s
+};
+
+// Cycles between successive up-crossings of the series' mean. A figure with nothing to average
+// is empty.
+struct CycleStats {
+  std::int64_t N = 0;
+  std::optional<double> MeanDoubleAmplitude;
+  std::optional<double> SignificantDoubleAmplitude;  // mean of the highest floor(N/3)
+  std::optional<double> MeanPeriod;                  // s
+};
+
+// One impact: a maximal run of steps at or above 0 g between steps below 0 g; its peak.
+struct Impact {
+  std::int64_t Step = 0;  // index of the peak's step in the history
+  double T = 0;           // s
+  double PeakG = 0;       // g
+};
+
+struct ImpactStats {
+  std::int64_t N = 0;
+  double PerMinute = 0;
+  std::optional<double> MaxG;
+  std::optional<double> A1_3G;    // mean of the highest floor(N/3) peaks
+  std::optional<double> A1_10G;   // ... floor(N/10)
+  std::optional<double> A1_100G;  // ... floor(N/100)
+  std::vector<Impact> Peaks;      // every impact, in time order
+};
+
+// The daily exposure action and limit values of whole-body vibration, as VDV (m/s^1.75).
+inline constexpr double kVdvActionValue = 9.1;
+inline constexpr double kVdvLimitValue = 21.0;
+
+// Whole-body vibration of the crew, vertical axis.
+struct ExposureStats {
+  std::optional<double> RmsWk;            // m/s^2, Wk-weighted
+  std::optional<double> CrestFactor;      // max |a_w| / RMS
+  std::optional<double> Vdv;              // m/s^1.75
+  std::optional<double> Msdv;             // m/s^1.5, Wf-weighted
+  std::optional<double> MinutesToAction;  // until VDV 9.1 m/s^1.75
+  std::optional<double> MinutesToLimit;   // until VDV 21 m/s^1.75
+};
+
+struct RunStats {
+  double T0 = 0;  // s, time of the first step in the range
+  double T1 = 0;  // s, time of the last step in the range
+  std::int64_t FirstStep = 0;
+  std::int64_t Steps = 0;  // steps in the range
+  SeriesStats SpeedKt;
+  SeriesStats HeaveFt;
+  SeriesStats PitchDeg;
+  SeriesStats AccelG;
+  CycleStats HeaveCycles;  // ft
+  CycleStats PitchCycles;  // deg
+  ImpactStats Impacts;
+  ExposureStats Exposure;
+};
+
+// The series of the steps in a time range, in their units (s, kt, ft, deg, g).
+struct RunSeries {
+  std::int64_t FirstStep = 0;
+  std::vector<double> T;
+  std::vector<double> SpeedKt;
+  std::vector<double> HeaveFt;
+  std::vector<double> PitchDeg;
+  std::vector<double> AccelG;
+};
+
+// Reads the steps of the open history whose time lies in [t0, t1] in one pass.
+RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1);
+
+// The statistics of a series (pure; the series may be empty or a single step).
+RunStats ComputeRunStats(const RunSeries& s);
+
+// One line of the statistics table as the viewer, vrdtool and the case book show it:
+// a group ("Impacts"), a label ("A1/10"), the value as text ("1.234", "-" when empty) and a unit.
+struct StatsRow {
+  std::string Group;
+  std::string Label;
+  std::string Value;
+  std::string Unit;
+};
+std::vector<StatsRow> StatsTable(const RunStats& s);
+
+// The highest `count` impacts (all when fewer), highest first; equal peaks in time order.
+std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count);
+
+// The exceedance of the impact peaks: for the peaks sorted from the highest, the k-th of N
+// (k = 1..N) with the fraction k / N of the peaks at or above it.
+struct Exceedance {
+  double PeakG = 0;
+  double Probability = 0;
+};
+std::vector<Exceedance> PeakExceedance(const ImpactStats& s);
+
+// The root mean square of the impact peaks, empty without impacts.
+std::optional<double> PeakRms(const ImpactStats& s);
+
+// P(X > x) of the Rayleigh distribution whose root mean square is `rms`: exp(-x^2 / rms^2)
+// (the mean square of a Rayleigh variable is 2 sigma^2).
+double RayleighExceedance(double x, double rms);
+
+}  // namespace vrd

@@ -1,0 +1,315 @@
+// The seakeeping statistics on small hand-made series whose answers are worked out here: the
+// series' moments and extremes, the motion cycles of a sine of known amplitude and period, a
+// series of known impacts, runs too short for a figure, an empty range, and the read of a
+// time history's steps in a time range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/run_plots.h"
+#include "analysis/stats.h"
+#include "core/errors.h"
+#include "core/messages.h"
+#include "files/history.h"
+#include "sea/sea.h"
+#include "support/fixtures.h"
+
+namespace vrd {
+namespace {
+
+// A series of n steps dt apart with every quantity zero, for a test to fill one of.
+RunSeries Zeros(std::size_t n, double dt = 0.1, std::int64_t firstStep = 0) {
+  RunSeries s;
+  s.FirstStep = firstStep;
+  for (std::size_t i = 0; i < n; ++i) {
+    s.T.push_back(dt * double(i));
+  }
+  s.SpeedKt = s.HeaveFt = s.PitchDeg = s.AccelG = std::vector<double>(n, 0.0);
+  return s;
+}
+
+TEST(StatsTest, SeriesMomentsAndExtremes) {
+  RunSeries s = Zeros(6);
+  // mean 2; deviations -1, 1, -4, 1, 3, 0: population variance 28/6.
+  s.SpeedKt = {1, 3, -2, 3, 5, 2};
+  s.PitchDeg = {4, 4, 4, 4, 4, 4};
+  const RunStats r = ComputeRunStats(s);
+  EXPECT_DOUBLE_EQ(r.SpeedKt.Mean, 2.0);
+  EXPECT_DOUBLE_EQ(r.SpeedKt.Std, std::sqrt(28.0 / 6.0));
+  EXPECT_EQ(r.SpeedKt.Min, -2.0);
+  EXPECT_DOUBLE_EQ(r.SpeedKt.TMin, 0.2);
+  EXPECT_EQ(r.SpeedKt.Max, 5.0);
+  EXPECT_DOUBLE_EQ(r.SpeedKt.TMax, 0.4);
+  // A constant: no spread; the first of equal extremes.
+  EXPECT_EQ(r.PitchDeg.Std, 0.0);
+  EXPECT_EQ(r.PitchDeg.TMin, 0.0);
+  EXPECT_EQ(r.PitchDeg.TMax, 0.0);
+  EXPECT_EQ(r.Steps, 6);
+  EXPECT_DOUBLE_EQ(r.T1 - r.T0, 0.5);
+}
+
+// Cycles of 20 steps each, x = a sin(2 pi (k + 1/2) / 20) in cycle c with amplitude a_c: every
+// cycle sums to zero, so the mean is 0 and the series crosses it upwards at the first step of
+// every cycle after the first. A cycle's extremes are +-a cos(pi/20), its double amplitude
+// 2 a cos(pi/20).
+std::vector<double> SineCycles(const std::vector<double>& amplitudes) {
+  std::vector<double> x;
+  for (const double a : amplitudes) {
+    for (int k = 0; k < 20; ++k) {
+      x.push_back(a * std::sin(2 * std::numbers::pi * (k + 0.5) / 20.0));
+    }
+  }
+  return x;
+}
+
+TEST(StatsTest, CyclesOfASineOfKnownAmplitudeAndPeriod) {
+  const double dt = 0.25;  // period 20 dt = 5 s
+  RunSeries s = Zeros(100, dt);
+  s.HeaveFt = SineCycles({1.5, 1.5, 1.5, 1.5, 1.5});
+  const RunStats r = ComputeRunStats(s);
+  // Up-crossings at steps 20, 40, 60, 80: three cycles.
+  EXPECT_EQ(r.HeaveCycles.N, 3);
+  const double da = 2 * 1.5 * std::cos(std::numbers::pi / 20);
+  ASSERT_TRUE(r.HeaveCycles.MeanDoubleAmplitude);
+  EXPECT_NEAR(*r.HeaveCycles.MeanDoubleAmplitude, da, 1e-12);
+  ASSERT_TRUE(r.HeaveCycles.SignificantDoubleAmplitude);
+  EXPECT_NEAR(*r.HeaveCycles.SignificantDoubleAmplitude, da, 1e-12);
+  ASSERT_TRUE(r.HeaveCycles.MeanPeriod);
+  EXPECT_NEAR(*r.HeaveCycles.MeanPeriod, 5.0, 1e-12);
+}
+
+TEST(StatsTest, SignificantDoubleAmplitudeIsTheMeanOfTheHighestThird) {
+  RunSeries s = Zeros(160, 0.1);
+  // Closed cycles: those of amplitude 5, 2, 4, 3, 1, 6 (the first and last are open).
+  s.PitchDeg = SineCycles({1, 5, 2, 4, 3, 1, 6, 2});
+  const RunStats r = ComputeRunStats(s);
+  EXPECT_EQ(r.PitchCycles.N, 6);
+  const double c = 2 * std::cos(std::numbers::pi / 20);
+  EXPECT_NEAR(*r.PitchCycles.MeanDoubleAmplitude, c * 21.0 / 6.0, 1e-12);
+  EXPECT_NEAR(*r.PitchCycles.SignificantDoubleAmplitude, c * (6.0 + 5.0) / 2.0, 1e-12);
+  EXPECT_NEAR(*r.PitchCycles.MeanPeriod, 2.0, 1e-12);
+}
+
+TEST(StatsTest, TooFewCyclesGiveEmptyFigures) {
+  struct Case {
+    std::string name;
+    std::vector<double> x;
+    std::int64_t n;
+  };
+  const std::vector<Case> cases = {
+      {"ShorterThanOneCycle", {0.5, -1, 1, 0.2}, 0},
+      {"OneUpCrossing", SineCycles({1, 1}), 0},
+      {"TwoCycles", SineCycles({1, 1, 1, 1}), 2},
+      {"Constant", std::vector<double>(50, 3.0), 0},
+  };
+  for (const Case& c : cases) {
+    RunSeries s = Zeros(c.x.size());
+    s.HeaveFt = c.x;
+    const RunStats r = ComputeRunStats(s);
+    EXPECT_EQ(r.HeaveCycles.N, c.n) << c.name;
+    EXPECT_EQ(r.HeaveCycles.MeanDoubleAmplitude.has_value(), c.n > 0) << c.name;
+    EXPECT_EQ(r.HeaveCycles.MeanPeriod.has_value(), c.n > 0) << c.name;
+    EXPECT_FALSE(r.HeaveCycles.SignificantDoubleAmplitude) << c.name;  // needs three
+  }
+}
+
+// Impacts: runs at or above 0 g closed on both sides by steps below 0 g. The run at the start
+// and the one at the end are open and do not count; a run of steps at exactly 0 g does.
+TEST(StatsTest, ImpactsOfAKnownSeries) {
+  const std::vector<double> g = {
+      0.7, -1,               // open at the start
+      0.5, 2.0,  0.3, -0.2,  // peak 2.0 at index 3
+      3.0, -0.5,             // 3.0 at 6
+      0.0, -1,               // 0.0 at 8
+      1.5, 1.5,  -1,         // 1.5 at 10 (the first of equal peaks)
+      5.0, -1,   1.0, -1,   2.5, -1, 4.0, 3.9, -1, 0.5, -1, 3.5, -1,  // 5 at 13 ... 3.5 at 24
+      4.5,                                                            // open at the end
+  };
+  RunSeries s = Zeros(g.size(), 0.5, 100);
+  s.AccelG = g;
+  const RunStats r = ComputeRunStats(s);
+  const std::vector<std::pair<std::int64_t, double>> expected = {
+      {103, 2.0}, {106, 3.0}, {108, 0.0}, {110, 1.5}, {113, 5.0},
+      {115, 1.0}, {117, 2.5}, {119, 4.0}, {122, 0.5}, {124, 3.5}};
+  ASSERT_EQ(r.Impacts.N, 10);
+  ASSERT_EQ(r.Impacts.Peaks.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(r.Impacts.Peaks[i].Step, expected[i].first) << i;
+    EXPECT_EQ(r.Impacts.Peaks[i].PeakG, expected[i].second) << i;
+    EXPECT_DOUBLE_EQ(r.Impacts.Peaks[i].T, 0.5 * double(expected[i].first - 100)) << i;
+  }
+  EXPECT_EQ(r.Impacts.MaxG, 5.0);
+  // Highest 3: 5, 4, 3.5; highest 1: 5; floor(10/100) = 0: none.
+  EXPECT_DOUBLE_EQ(*r.Impacts.A1_3G, (5.0 + 4.0 + 3.5) / 3.0);
+  EXPECT_EQ(r.Impacts.A1_10G, 5.0);
+  EXPECT_FALSE(r.Impacts.A1_100G);
+  // 10 impacts in 26 steps of 0.5 s = 13 s.
+  EXPECT_DOUBLE_EQ(r.Impacts.PerMinute, 10.0 / (13.0 / 60.0));
+}
+
+TEST(StatsTest, NoImpactWithoutAStepBelowZeroOnBothSides) {
+  for (const std::vector<double>& g :
+       {std::vector<double>{-1, -2, -0.5}, {0.5, 1, 2}, {-1, 0.5, 1}, {1, 0.5, -1}, {-1}}) {
+    RunSeries s = Zeros(g.size());
+    s.AccelG = g;
+    const RunStats r = ComputeRunStats(s);
+    EXPECT_EQ(r.Impacts.N, 0);
+    EXPECT_FALSE(r.Impacts.MaxG);
+    EXPECT_FALSE(r.Impacts.A1_3G);
+    EXPECT_EQ(r.Impacts.PerMinute, 0.0);
+  }
+}
+
+TEST(StatsTest, EmptyAndSingleStepSeriesGiveEmptyFigures) {
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}}) {
+    RunSeries s = Zeros(n);
+    const RunStats r = ComputeRunStats(s);
+    EXPECT_EQ(r.Steps, std::int64_t(n));
+    EXPECT_EQ(r.HeaveCycles.N, 0);
+    EXPECT_EQ(r.Impacts.N, 0);
+    EXPECT_FALSE(r.Exposure.RmsWk);
+    EXPECT_FALSE(r.Exposure.Vdv);
+    EXPECT_FALSE(r.Exposure.Msdv);
+    EXPECT_FALSE(r.Exposure.MinutesToAction);
+  }
+  const auto rows = StatsTable(ComputeRunStats(Zeros(0)));
+  for (const StatsRow& row : rows) {
+    if (row.Label != "Steps" && row.Label != "Cycles" && row.Label != "Impacts") {
+      EXPECT_EQ(row.Value, "-") << row.Group << " " << row.Label;
+    }
+    EXPECT_FALSE(row.Unit.empty()) << row.Group << " " << row.Label;
+  }
+}
+
+// A still boat: no weighted acceleration, so no dose and no time to reach one.
+TEST(StatsTest, StillRunHasNoTimeToTheDoseValues) {
+  const RunStats r = ComputeRunStats(Zeros(1000, 0.01));
+  ASSERT_TRUE(r.Exposure.RmsWk);
+  EXPECT_EQ(*r.Exposure.RmsWk, 0.0);
+  EXPECT_FALSE(r.Exposure.CrestFactor);
+  EXPECT_EQ(*r.Exposure.Vdv, 0.0);
+  EXPECT_FALSE(r.Exposure.MinutesToAction);
+  EXPECT_FALSE(r.Exposure.MinutesToLimit);
+}
+
+TEST(StatsTest, TableRowsInFixedDecimals) {
+  RunSeries s = Zeros(4, 0.5);
+  s.SpeedKt = {10, 20, 30, 40};
+  s.AccelG = {-1, 2.25, -1, 0};
+  const auto rows = StatsTable(ComputeRunStats(s));
+  const auto find = [&](const std::string& group, const std::string& label) {
+    for (const StatsRow& r : rows) {
+      if (r.Group == group && r.Label == label) {
+        return r;
+      }
+    }
+    ADD_FAILURE() << group << " " << label;
+    return StatsRow{};
+  };
+  EXPECT_EQ(find("Speed", "Mean").Value, "25.000");
+  EXPECT_EQ(find("Speed", "Mean").Unit, "kt");
+  EXPECT_EQ(find("Speed", "Maximum at").Value, "1.500");
+  EXPECT_EQ(find("Impacts", "Impacts").Value, "1");
+  EXPECT_EQ(find("Impacts", "Highest").Value, "2.250");
+  EXPECT_EQ(find("Impacts", "A1/3").Value, "-");
+  EXPECT_EQ(find("Run", "Duration").Value, "1.500");
+}
+
+// The steps of a written history in a time range, in their units.
+TEST(StatsTest, ReadRunSeriesTakesTheStepsInTheRange) {
+  test::TempDir dir;
+  std::vector<test::Step> steps;
+  for (int i = 0; i < 50; ++i) {
+    test::Step st;
+    st.jt = i;
+    st.t = 0.1 * i;
+    st.values.assign(12, 0.0f);
+    st.values[0] = 0.5f * float(i);   // heave, ft
+    st.values[2] = -3.0f + float(i);  // vertical acceleration, ft/s^2
+    st.values[3] = 0.01f * float(i);  // pitch, rad
+    st.values[7] = 30.0f;             // speed, ft/s
+    steps.push_back(st);
+  }
+  test::WriteHistory(dir / "H.PTS", test::MakeHeader(49), steps);
+  TimeHistory h;
+  Messages messages;
+  ASSERT_EQ(OpenHistory(h, (dir / "H").string(), messages), OpenResult::Opened);
+
+  const RunSeries s = ReadRunSeries(h, 1.0, 2.0);
+  ASSERT_EQ(s.FirstStep, 10);
+  ASSERT_EQ(s.T.size(), 11u);  // steps 10..20
+  for (std::size_t i = 0; i < s.T.size(); ++i) {
+    const std::size_t step = 10 + i;
+    EXPECT_EQ(s.T[i], h.StepTimes[step]);
+    EXPECT_EQ(s.HeaveFt[i], double(steps[step].values[0]));
+    EXPECT_EQ(s.AccelG[i], double(steps[step].values[2]) / 32.18);
+    EXPECT_EQ(s.PitchDeg[i], double(steps[step].values[3]) * 180.0 / std::numbers::pi);
+    EXPECT_DOUBLE_EQ(s.SpeedKt[i], 30.0 * 3600.0 / 6072.0);
+  }
+  // The whole run, and ranges that hold no step.
+  EXPECT_EQ(ReadRunSeries(h, -1e300, 1e300).T.size(), 50u);
+  EXPECT_TRUE(ReadRunSeries(h, 7.0, 9.0).T.empty());
+  EXPECT_TRUE(ReadRunSeries(h, 2.01, 2.09).T.empty());
+  EXPECT_TRUE(ReadRunSeries(h, 3.0, 1.0).T.empty());
+  const RunStats r = ComputeRunStats(ReadRunSeries(h, 7.0, 9.0));
+  EXPECT_EQ(r.Steps, 0);
+}
+
+TEST(StatsTest, ReadRunSeriesRefusesAValueThatIsNotANumber) {
+  test::TempDir dir;
+  std::vector<test::Step> steps(10);
+  for (int i = 0; i < 10; ++i) {
+    steps[std::size_t(i)] = {i, 0.1 * i, std::vector<float>(12, 1.0f)};
+  }
+  steps[6].values[2] = std::nanf("");
+  test::WriteHistory(dir / "H.PTS", test::MakeHeader(9), steps);
+  TimeHistory h;
+  Messages messages;
+  ASSERT_EQ(OpenHistory(h, (dir / "H").string(), messages), OpenResult::Opened);
+  EXPECT_NO_THROW(ReadRunSeries(h, 0.0, 0.5));
+  try {
+    ReadRunSeries(h, 0.0, 1.0);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("step 6: Values[2]"), std::string::npos) << e.what();
+  }
+}
+
+// Peaks 3, 1, 4, 1, 5 (g): the highest first, equal peaks in time order; the fraction of the
+// peaks at or above each; their RMS sqrt(52/5); Rayleigh exp(-x^2/rms^2).
+TEST(StatsTest, HighestImpactsAndTheExceedanceOfThePeaks) {
+  ImpactStats s;
+  const std::vector<double> peaks{3, 1, 4, 1, 5};
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    s.Peaks.push_back(Impact{std::int64_t(10 * i), double(i), peaks[i]});
+  }
+  const auto top = HighestImpacts(s, 3);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0].Step, 40);
+  EXPECT_EQ(top[1].Step, 20);
+  EXPECT_EQ(top[2].Step, 0);
+  const auto all = HighestImpacts(s, 100);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[3].Step, 10);  // the first of the equal peaks of 1 g
+  EXPECT_EQ(all[4].Step, 30);
+
+  const auto e = PeakExceedance(s);
+  ASSERT_EQ(e.size(), 5u);
+  const double expected[][2] = {{5, 0.2}, {4, 0.4}, {3, 0.6}, {1, 0.8}, {1, 1.0}};
+  for (std::size_t k = 0; k < e.size(); ++k) {
+    EXPECT_EQ(e[k].PeakG, expected[k][0]) << k;
+    EXPECT_DOUBLE_EQ(e[k].Probability, expected[k][1]) << k;
+  }
+  const double rms = std::sqrt(52.0 / 5.0);
+  EXPECT_DOUBLE_EQ(*PeakRms(s), rms);
+  EXPECT_DOUBLE_EQ(RayleighExceedance(3.0, rms), std::exp(-9.0 / (52.0 / 5.0)));
+  EXPECT_EQ(RayleighExceedance(0.0, rms), 1.0);
+  EXPECT_FALSE(PeakRms(ImpactStats{}));
+  EXPECT_TRUE(PeakExceedance(ImpactStats{}).empty());
+}
+
+}  // namespace
+}  // namespace vrd
