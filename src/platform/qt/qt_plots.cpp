@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QSvgGenerator>
@@ -427,6 +428,16 @@ void QtPlotsWindow::FillStatsPanel() {
   }
   statsTable_->resizeColumnToContents(0);
   statsTable_->resizeColumnToContents(1);
+  // The panel never gets narrower than its three columns: no unit is cut off.
+  int units = 0;
+  for (const StatsRow& row : rows) {
+    units = std::max(units, statsTable_->fontMetrics().horizontalAdvance(Q(row.Unit)));
+  }
+  constexpr int kCellPadding = 12;  // the style's margins either side of a cell's text
+  const int width = statsTable_->columnWidth(0) + statsTable_->columnWidth(1) + units +
+                    kCellPadding + 2 * statsTable_->frameWidth() +
+                    statsTable_->verticalScrollBar()->sizeHint().width();
+  statsTable_->setMinimumWidth(width);
 }
 
 void QtPlotsWindow::FillImpactList() {
