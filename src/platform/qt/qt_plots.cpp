@@ -111,6 +111,8 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
     t->horizontalHeader()->setStretchLastSection(true);
   }
   statsTable_->horizontalHeader()->setVisible(false);
+  // Kept as wide as its columns (FillStatsPanel): no sideways scrolling.
+  statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   statsTable_->setSelectionMode(QAbstractItemView::NoSelection);
   panelLayout->addWidget(new QLabel("Statistics of the range shown"));
   panelLayout->addWidget(statsTable_, 3);
