@@ -148,20 +148,34 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
   const double w = (t1 - t0) / m;
   auto from = times.begin();
   const auto end = times.end();
+  std::ptrdiff_t held = 0;  // steps the column before held
   for (int c = 0; c < m; ++c) {
-    // Columns start in increasing order, so each search gallops on from where the last one
-    // ended: its probes stay near there (a column's worth of steps away, not the run's), which
-    // keeps a ten-million-step run as quick as a short one.
+    // Columns start in increasing order, and a column mostly holds as many steps as the one
+    // before: the search starts where that guess puts it and gallops from there (back or on),
+    // so that its probes stay a few steps away, not a column's or the run's. A
+    // ten-million-step run is then as quick as a short one; mostly the guess is right.
     const double start = t0 + c * w;
-    auto lo = from;
-    auto hi = from;
+    const auto guess = from + std::min(held, end - from);
+    auto lo = guess;
+    auto hi = guess;
     std::ptrdiff_t stride = 1;
-    while (hi != end && *hi < start) {
-      lo = hi;
-      hi = end - hi > stride ? hi + stride : end;
-      stride *= 2;
+    if (guess != end && *guess < start) {
+      while (hi != end && *hi < start) {
+        lo = hi;
+        hi = end - hi > stride ? hi + stride : end;
+        stride *= 2;
+      }
+    } else {
+      // hi == end or *hi >= start: the column starts at or before hi.
+      while (lo != from && *(lo - 1) >= start) {
+        hi = lo - 1;
+        lo = lo - from > stride ? lo - stride : from;
+        stride *= 2;
+      }
     }
-    from = std::lower_bound(lo, hi, start);
+    const auto found = std::lower_bound(lo, hi, start);
+    held = found - from;
+    from = found;
     begin[static_cast<std::size_t>(c)] = from - times.begin();
   }
   begin[static_cast<std::size_t>(m)] = std::upper_bound(from, times.end(), t1) - times.begin();

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/minmax_pyramid.h"
@@ -220,6 +221,27 @@ TEST(MinMaxPyramid, AColumnsExtremesComeNearerFirst) {
     const bool maxFirst = c % 2 == 1;
     EXPECT_EQ(curve.V[2 * c], maxFirst ? hi : lo) << c;
     EXPECT_EQ(curve.V[2 * c + 1], maxFirst ? lo : hi) << c;
+  }
+}
+
+// The columns' first steps equal a plain search for each column's start, on step times that
+// are uneven, repeat, and leave gaps longer than many columns.
+TEST(MinMaxPyramid, ColumnStepsMatchAPlainSearchOnUnevenTimes) {
+  std::vector<double> times;
+  double t = 0;
+  for (int i = 0; i < 5000; ++i) {
+    times.push_back(t);
+    t += i % 97 == 0 ? 3.0 : (i % 5 == 0 ? 0.0 : 0.001 * (1 + i % 7));
+  }
+  for (const auto& [t0, t1, columns] : std::vector<std::tuple<double, double, int>>{
+           {0, t, 700}, {0, t, 3}, {1.5, 2.5, 1000}, {-5, t + 5, 64}, {t / 3, t / 2, 5000}}) {
+    const auto begin = ColumnSteps(times, t0, t1, columns);
+    const double w = (t1 - t0) / columns;
+    for (int c = 0; c < columns; ++c) {
+      const auto want = std::lower_bound(times.begin(), times.end(), t0 + c * w) - times.begin();
+      ASSERT_EQ(begin[static_cast<std::size_t>(c)], want) << t0 << ".." << t1 << " column " << c;
+    }
+    EXPECT_EQ(begin.back(), std::upper_bound(times.begin(), times.end(), t1) - times.begin());
   }
 }
 
