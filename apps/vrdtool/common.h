@@ -63,5 +63,6 @@ void AddSeaCommand(CLI::App& app);
 void AddTrackCommand(CLI::App& app);
 void AddHistoryCommand(CLI::App& app);
 void AddMakeDemoCommand(CLI::App& app);
+void AddCaseBookCommand(CLI::App& app);
 
 }  // namespace vrd::tool
