@@ -198,7 +198,7 @@ void Gather(HeadlessRun& open, const std::string& name, bool withCurves, RunPage
   const RunParams& r = app.Run;
   const HullForm form = HullFormOf(b);
   std::string hull = "type " + std::to_string(b.HullType) + ": " + HullFormText(form);
-  if (form == HullForm::Spline || (form != HullForm::Spline && b.SlopeTables != 0)) {
+  if (form == HullForm::Spline || b.SlopeTables != 0) {
     hull += form == HullForm::Spline ? " " : ", slope table ";
     hull += app.SplineNameText;
   }
@@ -441,6 +441,8 @@ void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots
   const double width = std::min(kContentWidth, room * kPlotsWidthPx / kPlotsHeightPx);
   book.Plots(kMargin + (kContentWidth - width) / 2, y, width, *plots.Plot(), kPlotsWidthPx,
              kPlotsHeightPx);
+  // The run's times and curves go with its pages: the window lets go of them.
+  plots.SetRun(PlotRun{});
   book.Footer(footer);
 }
 
@@ -497,10 +499,12 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
     page += e.Opened ? 2 : 1;
   }
 
-  const std::string setName =
-      fs::absolute(dir).lexically_normal().filename().string().empty()
-          ? fs::absolute(dir).lexically_normal().parent_path().filename().string()
-          : fs::absolute(dir).lexically_normal().filename().string();
+  // The set is named after its folder ("runs/" and "runs/." name "runs" too).
+  fs::path folder = fs::absolute(dir).lexically_normal();
+  if (folder.filename().empty()) {
+    folder = folder.parent_path();
+  }
+  const std::string setName = folder.filename().string();
   const std::string date = NewestRunDate(files);
   const std::string footer = "Case book of " + setName + (date.empty() ? "" : ", " + date);
 

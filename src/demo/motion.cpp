@@ -76,11 +76,12 @@ class Model {
     tau0_ = set_.TrimDeg * kDegToRad;
     v0_ = set_.SpeedKnots * kFtPerSecondPerKnot;
     accelerates_ = Accelerates(set_);
-    froudeSpeed_ = std::sqrt(kGravity * length_);  // Length > 0: the boat was prepared
+    froudeSpeed_ = std::sqrt(kGravity * length_);
     if (accelerates_) {
       // At top speed the thrust equals the resistance, tan(tau_p) + C_f F_p^2 with the
       // friction taking as large a share as the pressure drag: C_f F_p^2 = tan(tau_p).
-      const double Fp = v0_ / froudeSpeed_;
+      // FloatError for a boat of no length, which has no Froude number.
+      const double Fp = Divide(v0_, froudeSpeed_);
       frictionCoefficient_ = std::tan(tau0_) / (Fp * Fp);
       restThrust_ = 2 * std::tan(tau0_) / kTopThrustShare;
     }
@@ -89,10 +90,10 @@ class Model {
   // Calm-water trim (rad) and transom immersion (ft) at speed v (ft/s): constant unless the
   // run accelerates.
   double CalmTrim(double v) const {
-    return accelerates_ ? CalmTrimDeg(set_, v / froudeSpeed_) * kDegToRad : tau0_;
+    return accelerates_ ? CalmTrimDeg(set_, Divide(v, froudeSpeed_)) * kDegToRad : tau0_;
   }
   double Immersion(double v) const {
-    return accelerates_ ? CalmImmersion(set_, v / froudeSpeed_) : set_.TransomImmersion;
+    return accelerates_ ? CalmImmersion(set_, Divide(v, froudeSpeed_)) : set_.TransomImmersion;
   }
 
   // Longitudinal force per weight of an accelerating run at speed v:
@@ -103,7 +104,7 @@ class Model {
   // T_0 = 2 tan(tau_p) / s, about 0.31 of the weight for tau_p = 4.5 deg: a runabout gets over
   // its hump in a few seconds and is close to top speed after some twenty.
   double NetThrustPerWeight(double v) const {
-    const double F = v / froudeSpeed_;
+    const double F = Divide(v, froudeSpeed_);
     const double thrust = restThrust_ * (1 - (1 - kTopThrustShare) * v / v0_);
     const double resistance = std::tan(CalmTrim(v)) + frictionCoefficient_ * F * F;
     return thrust - resistance;
