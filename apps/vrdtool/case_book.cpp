@@ -420,8 +420,9 @@ void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots
   const double w = (kContentWidth - gap) / 2;
   const double h = w * kFrameHeight / kFrameWidth;
   for (std::size_t i = 0; i < p.Frames.size(); ++i) {
-    const double x = kMargin + static_cast<double>(i % 2) * (w + gap);
-    const double top = y + static_cast<double>(i / 2) * (h + 8);
+    const std::size_t row = i / 2, column = i % 2;  // two frames a row
+    const double x = kMargin + static_cast<double>(column) * (w + gap);
+    const double top = y + static_cast<double>(row) * (h + 8);
     book.Frame(x, top, w, p.Frames[i].Canvas);
     book.Text(x, top + h + 0.8, w, Q(p.Frames[i].Caption), book.Font(7.5));
   }
