@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,31 @@ inline void WriteHistory(const std::filesystem::path& path, int steps,
     w.Add(jt, t, values);
   }
   w.Close();
+}
+
+// A history of 1,000,000 steps 0.01 s apart (LastValue 11, 64 MB) in the scratch folder, written
+// once per process: wavy heave, acceleration, pitch and speed, and the position of a boat at
+// 20 ft/s.
+inline constexpr int kLongSteps = 1000000;
+inline const std::filesystem::path& LongHistory() {
+  static const std::filesystem::path kPath = [] {
+    auto p = Scratch("LONG.PTS");
+    WriteHistory(p, kLongSteps, [](double t, float* values) {
+      values[0] = static_cast<float>(0.5 * std::sin(t));
+      values[2] = static_cast<float>(3.0 * std::sin(7 * t));
+      values[3] = static_cast<float>(0.05 * std::sin(0.9 * t));
+      values[6] = static_cast<float>(20 * t);
+      values[7] = static_cast<float>(20 + std::sin(0.1 * t));
+    });
+    return p;
+  }();
+  return kPath;
+}
+
+// The base name (path without ".PTS") of LongHistory, as OpenHistory takes it.
+inline std::string LongHistoryBase() {
+  const auto& path = LongHistory();
+  return (path.parent_path() / path.stem()).string();
 }
 
 }  // namespace vrd::bench

@@ -11,19 +11,7 @@
 
 namespace {
 
-constexpr int kSteps = 1000000;
-
-const std::filesystem::path& LongHistory() {
-  static const std::filesystem::path kPath = [] {
-    auto p = vrd::bench::Scratch("LONG.PTS");
-    vrd::bench::WriteHistory(p, kSteps, [](double t, float* values) {
-      values[6] = static_cast<float>(20 * t);
-      values[7] = 20.0f;
-    });
-    return p;
-  }();
-  return kPath;
-}
+using vrd::bench::LongHistory;
 
 double gBaselineMiB = 0;
 

@@ -254,8 +254,7 @@ void Gather(HeadlessRun& open, const std::string& name, bool withCurves, RunPage
     RenderFrame(frame, shot.Canvas, app.messages);
   }
   if (withCurves) {
-    CommandScope command(app.messages);
-    p.Curves = BuildRunCurves(app.History, app.messages);
+    p.Curves = BuildRunCurves(app.History);
     p.Times = times;
   }
 }

@@ -62,6 +62,7 @@ void AddStationsCommand(CLI::App& app);
 void AddSeaCommand(CLI::App& app);
 void AddTrackCommand(CLI::App& app);
 void AddHistoryCommand(CLI::App& app);
+void AddStatsCommand(CLI::App& app);
 void AddMakeDemoCommand(CLI::App& app);
 void AddCaseBookCommand(CLI::App& app);
 

@@ -18,6 +18,7 @@ int Run(int argc, char** argv) {
   vrd::tool::AddSeaCommand(app);
   vrd::tool::AddTrackCommand(app);
   vrd::tool::AddHistoryCommand(app);
+  vrd::tool::AddStatsCommand(app);
   vrd::tool::AddMakeDemoCommand(app);
   vrd::tool::AddCaseBookCommand(app);
   try {

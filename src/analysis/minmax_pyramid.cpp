@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/large_array.h"
+
 namespace vrd {
 
 namespace {
@@ -70,8 +72,13 @@ void BuildLevels(MinMaxPyramid& p) {
 
 PyramidBuilder::PyramidBuilder(std::int64_t expectedSamples) {
   if (expectedSamples > 0) {
-    p_.Values.resize(static_cast<std::size_t>(expectedSamples));
+    ResizeLarge(p_.Values, static_cast<std::size_t>(expectedSamples));
   }
+}
+
+void PyramidBuilder::Resize(std::int64_t samples) {
+  ResizeLarge(p_.Values, static_cast<std::size_t>(std::max<std::int64_t>(samples, 0)));
+  count_ = p_.Values.size();
 }
 
 MinMaxPyramid PyramidBuilder::Finish() {
@@ -187,10 +194,15 @@ void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
       const MinMax mm = RangeMinMax(p, first, end - 1);
       const double centre = t0 + (c + 0.5) * w;
       if (mm.Any) {
+        // The extreme nearer to the line's last point first: the line then runs down a column
+        // and on from its foot (or up and on from its top), instead of crossing the plot's
+        // height again between every two columns, which would double the pixels drawn.
+        const double last = out.V.empty() ? std::numeric_limits<double>::quiet_NaN() : out.V.back();
+        const bool maxFirst = std::abs(last - mm.Max) < std::abs(last - mm.Min);
         out.T.push_back(centre);
-        out.V.push_back(mm.Min);
+        out.V.push_back(maxFirst ? mm.Max : mm.Min);
         out.T.push_back(centre);
-        out.V.push_back(mm.Max);
+        out.V.push_back(maxFirst ? mm.Min : mm.Max);
       } else {
         out.T.push_back(centre);
         out.V.push_back(std::numeric_limits<double>::quiet_NaN());

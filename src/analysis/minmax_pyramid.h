@@ -38,9 +38,7 @@ class PyramidBuilder {
   // A non-finite sample is kept as NaN and never becomes an extreme. (Defined here so that a
   // pass over millions of steps inlines it.)
   void Add(double v) {
-    // A double beyond the range of a single rounds to infinity: no finite sample either.
-    const auto f = static_cast<float>(v);
-    const float sample = std::isfinite(f) ? f : std::numeric_limits<float>::quiet_NaN();
+    const float sample = Sample(v);
     // Into room made beforehand when the number of samples was known: no check of the
     // vector's capacity per sample.
     if (count_ < p_.Values.size()) {
@@ -50,12 +48,24 @@ class PyramidBuilder {
     }
     ++count_;
   }
+  // Room for exactly `samples` samples, to be given out of order through Room and SetAt (a pass
+  // whose parts run on several threads sets each its own slots). Replaces whatever was added.
+  void Resize(std::int64_t samples);
+  // The room made by Resize, and sample i of it set as Add treats its sample.
+  float* Room() { return p_.Values.data(); }
+  static void SetAt(float* room, std::int64_t i, double v) { room[i] = Sample(v); }
   // The finished pyramid (its levels are built here, level by level in tight loops, which is
   // several times faster than carrying them along sample by sample); the builder is empty
   // afterwards.
   MinMaxPyramid Finish();
 
  private:
+  static float Sample(double v) {
+    // A double beyond the range of a single rounds to infinity: no finite sample either.
+    const auto f = static_cast<float>(v);
+    return std::isfinite(f) ? f : std::numeric_limits<float>::quiet_NaN();
+  }
+
   MinMaxPyramid p_;
   std::size_t count_ = 0;  // samples added
 };
@@ -76,8 +86,8 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
 
 // A curve reduced to pixel columns, ready to be drawn as a polyline: a column holding one step
 // gives that step at its own time; a column holding more gives its minimum and maximum at the
-// column's centre; the steps just outside [t0, t1] are included so that the line runs to the
-// edges.
+// column's centre, the one nearer to the point before it first; the steps just outside [t0, t1]
+// are included so that the line runs to the edges.
 struct ReducedCurve {
   std::vector<double> T;  // s, never decreasing
   std::vector<double> V;  // the series' unit

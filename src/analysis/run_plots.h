@@ -37,21 +37,25 @@ inline std::array<double, kPlotCurves> PlotQuantities(const float* values) {
 // Builds the curves step by step, so that it can ride along any pass over the history.
 class RunCurvesBuilder {
  public:
-  explicit RunCurvesBuilder(std::int64_t steps);
+  explicit RunCurvesBuilder(std::int64_t steps = 0);
   void Add(const float* values) {
     const auto q = PlotQuantities(values);
     for (std::size_t i = 0; i < q.size(); ++i) {
       builders_[i].Add(q[i]);
     }
   }
+  // The filler that sets the curves of every step of a pass over the history (the open's own
+  // pass, or one of their own); the builder must outlive the pass. Finish afterwards.
+  StepFiller Filler();
   RunCurves Finish();
 
  private:
   std::array<PyramidBuilder, kPlotCurves> builders_;
 };
 
-// The curves of a whole run, from one pass over its steps.
-RunCurves BuildRunCurves(TimeHistory& h, Messages& messages);
+// The curves of a whole run of an open history, from a pass of their own over its steps (the
+// open reported the steps' index mismatches already).
+RunCurves BuildRunCurves(const TimeHistory& h);
 
 // What the plots window shows of a run: its title, the time of every step and the curves.
 struct PlotRun {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <numeric>
 
 #include "analysis/run_plots.h"
@@ -229,6 +230,8 @@ RunStats ComputeRunStats(const RunSeries& s) {
   }
   r.T0 = s.T.front();
   r.T1 = s.T.back();
+  // The exposure (two transforms of the series) on a thread of its own, beside the rest.
+  auto exposure = std::async(std::launch::async, [&s] { return ExposureOf(s.T, s.AccelG); });
   r.SpeedKt = StatsOf(s.T, s.SpeedKt);
   r.HeaveFt = StatsOf(s.T, s.HeaveFt);
   r.PitchDeg = StatsOf(s.T, s.PitchDeg);
@@ -236,7 +239,7 @@ RunStats ComputeRunStats(const RunSeries& s) {
   r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean);
   r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean);
   r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep);
-  r.Exposure = ExposureOf(s.T, s.AccelG);
+  r.Exposure = exposure.get();
   return r;
 }
 
@@ -290,6 +293,45 @@ std::vector<StatsRow> StatsTable(const RunStats& s) {
   rows.push_back({"Exposure", "Time to action value", maybe(e.MinutesToAction, 1), "min"});
   rows.push_back({"Exposure", "Time to limit value", maybe(e.MinutesToLimit, 1), "min"});
   return rows;
+}
+
+std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count) {
+  std::vector<Impact> sorted = s.Peaks;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Impact& a, const Impact& b) { return a.PeakG > b.PeakG; });
+  sorted.resize(std::min(count, sorted.size()));
+  return sorted;
+}
+
+std::vector<Exceedance> PeakExceedance(const ImpactStats& s) {
+  std::vector<Exceedance> out(s.Peaks.size());
+  std::transform(s.Peaks.begin(), s.Peaks.end(), out.begin(), [](const Impact& i) {
+    return Exceedance{i.PeakG, 0.0};
+  });
+  std::sort(out.begin(), out.end(),
+            [](const Exceedance& a, const Exceedance& b) { return a.PeakG > b.PeakG; });
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k].Probability = double(k + 1) / double(out.size());
+  }
+  return out;
+}
+
+std::optional<double> PeakRms(const ImpactStats& s) {
+  if (s.Peaks.empty()) {
+    return std::nullopt;
+  }
+  double squares = 0;
+  for (const Impact& i : s.Peaks) {
+    squares += i.PeakG * i.PeakG;
+  }
+  return std::sqrt(squares / double(s.Peaks.size()));
+}
+
+double RayleighExceedance(double x, double rms) {
+  if (!(rms > 0) || x <= 0) {
+    return 1.0;
+  }
+  return std::exp(-(x * x) / (rms * rms));
 }
 
 }  // namespace vrd

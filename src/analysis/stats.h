@@ -107,4 +107,22 @@ struct StatsRow {
 };
 std::vector<StatsRow> StatsTable(const RunStats& s);
 
+// The highest `count` impacts (all when fewer), highest first; equal peaks in time order.
+std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count);
+
+// The exceedance of the impact peaks: for the peaks sorted from the highest, the k-th of N
+// (k = 1..N) with the fraction k / N of the peaks at or above it.
+struct Exceedance {
+  double PeakG = 0;
+  double Probability = 0;
+};
+std::vector<Exceedance> PeakExceedance(const ImpactStats& s);
+
+// The root mean square of the impact peaks, empty without impacts.
+std::optional<double> PeakRms(const ImpactStats& s);
+
+// P(X > x) of the Rayleigh distribution whose root mean square is `rms`: exp(-x^2 / rms^2)
+// (the mean square of a Rayleigh variable is 2 sigma^2).
+double RayleighExceedance(double x, double rms);
+
 }  // namespace vrd

@@ -7,9 +7,11 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace vrd {
 namespace {
@@ -31,16 +33,6 @@ const WeightingParameters& ParametersOf(Weighting w) {
   return w == Weighting::Wk ? kWk : kWf;
 }
 
-double Omega(double f) {
-  return 2.0 * std::numbers::pi * f;
-}
-
-// Resonant second-order factor 1 + s/(Q w) + s^2/w^2.
-std::complex<double> Quadratic(std::complex<double> s, double f, double q) {
-  const double w = Omega(f);
-  return 1.0 + s / (q * w) + s * s / (w * w);
-}
-
 // FFTW's planner is not re-entrant; execution of distinct plans is.
 std::mutex& PlannerMutex() {
   static std::mutex m;
@@ -50,37 +42,126 @@ std::mutex& PlannerMutex() {
 struct FftwFree {
   void operator()(void* p) const { fftw_free(p); }
 };
-template <typename T>
-using FftwBuffer = std::unique_ptr<T[], FftwFree>;
+using FftwBuffer = std::unique_ptr<double[], FftwFree>;
 
-struct PlanDestroy {
-  void operator()(fftw_plan p) const {
+// A buffer for an in-place real transform of m points: m + 2 doubles, m/2 + 1 complex bins.
+FftwBuffer InPlaceBuffer(std::size_t m) {
+  FftwBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * (m + 2))));
+  if (!b) {
+    throw std::bad_alloc();
+  }
+  return b;
+}
+
+// The in-place forward and inverse plans of one transform size. Planning a transform of
+// millions of points costs about what running it does (FFTW works out its trigonometric
+// tables), so the plans of the last size asked for are kept and shared: a run's statistics
+// computed again for a zoom, or several runs of one length, plan once.
+struct Plans {
+  fftw_plan Forward = nullptr;
+  fftw_plan Backward = nullptr;
+  ~Plans() {
     const std::lock_guard lock(PlannerMutex());
-    fftw_destroy_plan(p);
+    fftw_destroy_plan(Forward);
+    fftw_destroy_plan(Backward);
   }
 };
-using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy>;
+
+std::shared_ptr<const Plans> PlansFor(std::size_t m) {
+  static std::size_t keptSize = 0;
+  static std::shared_ptr<const Plans> kept;
+  std::shared_ptr<const Plans> released;  // destroyed after the lock is let go
+  const std::lock_guard lock(PlannerMutex());
+  if (kept && keptSize == m) {
+    return kept;
+  }
+  // The plans are made on a scratch buffer and run with the new-array interface on others of
+  // the same alignment (fftw_malloc's).
+  FftwBuffer scratch = InPlaceBuffer(m);
+  auto* complex = reinterpret_cast<fftw_complex*>(scratch.get());
+  const int size = static_cast<int>(m);
+  fftw_plan forward = fftw_plan_dft_r2c_1d(size, scratch.get(), complex, FFTW_ESTIMATE);
+  fftw_plan backward = fftw_plan_dft_c2r_1d(size, complex, scratch.get(), FFTW_ESTIMATE);
+  if (forward == nullptr || backward == nullptr) {
+    fftw_destroy_plan(forward);  // a null plan is ignored
+    fftw_destroy_plan(backward);
+    throw std::bad_alloc();
+  }
+  auto plans = std::make_shared<Plans>();
+  plans->Forward = forward;
+  plans->Backward = backward;
+  released = std::move(kept);
+  kept = plans;
+  keptSize = m;
+  return plans;
+}
+
+// W(j 2 pi f) of one weighting, its constants worked out once. Every stage is a ratio of
+// factors in s = j 2 pi f with real coefficients, and s / w0 = j f / f0: each factor is formed
+// with real arithmetic from f / f0 and the products divided once (this runs for every bin of a
+// transform of millions of points).
+class GainAt {
+ public:
+  explicit GainAt(Weighting w) : p_(ParametersOf(w)) {
+    constexpr double kButterworthQ = std::numbers::sqrt2 / 2.0;
+    inv1_ = p_.F1 > 0 ? 1.0 / p_.F1 : 0.0;
+    inv2_ = 1.0 / p_.F2;
+    inv3_ = p_.F3 > 0 ? 1.0 / p_.F3 : 0.0;
+    inv4_ = 1.0 / p_.F4;
+    inv5_ = p_.F5 > 0 ? 1.0 / p_.F5 : 0.0;
+    inv6_ = p_.F6 > 0 ? 1.0 / p_.F6 : 0.0;
+    invQ12_ = 1.0 / kButterworthQ;
+    invQ4_ = 1.0 / p_.Q4;
+    invQ5_ = p_.Q5 > 0 ? 1.0 / p_.Q5 : 0.0;
+    invQ6_ = p_.Q6 > 0 ? 1.0 / p_.Q6 : 0.0;
+    step_ = p_.F5 > 0 ? (p_.F5 / p_.F6) * (p_.F5 / p_.F6) : 1.0;
+  }
+
+  std::complex<double> operator()(double f) const {
+    // 1 + s/(Q w0) + s^2/w0^2 at s = j w: (1 - r^2) + j r / Q with r = f / f0.
+    const auto quadratic = [f](double inv, double invQ) {
+      const double r = f * inv;
+      return std::complex<double>(1.0 - r * r, r * invQ);
+    };
+    std::complex<double> num = 1.0;
+    std::complex<double> den = quadratic(inv2_, invQ12_);  // low pass 1 / quadratic
+    if (p_.F1 > 0) {
+      // High pass s^2 / (s^2 + w1 s / Q1 + w1^2) = (s/w1)^2 / quadratic; (j r)^2 = -r^2.
+      const double r = f * inv1_;
+      num = -(r * r);
+      den = Times(den, quadratic(inv1_, invQ12_));
+    }
+    // Acceleration-velocity transition (1 + s/w3) / quadratic(w4, Q4).
+    if (p_.F3 > 0) {
+      num = Times(num, std::complex<double>(1.0, f * inv3_));
+    }
+    den = Times(den, quadratic(inv4_, invQ4_));
+    if (p_.F5 > 0) {
+      // Upward step: gain (f5/f6)^2 at low frequencies rising to 1 at high ones.
+      num = Times(num, quadratic(inv5_, invQ5_) * step_);
+      den = Times(den, quadratic(inv6_, invQ6_));
+    }
+    const double d = den.real() * den.real() + den.imag() * den.imag();
+    return {(num.real() * den.real() + num.imag() * den.imag()) / d,
+            (num.imag() * den.real() - num.real() * den.imag()) / d};
+  }
+
+ private:
+  // The plain product, without the checks for infinities of the library's operator*.
+  static std::complex<double> Times(std::complex<double> a, std::complex<double> b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+  }
+
+  WeightingParameters p_;
+  double inv1_, inv2_, inv3_, inv4_, inv5_, inv6_;
+  double invQ12_, invQ4_, invQ5_, invQ6_;
+  double step_;
+};
 
 }  // namespace
 
 std::complex<double> WeightingGain(Weighting w, double f) {
-  const WeightingParameters& p = ParametersOf(w);
-  const std::complex<double> s(0.0, Omega(f));
-  constexpr double kButterworthQ = std::numbers::sqrt2 / 2.0;
-  std::complex<double> h = 1.0;
-  if (p.F1 > 0) {
-    // High pass s^2 / (s^2 + w1 s / Q1 + w1^2) = (s/w1)^2 / quadratic.
-    const double w1 = Omega(p.F1);
-    h *= (s * s / (w1 * w1)) / Quadratic(s, p.F1, kButterworthQ);
-  }
-  h /= Quadratic(s, p.F2, kButterworthQ);  // low pass
-  const std::complex<double> velocity = p.F3 > 0 ? 1.0 + s / Omega(p.F3) : 1.0;
-  h *= velocity / Quadratic(s, p.F4, p.Q4);
-  if (p.F5 > 0) {
-    // Gain (f5/f6)^2 at low frequencies rising to 1 at high ones.
-    h *= Quadratic(s, p.F5, p.Q5) / Quadratic(s, p.F6, p.Q6) * ((p.F5 / p.F6) * (p.F5 / p.F6));
-  }
-  return h;
+  return GainAt(w)(f);
 }
 
 double MedianInterval(std::span<const double> t) {
@@ -147,41 +228,57 @@ std::vector<std::vector<double>> ApplyWeightings(std::span<const double> x, doub
   }
   const std::size_t m = std::bit_ceil(2 * n);
   const std::size_t bins = m / 2 + 1;
-  FftwBuffer<double> real(static_cast<double*>(fftw_malloc(sizeof(double) * m)));
-  FftwBuffer<fftw_complex> spectrum(
-      static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * bins)));
-  FftwBuffer<fftw_complex> product(
-      static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * bins)));
-  if (!real || !spectrum || !product) {
-    throw std::bad_alloc();
-  }
-  Plan forward;
-  Plan backward;
-  {
-    const std::lock_guard lock(PlannerMutex());
-    const int size = static_cast<int>(m);
-    forward.reset(fftw_plan_dft_r2c_1d(size, real.get(), spectrum.get(), FFTW_ESTIMATE));
-    backward.reset(fftw_plan_dft_c2r_1d(size, product.get(), real.get(), FFTW_ESTIMATE));
-  }
-  if (!forward || !backward) {
-    throw std::bad_alloc();
-  }
-  std::copy(x.begin(), x.end(), real.get());
-  std::fill(real.get() + n, real.get() + m, 0.0);
-  fftw_execute(forward.get());
+  const std::shared_ptr<const Plans> plans = PlansFor(m);
+  FftwBuffer spectrum = InPlaceBuffer(m);
+  std::copy(x.begin(), x.end(), spectrum.get());
+  std::fill(spectrum.get() + n, spectrum.get() + m + 2, 0.0);
+  fftw_execute_dft_r2c(plans->Forward, spectrum.get(),
+                       reinterpret_cast<fftw_complex*>(spectrum.get()));
   // Bin k lies at k / (m dt) Hz; the inverse transform is unnormalised, hence 1/m.
   const double df = 1.0 / (double(m) * dt);
   const double scale = 1.0 / double(m);
-  for (std::size_t w = 0; w < weightings.size(); ++w) {
+  const double* in = spectrum.get();
+  const auto weigh = [&](std::size_t w) {
+    FftwBuffer product = InPlaceBuffer(m);
+    double* p = product.get();
+    const GainAt gain(weightings[w]);
     for (std::size_t k = 0; k < bins; ++k) {
-      const std::complex<double> g = WeightingGain(weightings[w], double(k) * df) * scale;
-      const std::complex<double> v(spectrum[k][0], spectrum[k][1]);
-      const std::complex<double> p = v * g;
-      product[k][0] = p.real();
-      product[k][1] = p.imag();
+      const std::complex<double> g = gain(double(k) * df) * scale;
+      const double re = in[2 * k];
+      const double im = in[2 * k + 1];
+      p[2 * k] = re * g.real() - im * g.imag();
+      p[2 * k + 1] = re * g.imag() + im * g.real();
     }
-    fftw_execute(backward.get());  // overwrites product, which is refilled for each weighting
-    out[w].assign(real.get(), real.get() + n);
+    fftw_execute_dft_c2r(plans->Backward, reinterpret_cast<fftw_complex*>(p), p);
+    out[w].assign(p, p + n);
+  };
+  // Each weighting on a thread of its own: the gains and the inverse transform of one do not
+  // wait for the other's.
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors(weightings.size());
+  for (std::size_t w = 1; w < weightings.size(); ++w) {
+    threads.emplace_back([&, w] {
+      try {
+        weigh(w);
+      } catch (...) {
+        errors[w] = std::current_exception();
+      }
+    });
+  }
+  try {
+    if (!weightings.empty()) {
+      weigh(0);
+    }
+  } catch (...) {
+    errors[0] = std::current_exception();
+  }
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  for (const std::exception_ptr& e : errors) {
+    if (e) {
+      std::rethrow_exception(e);
+    }
   }
   return out;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/run_plots.h"
+#include "analysis/stats.h"
 #include "export/export.h"
 #include "video/canvas.h"
 
@@ -115,7 +116,13 @@ class ProgressWindow {
   std::function<void()> onCancel;
 };
 
-// The plots window: the run's curves on one time axis, with a cursor at the current step.
+// The impacts the plots window lists, the highest first.
+inline constexpr std::size_t kListedImpacts = 50;
+
+// The plots window: the run's curves on one time axis, with a cursor at the current step; the
+// statistics of the time range in view beside them, its impacts marked on the acceleration
+// plot and listed (the highest first), and a "Peaks" tab with the impact peaks' exceedance
+// beside the Rayleigh distribution of the same RMS.
 class PlotsWindow {
  public:
   virtual ~PlotsWindow() = default;
@@ -132,7 +139,14 @@ class PlotsWindow {
   // user's settings), and storing that.
   virtual bool RememberedOpen() const = 0;
   virtual void RememberOpen(bool open) = 0;
+  // The statistics of the range in view, computed for the range onViewChanged reported.
+  virtual void SetStats(const RunStats& stats) = 0;
 
+  // The time range in view is now t0..t1 (s): a zoom, a pan, the whole run on a new run. Told
+  // once the view has settled, not for every step of a drag.
+  std::function<void(double t0, double t1)> onViewChanged;
+  // The user chose impact `jt` (its peak's step) in the list of impacts.
+  std::function<void(std::int64_t jt)> onSeekStep;
   // The user clicked or dragged in a plot at the time `t` (s).
   std::function<void(double t)> onSeekTime;
   // The user closed the window (its close button); it is hidden.

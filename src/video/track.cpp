@@ -254,47 +254,104 @@ std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in,
   PrefixIntegral trailing;    // P(e+1)
   PrefixIntegral leading;     // P(n-1)
   std::int64_t endStart = last + 1;
-  for (std::int64_t q = j + 1; q <= last; ++q) {
-    const double lo = T(q) - halfW;
-    const double hi = T(q) + halfW;
-    if (hi > tEnd) {
-      endStart = q;
+
+  // The steps go in chunks, each in three loops: the window's edges and the prefix integrals
+  // (two short dependency chains), the smoothed speeds (independent of each other, so the
+  // divisions of the interpolations overlap), and the running position (one addition a step).
+  // Every number is computed from the same operands in the same order as one loop over the steps
+  // would, so TrackX is the same to the bit; split this way the processor keeps several steps in
+  // flight instead of waiting on each step's longest chain.
+  struct Edge {
+    std::int64_t e;
+    std::int64_t n;
+    double lo;
+    double hi;
+    double pTrailing;  // P(e+1)
+    double pLeading;   // P(n-1)
+  };
+  constexpr std::int64_t kChunk = 2048;
+  std::vector<Edge> edges(static_cast<std::size_t>(kChunk));
+  std::vector<double> smoothed(static_cast<std::size_t>(kChunk));  // V' of each step, ft/s
+  std::vector<float> chunkX(static_cast<std::size_t>(kChunk));     // TrackX of each step, ft
+  for (std::int64_t q0 = j + 1; q0 <= last;) {
+    // Edges: up to the chunk's end, or the first step whose window passes the run's end.
+    std::int64_t count = 0;
+    for (std::int64_t q = q0; q <= last && count < kChunk; ++q, ++count) {
+      const double lo = T(q) - halfW;
+      const double hi = T(q) + halfW;
+      if (hi > tEnd) {
+        endStart = q;
+        break;
+      }
+      while (e + 1 < last && T(e + 1) < lo) {
+        ++e;
+      }
+      while (n < last && T(n) < hi) {
+        ++n;
+      }
+      if (n < e + 1) {
+        n = e + 1;  // only for times that do not rise
+      }
+      // Both cursors move every step, never back, so that neither reads a slot that has
+      // already taken its smoothed value: every slot they read lies at or after e.
+      trailing.AdvanceTo(e + 1, t, V);
+      leading.AdvanceTo(n - 1, t, V);
+      edges[static_cast<std::size_t>(count)] = Edge{e, n, lo, hi, trailing.P, leading.P};
+    }
+
+    // V' = I / W, with I = integral of the speed over [lo, hi], trapezoidal, the speed at lo and
+    // hi interpolated linearly between their neighbouring steps.
+    for (std::int64_t k = 0; k < count; ++k) {
+      const Edge& g = edges[static_cast<std::size_t>(k)];
+      const double vLo = Interpolate(T(g.e), V(g.e), T(g.e + 1), V(g.e + 1), g.lo);
+      const double vHi = Interpolate(T(g.n - 1), V(g.n - 1), T(g.n), V(g.n), g.hi);
+      double I = 0.0;
+      if (g.n == g.e + 1) {
+        I = (g.hi - g.lo) * 0.5 * (vLo + vHi);  // the window lies within one step interval
+      } else {
+        I = (T(g.e + 1) - g.lo) * 0.5 * (vLo + V(g.e + 1)) + (g.pLeading - g.pTrailing) +
+            (g.hi - T(g.n - 1)) * 0.5 * (V(g.n - 1) + vHi);
+      }
+      smoothed[static_cast<std::size_t>(k)] = powerOfTwo ? I * inverseWindow : I / window;
+    }
+
+    // X += (t_q - t_(q-1)) (V' + V) / 2, in locals that stay in registers (X itself is
+    // referred to after the loop), the singles kept in the chunk until all are known.
+    double runX = X;
+    double runV = Vs;
+    bool finite = true;
+    for (std::int64_t k = 0; k < count; ++k) {
+      const std::int64_t q = q0 + k;
+      const double Vn = smoothed[static_cast<std::size_t>(k)];
+      runX += 0.5 * (T(q) - T(q - 1)) * (Vn + runV);
+      runV = Vn;
+      const auto x = static_cast<float>(runX);
+      chunkX[static_cast<std::size_t>(k)] = x;
+      finite &= std::isfinite(x);
+    }
+    if (!finite) {
+      // Again up to the first position beyond a single's range, which raises its FloatError.
+      double again = X;
+      double v = Vs;
+      for (std::int64_t k = 0; k < count; ++k) {
+        const std::int64_t q = q0 + k;
+        again += 0.5 * (T(q) - T(q - 1)) * (smoothed[static_cast<std::size_t>(k)] + v);
+        v = smoothed[static_cast<std::size_t>(k)];
+        ToSingle(again);
+      }
+    }
+    X = runX;
+    Vs = runV;
+    for (std::int64_t k = 0; k < count; ++k) {
+      pending.Push(chunkX[static_cast<std::size_t>(k)]);
+    }
+    if (count > 0) {
+      pending.CommitBelow(e);  // no speed before e is read again
+    }
+    if (endStart <= last || count < kChunk) {
       break;
     }
-    while (e + 1 < last && T(e + 1) < lo) {
-      ++e;
-    }
-    while (n < last && T(n) < hi) {
-      ++n;
-    }
-    if (n < e + 1) {
-      n = e + 1;  // only for times that do not rise
-    }
-    // Both cursors move every step, never back, so that neither reads a slot that has already
-    // taken its smoothed value: every slot they read lies at or after e.
-    trailing.AdvanceTo(e + 1, t, V);
-    leading.AdvanceTo(n - 1, t, V);
-    // I = integral of the speed over [lo, hi], trapezoidal, with the speed at lo and hi
-    // interpolated linearly between their neighbouring steps.
-    const double vLo = Interpolate(T(e), V(e), T(e + 1), V(e + 1), lo);
-    const double vHi = Interpolate(T(n - 1), V(n - 1), T(n), V(n), hi);
-    double I = 0.0;
-    if (n == e + 1) {
-      I = (hi - lo) * 0.5 * (vLo + vHi);  // the window lies within one step interval
-    } else {
-      I = (T(e + 1) - lo) * 0.5 * (vLo + V(e + 1)) + (leading.P - trailing.P) +
-          (hi - T(n - 1)) * 0.5 * (V(n - 1) + vHi);
-    }
-    // V' = I / W;  X += (t_q - t_(q-1)) (V' + V) / 2
-    const double Vn = powerOfTwo ? I * inverseWindow : I / window;
-    X += 0.5 * (T(q) - T(q - 1)) * (Vn + Vs);
-    const auto x = static_cast<float>(X);
-    if (!std::isfinite(x)) {
-      ToSingle(X);  // raises the FloatError of a position beyond a single's range
-    }
-    pending.Push(x);
-    Vs = Vn;
-    pending.CommitBelow(e);  // no speed before e is read again
+    q0 += count;
   }
   pending.CommitAll();
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/run_plots.h"
@@ -70,8 +72,10 @@ struct App {
   VideoState Video;
   RunCurves Curves;         // the plots' curves of the open run, once the plots have shown it
   bool PlotsShown = false;  // the plots window holds Curves and the run's step times
-  std::string RunFile;      // the run file chosen last (File > Reload opens it)
-  std::string RunBaseText;  // the chosen run file's path without its extension
+  // The time range (s) whose statistics the plots window shows, while it shows any.
+  std::optional<std::pair<double, double>> StatsRange;
+  std::string RunFile;                        // the run file chosen last (File > Reload opens it)
+  std::string RunBaseText;                    // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer

@@ -60,6 +60,12 @@ void ConnectCommands(App& app) {
   app.P.Plots().onSeekTime = [&app](double t) {
     RunCommand(app, "PlotSeek", [&app, t] { SeekToTime(app, t); });
   };
+  app.P.Plots().onViewChanged = [&app](double t0, double t1) {
+    RunCommand(app, "PlotView", [&app, t0, t1] { ShowRangeStats(app, t0, t1); });
+  };
+  app.P.Plots().onSeekStep = [&app](std::int64_t jt) {
+    RunCommand(app, "ImpactSeek", [&app, jt] { SeekToImpact(app, jt); });
+  };
   // A recent run chosen, or a file dropped on either window, opens as File > Open would.
   const auto openFile = [&app](const std::string& path) {
     RunCommand(app, "OpenRunFile", [&app, &path] { OpenRunFile(app, path); });

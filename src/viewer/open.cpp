@@ -147,15 +147,21 @@ void OpenChosenRun(App& app, const std::string& file) {
     return;
   }
 
-  // One pass over the history fills the step times and the smoothed track's inputs. Those are
-  // kept only until the video is set up, and let go however the open ends.
+  // One pass over the history fills the step times, the smoothed track's inputs and, when the
+  // plots window will show the run, its curves. The track's inputs are kept only until the video
+  // is set up, and let go however the open ends.
   app.Video.TrackPass = {};
   struct ReleaseTrackPass {
     VideoState& video;
     ~ReleaseTrackPass() { video.TrackPass = {}; }
   } release{app.Video};
-  switch (OpenHistory(app.History, app.RunBaseText, app.messages,
-                      {TrackFiller(app.Video.TrackPass, kTrackWindow)})) {
+  std::vector<StepFiller> fillers{TrackFiller(app.Video.TrackPass, kTrackWindow)};
+  RunCurvesBuilder curves;
+  const bool withCurves = PlotsWanted(app);
+  if (withCurves) {
+    fillers.push_back(curves.Filler());
+  }
+  switch (OpenHistory(app.History, app.RunBaseText, app.messages, fillers)) {
     case OpenResult::Opened:
       ResetStepRange(app);
       app.P.Main().SetCaption("PTHView -- " + app.History.HistoryBase);
@@ -192,7 +198,7 @@ void OpenChosenRun(App& app, const std::string& file) {
   app.P.SetCursor(Cursor::Normal);
   app.P.Main().SetCaption("Current Run Name = " + app.RunBaseText);
   PrepareView(app);
-  SetUpPlots(app);
+  SetUpPlots(app, withCurves ? &curves : nullptr);
   RememberRun(app, FullPath(file));
 }
 

@@ -200,6 +200,29 @@ TEST(MinMaxPyramid, AColumnOfOneStepShowsThatStepAtItsTime) {
   EXPECT_EQ(curve.V, (std::vector<double>{-1.0, 8.0, 2.0}));
 }
 
+// Each column's two extremes come nearer-first, so that the line does not cross the plot's
+// height between columns: a rising run of sawteeth gives min, max, max, min, min, max, ...
+TEST(MinMaxPyramid, AColumnsExtremesComeNearerFirst) {
+  std::vector<double> v(64);
+  std::vector<double> times(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    v[i] = static_cast<double>(i % 8) + 0.01 * static_cast<double>(i);  // 8 steps a tooth
+    times[i] = 0.01 * static_cast<double>(i);
+  }
+  const MinMaxPyramid p = BuildPyramid(v);
+  const auto begin = ColumnSteps(times, 0.0, 0.64, 8);  // 8 steps a column: one tooth each
+  ReducedCurve curve;
+  ReduceToColumns(p, times, begin, 0.0, 0.64, curve);
+  ASSERT_EQ(curve.V.size(), 16u);
+  for (std::size_t c = 0; c < 8; ++c) {
+    const double lo = static_cast<float>(v[8 * c]);  // the pyramid keeps singles
+    const double hi = static_cast<float>(v[8 * c + 7]);
+    const bool maxFirst = c % 2 == 1;
+    EXPECT_EQ(curve.V[2 * c], maxFirst ? hi : lo) << c;
+    EXPECT_EQ(curve.V[2 * c + 1], maxFirst ? lo : hi) << c;
+  }
+}
+
 TEST(MinMaxPyramid, StepAtOrBefore) {
   const std::vector<double> times{0.0, 0.1, 0.2, 0.3};
   const struct {

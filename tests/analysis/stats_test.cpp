@@ -260,9 +260,9 @@ TEST(StatsTest, ReadRunSeriesTakesTheStepsInTheRange) {
 
 TEST(StatsTest, ReadRunSeriesRefusesAValueThatIsNotANumber) {
   test::TempDir dir;
-  std::vector<test::Step> steps;
+  std::vector<test::Step> steps(10);
   for (int i = 0; i < 10; ++i) {
-    steps.push_back({i, 0.1 * i, std::vector<float>(12, 1.0f)});
+    steps[std::size_t(i)] = {i, 0.1 * i, std::vector<float>(12, 1.0f)};
   }
   steps[6].values[2] = std::nanf("");
   test::WriteHistory(dir / "H.PTS", test::MakeHeader(9), steps);
@@ -276,6 +276,39 @@ TEST(StatsTest, ReadRunSeriesRefusesAValueThatIsNotANumber) {
   } catch (const InOutError& e) {
     EXPECT_NE(std::string(e.what()).find("step 6: Values[2]"), std::string::npos) << e.what();
   }
+}
+
+// Peaks 3, 1, 4, 1, 5 (g): the highest first, equal peaks in time order; the fraction of the
+// peaks at or above each; their RMS sqrt(52/5); Rayleigh exp(-x^2/rms^2).
+TEST(StatsTest, HighestImpactsAndTheExceedanceOfThePeaks) {
+  ImpactStats s;
+  const std::vector<double> peaks{3, 1, 4, 1, 5};
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    s.Peaks.push_back(Impact{std::int64_t(10 * i), double(i), peaks[i]});
+  }
+  const auto top = HighestImpacts(s, 3);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0].Step, 40);
+  EXPECT_EQ(top[1].Step, 20);
+  EXPECT_EQ(top[2].Step, 0);
+  const auto all = HighestImpacts(s, 100);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[3].Step, 10);  // the first of the equal peaks of 1 g
+  EXPECT_EQ(all[4].Step, 30);
+
+  const auto e = PeakExceedance(s);
+  ASSERT_EQ(e.size(), 5u);
+  const double expected[][2] = {{5, 0.2}, {4, 0.4}, {3, 0.6}, {1, 0.8}, {1, 1.0}};
+  for (std::size_t k = 0; k < e.size(); ++k) {
+    EXPECT_EQ(e[k].PeakG, expected[k][0]) << k;
+    EXPECT_DOUBLE_EQ(e[k].Probability, expected[k][1]) << k;
+  }
+  const double rms = std::sqrt(52.0 / 5.0);
+  EXPECT_DOUBLE_EQ(*PeakRms(s), rms);
+  EXPECT_DOUBLE_EQ(RayleighExceedance(3.0, rms), std::exp(-9.0 / (52.0 / 5.0)));
+  EXPECT_EQ(RayleighExceedance(0.0, rms), 1.0);
+  EXPECT_FALSE(PeakRms(ImpactStats{}));
+  EXPECT_TRUE(PeakExceedance(ImpactStats{}).empty());
 }
 
 }  // namespace

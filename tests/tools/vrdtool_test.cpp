@@ -433,6 +433,154 @@ TEST_F(VrdTool, ProgressBarOnATerminalOnly) {
   }
 }
 
+// Runs with known impacts: in every block of 10 steps 0.1 s apart the acceleration is -0.5 g
+// but for its sixth step at `peak` g, so every block holds one impact closed on both sides.
+// (The stored single of peak x 32.18 ft/s^2 reads back as peak to about 1e-7.)
+std::vector<test::Step> ImpactSteps(int blocks, float peak) {
+  std::vector<test::Step> steps = test::SteadySteps(blocks * 10, 0.1);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].values[2] = static_cast<float>((i % 10 == 5 ? peak : -0.5) * 32.18);
+  }
+  return steps;
+}
+
+class VrdToolStats : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir / "a");
+    std::filesystem::create_directory(dir / "b");
+    runA = test::WriteRunFiles(dir / "a", "A1", test::SampleRun(), test::SampleBoat(),
+                               ImpactSteps(12, 2.0f));
+    runB = test::WriteRunFiles(dir / "b", "B1", test::SampleRun(), test::SampleBoat(),
+                               ImpactSteps(30, 1.5f));
+  }
+  test::TempDir dir;
+  std::filesystem::path runA;
+  std::filesystem::path runB;
+};
+
+std::vector<std::string> Keys(const nlohmann::json& object) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.items()) {
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+TEST_F(VrdToolStats, JsonHasTheKeysAndNullForEmptyFigures) {
+  const Result r = RunTool("stats --json " + Q(runA), dir, "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Keys(j), (Names{"accel_g", "exposure", "heave_cycles", "heave_ft", "impacts",
+                            "pitch_cycles", "pitch_deg", "speed_kt"}));
+  const Names series{"max", "mean", "min", "std", "t_max", "t_min"};
+  for (const char* s : {"speed_kt", "heave_ft", "pitch_deg", "accel_g"}) {
+    EXPECT_EQ(Keys(j[s]), series) << s;
+  }
+  const Names cycles{"mean_double_amplitude", "mean_period_s", "n", "significant_double_amplitude"};
+  EXPECT_EQ(Keys(j["heave_cycles"]), cycles);
+  EXPECT_EQ(Keys(j["pitch_cycles"]), cycles);
+  EXPECT_EQ(Keys(j["impacts"]),
+            (Names{"a1_100_g", "a1_10_g", "a1_3_g", "max_g", "n", "per_minute"}));
+  EXPECT_EQ(Keys(j["exposure"]), (Names{"crest_factor", "minutes_to_action", "minutes_to_limit",
+                                        "msdv", "rms_wk", "vdv"}));
+  // 20 ft/s = 11.857 kt; the acceleration -0.5 g with 12 peaks of 2 g at 0.5 s.
+  EXPECT_DOUBLE_EQ(j["speed_kt"]["mean"].get<double>(), 20.0 * 3600.0 / 6072.0);
+  EXPECT_NEAR(j["accel_g"]["max"].get<double>(), 2.0, 1e-6);
+  EXPECT_DOUBLE_EQ(j["accel_g"]["t_max"].get<double>(), 0.5);
+  EXPECT_EQ(j["impacts"]["n"], 12);
+  EXPECT_NEAR(j["impacts"]["a1_10_g"].get<double>(), 2.0, 1e-6);
+  EXPECT_TRUE(j["impacts"]["a1_100_g"].is_null());
+  // A level boat: heave and pitch never cross their mean.
+  EXPECT_EQ(j["heave_cycles"]["n"], 0);
+  EXPECT_TRUE(j["heave_cycles"]["mean_double_amplitude"].is_null());
+  EXPECT_TRUE(j["pitch_cycles"]["mean_period_s"].is_null());
+  EXPECT_GT(j["exposure"]["vdv"].get<double>(), 0.0);
+  EXPECT_GT(j["exposure"]["minutes_to_limit"].get<double>(),
+            j["exposure"]["minutes_to_action"].get<double>());
+
+  // A range with no step: every figure that needs one is null.
+  const Result none = RunTool("stats --json --from 50 " + Q(runA), dir);
+  ASSERT_EQ(none.status, 0) << none.err;
+  const auto e = nlohmann::json::parse(none.out);
+  EXPECT_TRUE(e["speed_kt"]["mean"].is_null());
+  EXPECT_EQ(e["impacts"]["n"], 0);
+  EXPECT_TRUE(e["exposure"]["rms_wk"].is_null());
+}
+
+TEST_F(VrdToolStats, TableHasAUnitOnEveryLine) {
+  const Result r = RunTool("stats --from 1 --to 5.95 " + Q(runA), dir, "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_GT(lines.size(), 40u);
+  bool sawImpacts = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("  ", 0) == 0) {
+      // "  Label   value unit": a value and a unit after it.
+      EXPECT_GE(std::count(line.begin(), line.end(), ' '), 3) << line;
+      EXPECT_EQ(line.find(','), std::string::npos) << line;
+    }
+    if (line.find("  Impacts") == 0) {
+      sawImpacts = true;
+      EXPECT_NE(line.find(" 5 impacts"), std::string::npos) << line;  // at 1.5 .. 5.5 s
+    }
+  }
+  EXPECT_TRUE(sawImpacts) << r.out;
+}
+
+TEST_F(VrdToolStats, SeveralRunsGiveOneCsvRowEach) {
+  const Result r = RunTool("stats " + Q(runA) + " " + Q(runB), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  const auto header = Fields(lines[0]);
+  ASSERT_EQ(header.size(), 4u + 4 * 6 + 2 * 4 + 6 + 6);
+  EXPECT_EQ(header[0], "run");
+  const auto column = [&](const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(at, header.end()) << name;
+    return static_cast<std::size_t>(at - header.begin());
+  };
+  const auto a = Fields(lines[1]);
+  const auto b = Fields(lines[2]);
+  ASSERT_EQ(a.size(), header.size());
+  ASSERT_EQ(b.size(), header.size());
+  EXPECT_EQ(a[0], runA.string());
+  EXPECT_EQ(b[0], runB.string());
+  EXPECT_EQ(a[column("steps")], "120");
+  EXPECT_EQ(b[column("steps")], "300");
+  EXPECT_EQ(a[column("impacts_n")], "12");
+  EXPECT_EQ(b[column("impacts_n")], "30");
+  EXPECT_NEAR(ReadNumber<double>(a[column("impacts_max_g")]), 2.0, 1e-6);
+  EXPECT_NEAR(ReadNumber<double>(b[column("impacts_a1_10_g")]), 1.5, 1e-6);
+  EXPECT_EQ(a[column("impacts_a1_100_g")], "");  // empty figure, empty field
+  EXPECT_EQ(a[column("heave_cycles_mean_period_s")], "");
+}
+
+// One bad run among good ones fails the command the way every command fails: one line naming
+// the file, status 1, nothing on stdout.
+TEST_F(VrdToolStats, BadRunFailsTheCommand) {
+  test::WriteBytes(dir / "b" / "B1.PTS", std::vector<std::uint8_t>(10, 0));
+  for (const std::string& args :
+       {"stats " + Q(runA) + " " + Q(dir / "NONE.VRD"), "stats --csv " + Q(runA) + " " + Q(runB),
+        "stats --from x " + Q(runA), "stats --json --csv " + Q(runA)}) {
+    SCOPED_TRACE(args);
+    const Result r = RunTool(args, dir);
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  const Result missing = RunTool("stats " + Q(runA) + " " + Q(dir / "NONE.VRD"), dir);
+  EXPECT_EQ(missing.status, 1);
+  const auto lines = Lines(missing.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("NONE.PTS"), std::string::npos) << missing.err;
+  const Result shortFile = RunTool("stats " + Q(runB), dir);
+  EXPECT_EQ(shortFile.status, 1);
+  EXPECT_NE(shortFile.err.find("B1.PTS"), std::string::npos) << shortFile.err;
+}
+
 // The case book, read back with poppler's tools: the number of pages, the text of a page, the
 // images it holds.
 int PdfPages(const std::filesystem::path& pdf, const test::TempDir& dir) {

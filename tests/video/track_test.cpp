@@ -241,6 +241,11 @@ TEST(SmoothTrack, OnePassOpenMatchesTheTwoArrayReference) {
       {"end far beyond the last step", 2001, Hundredths, 1e9},
       {"end not a number", 2001, Hundredths, std::nan("1")},
       {"long window of many steps", 20001, [](int i) { return i * 0.001; }, nan},
+      // Many of the smoothing's chunks of steps.
+      {"long irregular run", 100001, irregular, nan},
+      {"long run, end far beyond its last step", 70001, Hundredths, 1e9},
+      {"long run jumping back", 70001, [](int i) { return i < 40000 ? i * 0.01 : i * 0.01 - 4; },
+       700},
   };
   for (const Case& c : cases) {
     Track run(c.n, c.time, surgeX, surge);

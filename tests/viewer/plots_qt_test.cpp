@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QWheelEvent>
 
 #include "platform/qt/qt_platform.h"
@@ -45,20 +47,20 @@ class QtPlots : public ::testing::Test {
         test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(), steps);
     OpenRunFile(app, vrd.string());
     p.Main().onCommand("Plots1");
-    w().resize(760, 620);
+    Window().resize(760, 620);
     QApplication::processEvents();
-    w().Redraw();
+    Window().Redraw();
   }
-  QtPlotsWindow& w() { return p.PlotsQt(); }
-  QCPAxis* TimeAxis() { return w().Plot()->axisRect(0)->axis(QCPAxis::atBottom); }
+  QtPlotsWindow& Window() { return p.PlotsQt(); }
+  QCPAxis* TimeAxis() { return Window().Plot()->axisRect(0)->axis(QCPAxis::atBottom); }
   // A mouse event of `type` at `x` in the middle of the first plot.
   void Mouse(QEvent::Type type, double x, Qt::MouseButton button = Qt::LeftButton) {
-    const QRect r = w().Plot()->axisRect(0)->rect();
+    const QRect r = Window().Plot()->axisRect(0)->rect();
     const QPointF at(x, r.center().y());
-    QMouseEvent e(type, at, w().Plot()->mapToGlobal(at), button,
+    QMouseEvent e(type, at, Window().Plot()->mapToGlobal(at), button,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
                   Qt::NoModifier);
-    QApplication::sendEvent(w().Plot(), &e);
+    QApplication::sendEvent(Window().Plot(), &e);
   }
 
   test::TempDir dir;
@@ -79,11 +81,11 @@ TEST_F(QtPlots, ThePlotsCommandFollowsVideoTimeAdjInTheMenuBar) {
   };
   ASSERT_GE(at("VideoTimeAdj1"), 0);
   EXPECT_EQ(at("Plots1"), at("VideoTimeAdj1") + 1);
-  EXPECT_TRUE(w().isVisible());
-  EXPECT_EQ(w().windowTitle(), "Plots -- R1");
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_EQ(Window().windowTitle(), "Plots -- R1");
   // The window toggles.
   p.Main().onCommand("Plots1");
-  EXPECT_FALSE(w().isVisible());
+  EXPECT_FALSE(Window().isVisible());
 }
 
 TEST_F(QtPlots, AClickMovesTheCurrentStepAndTheCursorShowsItsValues) {
@@ -93,10 +95,10 @@ TEST_F(QtPlots, AClickMovesTheCurrentStepAndTheCursorShowsItsValues) {
   Mouse(QEvent::MouseButtonRelease, x);
   EXPECT_EQ(app.State.CurrentJT, 12);
   EXPECT_EQ(p.MainQt().TimeBar()->value(), 12);
-  EXPECT_EQ(w().CursorText(0), "Speed 11.858 kt");
-  EXPECT_EQ(w().CursorText(1), "Heave 0.120 ft");
-  EXPECT_EQ(w().CursorText(3), "Vertical acceleration 0.000 g");
-  EXPECT_EQ(w().CursorTimeText(), "_T = 1.200 s   _JT = 12");
+  EXPECT_EQ(Window().CursorText(0), "Speed 11.858 kt");
+  EXPECT_EQ(Window().CursorText(1), "Heave 0.120 ft");
+  EXPECT_EQ(Window().CursorText(3), "Vertical acceleration 0.000 g");
+  EXPECT_EQ(Window().CursorTimeText(), "_T = 1.200 s   _JT = 12");
   // Dragging moves on with the mouse.
   Mouse(QEvent::MouseButtonPress, x);
   Mouse(QEvent::MouseMove, TimeAxis()->coordToPixel(3.05));
@@ -104,28 +106,28 @@ TEST_F(QtPlots, AClickMovesTheCurrentStepAndTheCursorShowsItsValues) {
   Mouse(QEvent::MouseButtonRelease, TimeAxis()->coordToPixel(3.05));
   // The time bar moves the cursor too.
   p.Main().onTimeBarScroll(40);
-  EXPECT_EQ(w().CursorText(3), "Vertical acceleration 10.000 g");
+  EXPECT_EQ(Window().CursorText(3), "Vertical acceleration 10.000 g");
 }
 
 TEST_F(QtPlots, WheelZoomsAboutTheMouseAndADoubleClickShowsTheWholeRun) {
   const double x = TimeAxis()->coordToPixel(1.0);
   const double before = TimeAxis()->pixelToCoord(x);
-  const double span = w().ViewEnd() - w().ViewStart();
-  const QPointF at(x, w().Plot()->axisRect(0)->rect().center().y());
-  QWheelEvent wheel(at, w().Plot()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+  const double span = Window().ViewEnd() - Window().ViewStart();
+  const QPointF at(x, Window().Plot()->axisRect(0)->rect().center().y());
+  QWheelEvent wheel(at, Window().Plot()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w().Plot(), &wheel);
-  EXPECT_NEAR(w().ViewEnd() - w().ViewStart(), span * 0.8 * 0.8, 1e-9);
+  QApplication::sendEvent(Window().Plot(), &wheel);
+  EXPECT_NEAR(Window().ViewEnd() - Window().ViewStart(), span * 0.8 * 0.8, 1e-9);
   EXPECT_NEAR(TimeAxis()->pixelToCoord(x), before, 1e-9);
   Mouse(QEvent::MouseButtonDblClick, x);
-  EXPECT_DOUBLE_EQ(w().ViewStart(), steps.front().t);
-  EXPECT_DOUBLE_EQ(w().ViewEnd(), steps.back().t);
+  EXPECT_DOUBLE_EQ(Window().ViewStart(), steps.front().t);
+  EXPECT_DOUBLE_EQ(Window().ViewEnd(), steps.back().t);
 }
 
 TEST_F(QtPlots, RightDragPansAndTheVerticalAxesFollowTheRangeInView) {
-  QCPAxis* accel = w().Plot()->axisRect(3)->axis(QCPAxis::atLeft);
+  QCPAxis* accel = Window().Plot()->axisRect(3)->axis(QCPAxis::atLeft);
   EXPECT_GT(accel->range().upper, 10.0);  // the spike of 10 g at step 40
-  w().SetView(0.0, 2.0);
+  Window().SetView(0.0, 2.0);
   EXPECT_LT(accel->range().upper, 1.0);
   // Panning by a right drag: the view moves with the mouse, the spike comes back.
   const double x0 = TimeAxis()->coordToPixel(2.0);
@@ -133,20 +135,20 @@ TEST_F(QtPlots, RightDragPansAndTheVerticalAxesFollowTheRangeInView) {
   Mouse(QEvent::MouseButtonPress, x0, Qt::RightButton);
   Mouse(QEvent::MouseMove, x1, Qt::RightButton);
   Mouse(QEvent::MouseButtonRelease, x1, Qt::RightButton);
-  EXPECT_NEAR(w().ViewStart(), 2.0, 0.02);
-  EXPECT_NEAR(w().ViewEnd(), 4.0, 0.02);
+  EXPECT_NEAR(Window().ViewStart(), 2.0, 0.02);
+  EXPECT_NEAR(Window().ViewEnd(), 4.0, 0.02);
   EXPECT_GT(accel->range().upper, 10.0);
   EXPECT_EQ(app.State.CurrentJT, 0);  // panning seeks nowhere
 }
 
 TEST_F(QtPlots, ACursorMoveDrawsNoCurveAgain) {
   int replots = 0;
-  QObject::connect(w().Plot(), &QCustomPlot::beforeReplot, [&replots] { ++replots; });
+  QObject::connect(Window().Plot(), &QCustomPlot::beforeReplot, [&replots] { ++replots; });
   for (int jt = 1; jt < 20; ++jt) {
-    w().SetCursor(jt);
+    Window().SetCursor(jt);
   }
   EXPECT_EQ(replots, 0);
-  EXPECT_EQ(w().CursorTimeText(), "_T = 1.900 s   _JT = 19");
+  EXPECT_EQ(Window().CursorTimeText(), "_T = 1.900 s   _JT = 19");
 }
 
 TEST_F(QtPlots, SavesAsPngSvgAndPdfAtTheSizeShown) {
@@ -157,19 +159,46 @@ TEST_F(QtPlots, SavesAsPngSvgAndPdfAtTheSizeShown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = QString::fromStdString((dir / c.name).string());
-    ASSERT_TRUE(w().SaveAs(path));
+    ASSERT_TRUE(Window().SaveAs(path));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(16).startsWith(c.magic));
   }
   QImage png(QString::fromStdString((dir / "p.png").string()));
-  EXPECT_EQ(png.size(), w().Plot()->size());
+  EXPECT_EQ(png.size(), Window().Plot()->size());
   // The SVG and PDF are drawings, not pictures: the curves are paths.
   QFile svg(QString::fromStdString((dir / "p.svg").string()));
   ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
   const QByteArray text = svg.readAll();
   EXPECT_TRUE(text.contains("<path") || text.contains("<polyline")) << "no vector curve";
   EXPECT_FALSE(text.contains("<image")) << "a picture inside the SVG";
+}
+
+std::string PanelValue(QTableWidget* t, const std::string& label, int nth = 0) {
+  for (int r = 0; r < t->rowCount(); ++r) {
+    const QTableWidgetItem* l = t->item(r, 0);
+    const QTableWidgetItem* v = t->item(r, 1);
+    if (l != nullptr && v != nullptr && l->text().toStdString() == label && nth-- == 0) {
+      return v->text().toStdString();
+    }
+  }
+  return "(no row " + label + ")";
+}
+
+// The panel shows the statistics of the range in view once the view settles, and follows a
+// zoom; the acceleration's spike of 10 g at step 40 is in the first view and not in the zoom.
+TEST_F(QtPlots, TheStatisticsPanelFollowsTheRangeInView) {
+  Window().FlushView();
+  EXPECT_EQ(PanelValue(Window().StatsPanel(), "Steps"), "50");
+  EXPECT_EQ(PanelValue(Window().StatsPanel(), "Maximum", 3), "10.000");  // the 4th: acceleration
+  Window().SetView(1.0, 2.0);
+  Window().FlushView();
+  EXPECT_EQ(PanelValue(Window().StatsPanel(), "Steps"), "11");
+  EXPECT_EQ(PanelValue(Window().StatsPanel(), "From"), "1.000");
+  EXPECT_EQ(PanelValue(Window().StatsPanel(), "Maximum", 3), "0.000");
+  ASSERT_EQ(Window().Tabs()->count(), 2);
+  EXPECT_EQ(Window().Tabs()->tabText(1), "Peaks");
+  EXPECT_EQ(Window().PeaksPlot()->yAxis->scaleType(), QCPAxis::stLogarithmic);
 }
 
 TEST(QtPlotsPlace, FirstOpensWhereItOverlapsNeitherWindow) {

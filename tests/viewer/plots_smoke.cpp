@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -124,7 +126,29 @@ int main(int argc, char** argv) {
   if (curve < 200) {
     return Fail("no speed curve in the plots window");
   }
-  std::printf("plots smoke test: cursor at step %d (%s); screenshot %s\n", app.State.CurrentJT,
-              plots.CursorTimeText().c_str(), shot.toStdString().c_str());
+  // The statistics of the run beside the plots, its impacts listed; a click on the highest
+  // puts the cursor at its time.
+  if (plots.StatsPanel()->rowCount() == 0 || plots.ImpactList()->rowCount() == 0) {
+    return Fail("no statistics or no impacts beside the plots");
+  }
+  const std::string highestAt = plots.ImpactList()->item(0, 0)->text().toStdString();
+  emit plots.ImpactList()->cellClicked(0, 0);
+  Wait(200);
+  if (plots.CursorTimeText().find("_T = " + highestAt + " s") == std::string::npos) {
+    return Fail("a click on the highest impact did not move there");
+  }
+  const QString statsShot = QString(shot).replace(".png", "-stats.png");
+  if (!plots.grab().save(statsShot)) {
+    return Fail("cannot save the statistics' picture");
+  }
+  plots.Tabs()->setCurrentIndex(1);
+  Wait(300);
+  const QString peaksShot = QString(shot).replace(".png", "-peaks.png");
+  if (!plots.grab().save(peaksShot)) {
+    return Fail("cannot save the peaks' picture");
+  }
+  std::printf("plots smoke test: cursor at step %d (%s); screenshots %s, %s, %s\n",
+              app.State.CurrentJT, plots.CursorTimeText().c_str(), shot.toStdString().c_str(),
+              statsShot.toStdString().c_str(), peaksShot.toStdString().c_str());
   return 0;
 }

@@ -59,6 +59,13 @@ TEST_F(ViewerTest, PlotsOpenWithARunWhenTheyWereOpenLastTime) {
   OpenSample(RisingSteps(20));
   EXPECT_TRUE(platform.plots.visible);
   EXPECT_EQ(platform.plots.steps, 20u);
+  // The curves came from the open's own pass: every step's value in place.
+  ASSERT_NE(platform.plots.curves, nullptr);
+  const auto& c = *platform.plots.curves;
+  for (std::size_t j = 0; j < 20; ++j) {
+    EXPECT_FLOAT_EQ(c[1].Pyramid.Values[j], 0.01f * static_cast<float>(j));
+    EXPECT_FLOAT_EQ(c[3].Pyramid.Values[j], static_cast<float>(0.5 * double(j) / 32.18));
+  }
   // A second run replaces the first; the window lets go of the first before its history closes.
   OpenSample(RisingSteps(30), test::SampleRun(), test::SampleBoat(), "R2");
   EXPECT_EQ(platform.plots.title, "Plots -- R2");
@@ -157,6 +164,60 @@ TEST_F(ViewerTest, AClickWithNoRunDoesNothing) {
   platform.plots.Click(1.0);
   EXPECT_EQ(app.State.CurrentJT, 0);
   EXPECT_TRUE(platform.messages.empty());
+}
+
+// 100 steps 0.1 s apart; the acceleration -0.5 g but for impacts of (1 + k) g at steps
+// 5 + 10 k, k = 0..9: the highest, 10 g, at step 95.
+std::vector<test::Step> ImpactSteps() {
+  auto steps = test::SteadySteps(100, 0.1);
+  for (auto& s : steps) {
+    const int k = (s.jt - 5) / 10;
+    s.values[2] = static_cast<float>(s.jt % 10 == 5 ? (1.0 + k) * 32.18 : -0.5 * 32.18);
+  }
+  return steps;
+}
+
+TEST_F(ViewerTest, PlotsShowTheStatisticsOfTheRangeInViewAndFollowAZoom) {
+  OpenSample(ImpactSteps());
+  platform.main.Choose("Plots1");
+  // The whole run on showing it.
+  ASSERT_EQ(platform.plots.statsSet, 1);
+  EXPECT_EQ(platform.plots.stats.Steps, 100);
+  EXPECT_EQ(platform.plots.stats.Impacts.N, 10);
+  ASSERT_EQ(platform.plots.listedImpacts.size(), 10u);
+  EXPECT_EQ(platform.plots.listedImpacts[0].Step, 95);
+  EXPECT_EQ(platform.plots.listedImpacts[9].Step, 5);
+  // A zoom to 2.0 .. 4.95 s: steps 20..49, impacts at 25, 35, 45 (3, 4 and 5 g).
+  platform.plots.ShowRange(2.0, 4.95);
+  ASSERT_EQ(platform.plots.statsSet, 2);
+  EXPECT_EQ(platform.plots.stats.FirstStep, 20);
+  EXPECT_EQ(platform.plots.stats.Steps, 30);
+  EXPECT_EQ(platform.plots.stats.Impacts.N, 3);
+  ASSERT_TRUE(platform.plots.stats.Impacts.MaxG);
+  EXPECT_NEAR(*platform.plots.stats.Impacts.MaxG, 5.0, 1e-6);
+  EXPECT_EQ(platform.plots.listedImpacts.front().Step, 45);
+  // The same range again computes nothing; the window lets go of them with the run.
+  platform.plots.ShowRange(2.0, 4.95);
+  EXPECT_EQ(platform.plots.statsSet, 2);
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(ViewerTest, ClickingAnImpactSeeksToItsStep) {
+  const auto steps = ImpactSteps();
+  OpenSample(steps);
+  platform.main.Choose("Plots1");
+  platform.plots.ChooseImpact(0);  // the highest: step 95
+  EXPECT_EQ(app.State.CurrentJT, 95);
+  EXPECT_EQ(platform.main.position, 95);
+  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=95");
+  EXPECT_EQ(platform.plots.cursorMoves.back(), 95);
+  platform.plots.ChooseImpact(3);  // the fourth highest, 7 g at step 65
+  EXPECT_EQ(app.State.CurrentJT, 65);
+  platform.plots.ShowRange(0.0, 2.0);
+  platform.plots.ChooseImpact(0);  // in this range the highest is 2 g at step 15
+  EXPECT_EQ(app.State.CurrentJT, 15);
+  platform.plots.ChooseImpact(5);  // no such row
+  EXPECT_EQ(app.State.CurrentJT, 15);
 }
 
 }  // namespace

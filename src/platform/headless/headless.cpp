@@ -65,6 +65,12 @@ void HeadlessPlotsWindow::SetRun(const PlotRun& run) {
   cursorValues.clear();
 }
 
+void HeadlessPlotsWindow::SetStats(const RunStats& s) {
+  ++statsSet;
+  stats = s;
+  listedImpacts = HighestImpacts(s.Impacts, kListedImpacts);
+}
+
 void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
   cursorMoves.push_back(jt);
   cursorValues.clear();

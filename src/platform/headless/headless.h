@@ -165,6 +165,19 @@ class HeadlessPlotsWindow : public PlotsWindow {
   void SetCursor(std::int64_t jt) override;
   bool RememberedOpen() const override { return storedOpen; }
   void RememberOpen(bool open) override { storedOpen = open; }
+  void SetStats(const RunStats& s) override;
+  // The user zooms or pans the plots to show t0..t1.
+  void ShowRange(double t0, double t1) {
+    if (onViewChanged) {
+      onViewChanged(t0, t1);
+    }
+  }
+  // The user clicks row `row` of the list of the highest impacts.
+  void ChooseImpact(std::size_t row) {
+    if (onSeekStep && row < listedImpacts.size()) {
+      onSeekStep(listedImpacts[row].Step);
+    }
+  }
   // The user clicks (or drags to) the time `t` in a plot.
   void Click(double t) {
     if (onSeekTime) {
@@ -187,6 +200,9 @@ class HeadlessPlotsWindow : public PlotsWindow {
   std::vector<std::int64_t> cursorMoves;  // every cursor position set, in order
   std::vector<double> cursorValues;       // the curves' values at the last cursor position
   int runsSet = 0;                        // SetRun calls (each one redraws the curves)
+  RunStats stats;                         // the statistics shown
+  int statsSet = 0;                       // SetStats calls
+  std::vector<Impact> listedImpacts;      // the list of the highest impacts, as shown
 };
 
 class HeadlessPlatform : public Platform {

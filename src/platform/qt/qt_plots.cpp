@@ -6,11 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QSvgGenerator>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,7 +31,7 @@ namespace {
 const char* const kPlotsGeometryKey = "plots/geometry";
 const char* const kPlotsOpenKey = "plots/open";
 
-constexpr int kDefaultWidth = 760;
+constexpr int kDefaultWidth = 820;
 constexpr int kDefaultHeight = 620;
 // A wheel notch shows this fraction of the time range around the mouse.
 constexpr double kZoomPerNotch = 0.8;
@@ -35,6 +40,14 @@ constexpr double kZoomPerNotch = 0.8;
 constexpr double kNarrowestSpan = 1e-6;
 // A right-button press that moves less than this (pixels) is a click: the context menu.
 constexpr int kClickSlop = 4;
+// The view has settled when it has not changed for this long (ms): the statistics of the
+// range are computed once per zoom or pan, not for every wheel notch or drag step.
+constexpr int kViewSettleMs = 150;
+// Width of the statistics side panel, pixels.
+constexpr int kPanelWidth = 280;
+
+const QColor kImpactColour(40, 40, 40);
+const QColor kTenthColour(230, 120, 0);
 
 const std::array<QColor, kPlotCurves> kCurveColours{QColor(0, 90, 170), QColor(0, 130, 60),
                                                     QColor(170, 80, 0), QColor(150, 0, 120)};
@@ -72,12 +85,76 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   setMinimumSize(360, 320);
   resize(kDefaultWidth, kDefaultHeight);
 
-  plot_ = new QCustomPlot(this);
-  plot_->setObjectName("PlotArea");
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("PlotsTabs");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(plot_);
-  plot_->setPlottingHint(QCP::phFastPolylines, true);
+  layout->addWidget(tabs_);
+  auto* split = new QSplitter(Qt::Horizontal);
+  plot_ = new QCustomPlot(split);
+  plot_->setObjectName("PlotArea");
+  auto* panel = new QWidget(split);
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->setContentsMargins(4, 4, 4, 4);
+  statsTable_ = new QTableWidget(0, 3, panel);
+  statsTable_->setObjectName("StatsPanel");
+  impactTable_ = new QTableWidget(0, 2, panel);
+  impactTable_->setObjectName("ImpactList");
+  impactTable_->setHorizontalHeaderLabels({"Time (s)", "Peak (g)"});
+  for (QTableWidget* t : {statsTable_, impactTable_}) {
+    t->verticalHeader()->setVisible(false);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 4);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->horizontalHeader()->setStretchLastSection(true);
+  }
+  statsTable_->horizontalHeader()->setVisible(false);
+  statsTable_->setSelectionMode(QAbstractItemView::NoSelection);
+  panelLayout->addWidget(new QLabel("Statistics of the range shown"));
+  panelLayout->addWidget(statsTable_, 3);
+  panelLayout->addWidget(new QLabel("Highest impacts (click to go there)"));
+  panelLayout->addWidget(impactTable_, 2);
+  split->addWidget(plot_);
+  split->addWidget(panel);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 0);
+  split->setSizes({kDefaultWidth - kPanelWidth, kPanelWidth});
+  tabs_->addTab(split, "Plots");
+  connect(impactTable_, &QTableWidget::cellClicked, this, [this](int row, int) {
+    if (onSeekStep && row >= 0 && static_cast<std::size_t>(row) < listed_.size()) {
+      onSeekStep(listed_[static_cast<std::size_t>(row)].Step);
+    }
+  });
+
+  peaks_ = new QCustomPlot();
+  peaks_->setObjectName("PeaksPlot");
+  tabs_->addTab(peaks_, "Peaks");
+  {
+    QCPAxis* x = peaks_->xAxis;
+    QCPAxis* y = peaks_->yAxis;
+    x->setLabel("Impact peak (g)");
+    y->setLabel("Probability of exceedance");
+    y->setScaleType(QCPAxis::stLogarithmic);
+    y->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    y->setNumberFormat("eb");
+    y->setNumberPrecision(0);
+    QCPGraph* measured = peaks_->addGraph();
+    measured->setName("Impact peaks");
+    measured->setLineStyle(QCPGraph::lsNone);
+    measured->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kImpactColour, 5));
+    QCPGraph* rayleigh = peaks_->addGraph();
+    rayleigh->setName("Rayleigh, same RMS");
+    rayleigh->setPen(QPen(QColor(0, 90, 170), 1.5));
+    peaks_->legend->setVisible(true);
+    peaks_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+  }
+  viewSettled_ = new QTimer(this);
+  viewSettled_->setSingleShot(true);
+  viewSettled_->setInterval(kViewSettleMs);
+  connect(viewSettled_, &QTimer::timeout, this, [this] { FlushView(); });
+  // One polyline call a curve: the "fast" hint would draw every segment with a call of its own.
+  plot_->setPlottingHint(QCP::phFastPolylines, false);
   // Smoothing every line costs more than all else of a redraw; the curves are one pixel column
   // per point anyway.
   plot_->setNotAntialiasedElements(QCP::aeAll);
@@ -91,6 +168,9 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
 
   // The cursor is drawn on a buffered layer of its own above everything: moving it replots that
   // layer only, never the curves.
+  // The layers below (the overlay included, which this window does not use) share one buffer:
+  // every buffer is cleared and blended onto the window on each redraw.
+  plot_->layer("overlay")->setMode(QCPLayer::lmLogical);
   plot_->addLayer("cursor", plot_->layer(plot_->layerCount() - 1), QCustomPlot::limAbove);
   cursorLayer_ = plot_->layer("cursor");
   cursorLayer_->setMode(QCPLayer::lmBuffered);
@@ -111,9 +191,23 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
     if (bottom) {
       x->setLabel("Time (s)");
     }
+    // Solid grid lines: dotted ones cost the raster engine a dash pattern per line.
+    for (QCPAxis* a : {x, y}) {
+      a->grid()->setPen(QPen(QColor(222, 222, 222), 0, Qt::SolidLine));
+    }
     lane.graph = plot_->addGraph(x, y);
     lane.graph->setPen(QPen(kCurveColours[static_cast<std::size_t>(i)], 1));
     lane.graph->setAdaptiveSampling(false);  // the curve comes reduced per pixel column
+    if (i == kPlotCurves - 1) {
+      // The impacts' peaks over the acceleration, the highest tenth in a mark of its own.
+      impactMarks_ = plot_->addGraph(x, y);
+      impactMarks_->setLineStyle(QCPGraph::lsNone);
+      impactMarks_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kImpactColour, 5));
+      tenthMarks_ = plot_->addGraph(x, y);
+      tenthMarks_->setLineStyle(QCPGraph::lsNone);
+      tenthMarks_->setScatterStyle(
+          QCPScatterStyle(QCPScatterStyle::ssTriangle, QPen(kTenthColour, 2), Qt::NoBrush, 9));
+    }
 
     lane.cursor = new QCPItemStraightLine(plot_);
     lane.cursor->setLayer(cursorLayer_);
@@ -244,6 +338,8 @@ void QtPlotsWindow::SetRun(const PlotRun& run) {
   cursorJT_ = -1;
   if (run_.Curves == nullptr || run_.Times.empty()) {
     run_ = PlotRun{};
+    viewSettled_->stop();
+    SetStats(RunStats{});
     setWindowTitle("Plots");
     title_->setText("Plots: no run loaded");
     for (Lane& lane : lanes_) {
@@ -283,6 +379,122 @@ void QtPlotsWindow::SetView(double t0, double t1) {
   t0_ = t0;
   t1_ = t1;
   Redraw();
+  if (run_.Curves != nullptr) {
+    viewSettled_->start();
+  }
+}
+
+void QtPlotsWindow::FlushView() {
+  viewSettled_->stop();
+  if (run_.Curves != nullptr && onViewChanged) {
+    onViewChanged(t0_, t1_);
+  }
+}
+
+void QtPlotsWindow::SetStats(const RunStats& stats) {
+  stats_ = stats;
+  listed_ = HighestImpacts(stats_.Impacts, kListedImpacts);
+  FillStatsPanel();
+  FillImpactList();
+  MarkImpacts();
+  PlotPeaks();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QtPlotsWindow::FillStatsPanel() {
+  const auto rows = StatsTable(stats_);
+  statsTable_->setRowCount(0);
+  std::string group;
+  QFont bold = statsTable_->font();
+  bold.setBold(true);
+  for (const StatsRow& row : rows) {
+    if (row.Group != group) {
+      group = row.Group;
+      const int r = statsTable_->rowCount();
+      statsTable_->insertRow(r);
+      auto* heading = new QTableWidgetItem(Q(group));
+      heading->setFont(bold);
+      statsTable_->setItem(r, 0, heading);
+      statsTable_->setSpan(r, 0, 1, 3);
+    }
+    const int r = statsTable_->rowCount();
+    statsTable_->insertRow(r);
+    statsTable_->setItem(r, 0, new QTableWidgetItem(Q(row.Label)));
+    auto* value = new QTableWidgetItem(Q(row.Value));
+    value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statsTable_->setItem(r, 1, value);
+    statsTable_->setItem(r, 2, new QTableWidgetItem(Q(row.Unit)));
+  }
+  statsTable_->resizeColumnToContents(0);
+  statsTable_->resizeColumnToContents(1);
+}
+
+void QtPlotsWindow::FillImpactList() {
+  impactTable_->setRowCount(static_cast<int>(listed_.size()));
+  for (std::size_t i = 0; i < listed_.size(); ++i) {
+    const int r = static_cast<int>(i);
+    auto* t = new QTableWidgetItem(Q(FormatFixed(listed_[i].T, 0, 3)));
+    auto* g = new QTableWidgetItem(Q(FormatFixed(listed_[i].PeakG, 0, 3)));
+    for (QTableWidgetItem* item : {t, g}) {
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    impactTable_->setItem(r, 0, t);
+    impactTable_->setItem(r, 1, g);
+  }
+}
+
+void QtPlotsWindow::MarkImpacts() {
+  const auto& peaks = stats_.Impacts.Peaks;
+  QVector<double> t;
+  QVector<double> g;
+  t.reserve(static_cast<int>(peaks.size()));
+  g.reserve(static_cast<int>(peaks.size()));
+  for (const Impact& i : peaks) {
+    t.push_back(i.T);
+    g.push_back(i.PeakG);
+  }
+  impactMarks_->setData(t, g, true);
+  // The highest floor(N/10), the impacts A1/10 averages.
+  const auto tenth = HighestImpacts(stats_.Impacts, peaks.size() / 10);
+  QVector<double> tt;
+  QVector<double> tg;
+  for (const Impact& i : tenth) {
+    tt.push_back(i.T);
+    tg.push_back(i.PeakG);
+  }
+  tenthMarks_->setData(tt, tg);
+}
+
+void QtPlotsWindow::PlotPeaks() {
+  const auto exceedance = PeakExceedance(stats_.Impacts);
+  QVector<double> x;
+  QVector<double> p;
+  for (const Exceedance& e : exceedance) {
+    x.push_back(e.PeakG);
+    p.push_back(e.Probability);
+  }
+  peaks_->graph(0)->setData(x, p);
+  QVector<double> rx;
+  QVector<double> rp;
+  const std::optional<double> rms = PeakRms(stats_.Impacts);
+  const double highest = exceedance.empty() ? 1.0 : std::max(exceedance.front().PeakG, 1e-6);
+  // The lowest probability shown: a tenth of that of the highest peak.
+  const double floor = exceedance.empty() ? 1e-3 : 0.1 / static_cast<double>(exceedance.size());
+  if (rms && *rms > 0) {
+    constexpr int kPoints = 200;
+    const double reach = std::max(highest * 1.2, *rms * std::sqrt(std::log(1.0 / floor)));
+    for (int k = 0; k <= kPoints; ++k) {
+      const double g = reach * k / kPoints;
+      rx.push_back(g);
+      rp.push_back(RayleighExceedance(g, *rms));
+    }
+    peaks_->xAxis->setRange(0, reach);
+  } else {
+    peaks_->xAxis->setRange(0, highest * 1.2);
+  }
+  peaks_->graph(1)->setData(rx, rp);
+  peaks_->yAxis->setRange(floor, 1.5);
+  peaks_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void QtPlotsWindow::Redraw() {

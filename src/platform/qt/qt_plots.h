@@ -1,6 +1,9 @@
 // The plots window on QCustomPlot: four stacked plots on one time axis (speed, heave, pitch,
 // vertical acceleration), each curve reduced to the minimum and maximum of every pixel column
-// from the run's pyramids, and a cursor with the step's values on a layer of its own.
+// from the run's pyramids, and a cursor with the step's values on a layer of its own. Beside
+// them the statistics of the range in view and its highest impacts (a click seeks to one), the
+// impacts marked on the acceleration plot; a second tab, "Peaks", plots the exceedance of the
+// impact peaks on a logarithmic axis beside the Rayleigh distribution of the same RMS.
 #pragma once
 
 #include <QWidget>
@@ -19,6 +22,9 @@ class QCPItemText;
 class QCPLayer;
 class QCPTextElement;
 class QMouseEvent;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
 class QWheelEvent;
 
 namespace vrd::platform {
@@ -39,6 +45,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void SetCursor(std::int64_t jt) override;
   bool RememberedOpen() const override;
   void RememberOpen(bool open) override;
+  void SetStats(const RunStats& stats) override;
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
@@ -56,6 +63,17 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   std::string CursorTimeText() const;
   // Saves the plots at the size shown: the format follows the extension (.png, .svg, .pdf).
   bool SaveAs(const QString& path);
+  // The statistics panel (figure, value, unit; a row per group heading), the list of the
+  // highest impacts (time, g), the tabs ("Plots", "Peaks") and the peaks' plot.
+  QTableWidget* StatsPanel() const { return statsTable_; }
+  QTableWidget* ImpactList() const { return impactTable_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  QCustomPlot* PeaksPlot() const { return peaks_; }
+  // The impacts marked on the acceleration plot: all, and the highest tenth.
+  QCPGraph* ImpactMarks() const { return impactMarks_; }
+  QCPGraph* HighestTenthMarks() const { return tenthMarks_; }
+  // Tells onViewChanged of the range in view now, without waiting for the view to settle.
+  void FlushView();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +93,10 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void PlaceClear();
   bool Overlaps() const;
   QRect FrameOf(const QWidget* w) const;
+  void FillStatsPanel();
+  void FillImpactList();
+  void MarkImpacts();
+  void PlotPeaks();
 
   struct Lane {
     QCPAxisRect* rect = nullptr;
@@ -83,7 +105,16 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
     QCPItemText* value = nullptr;
   };
 
+  QTabWidget* tabs_ = nullptr;
   QCustomPlot* plot_ = nullptr;
+  QCustomPlot* peaks_ = nullptr;
+  QTableWidget* statsTable_ = nullptr;
+  QTableWidget* impactTable_ = nullptr;
+  QCPGraph* impactMarks_ = nullptr;
+  QCPGraph* tenthMarks_ = nullptr;
+  QTimer* viewSettled_ = nullptr;
+  RunStats stats_;
+  std::vector<Impact> listed_;
   QCPTextElement* title_ = nullptr;
   QCPLayer* cursorLayer_ = nullptr;
   QCPItemText* timeText_ = nullptr;

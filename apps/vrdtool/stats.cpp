@@ -1,0 +1,250 @@
+// vrdtool stats RUN.VRD... [--from T0] [--to T1] [--json | --csv]: the seakeeping statistics of
+// runs. One run: a table with a unit on every line, or one JSON object. Several runs (a design
+// series): one CSV row per run, the runs computed at the same time on all cores.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/stats.h"
+#include "common.h"
+#include "core/numbers.h"
+#include "files/history.h"
+#include "files/names.h"
+
+namespace vrd::tool {
+
+namespace {
+
+struct StatsOptions {
+  std::vector<std::string> files;
+  bool csv = false;
+  bool json = false;
+  double from = -std::numeric_limits<double>::infinity();  // s
+  double to = std::numeric_limits<double>::infinity();     // s
+};
+
+// The statistics of one run, read on the calling thread with a log of its own.
+RunStats RunStatsOf(const std::string& file, double from, double to, MessageLog& log) {
+  TimeHistory h;
+  const std::string base = RunBase(file);
+  switch (OpenHistory(h, base, log.messages)) {
+    case OpenResult::Opened:
+      break;
+    case OpenResult::NoFile:
+      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
+    case OpenResult::OldFormat:
+      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
+  }
+  return ComputeRunStats(ReadRunSeries(h, from, to));
+}
+
+// One figure as JSON: null when empty or not a number.
+Json Figure(const std::optional<double>& v) {
+  return v && std::isfinite(*v) ? Json(*v) : Json(nullptr);
+}
+
+Json SeriesJson(const RunStats& r, const SeriesStats& s) {
+  const auto f = [&](double v) { return Figure(r.Steps > 0 ? std::optional(v) : std::nullopt); };
+  Json j = Json::object();
+  j["mean"] = f(s.Mean);
+  j["std"] = f(s.Std);
+  j["min"] = f(s.Min);
+  j["t_min"] = f(s.TMin);
+  j["max"] = f(s.Max);
+  j["t_max"] = f(s.TMax);
+  return j;
+}
+
+Json CyclesJson(const CycleStats& c) {
+  Json j = Json::object();
+  j["n"] = c.N;
+  j["mean_double_amplitude"] = Figure(c.MeanDoubleAmplitude);
+  j["significant_double_amplitude"] = Figure(c.SignificantDoubleAmplitude);
+  j["mean_period_s"] = Figure(c.MeanPeriod);
+  return j;
+}
+
+Json StatsJson(const RunStats& r) {
+  Json j = Json::object();
+  j["speed_kt"] = SeriesJson(r, r.SpeedKt);
+  j["heave_ft"] = SeriesJson(r, r.HeaveFt);
+  j["pitch_deg"] = SeriesJson(r, r.PitchDeg);
+  j["accel_g"] = SeriesJson(r, r.AccelG);
+  j["heave_cycles"] = CyclesJson(r.HeaveCycles);
+  j["pitch_cycles"] = CyclesJson(r.PitchCycles);
+  Json i = Json::object();
+  i["n"] = r.Impacts.N;
+  i["per_minute"] = r.Impacts.PerMinute;
+  i["max_g"] = Figure(r.Impacts.MaxG);
+  i["a1_3_g"] = Figure(r.Impacts.A1_3G);
+  i["a1_10_g"] = Figure(r.Impacts.A1_10G);
+  i["a1_100_g"] = Figure(r.Impacts.A1_100G);
+  j["impacts"] = i;
+  Json e = Json::object();
+  e["rms_wk"] = Figure(r.Exposure.RmsWk);
+  e["crest_factor"] = Figure(r.Exposure.CrestFactor);
+  e["vdv"] = Figure(r.Exposure.Vdv);
+  e["msdv"] = Figure(r.Exposure.Msdv);
+  e["minutes_to_action"] = Figure(r.Exposure.MinutesToAction);
+  e["minutes_to_limit"] = Figure(r.Exposure.MinutesToLimit);
+  j["exposure"] = e;
+  return j;
+}
+
+// A JSON value as a CSV field: numbers in their shortest text, null as an empty field.
+std::string CsvField(const Json& v) {
+  if (v.is_null()) {
+    return "";
+  }
+  if (v.is_number_integer()) {
+    return std::to_string(v.get<long long>());
+  }
+  return ShortestText(v.get<double>());
+}
+
+// The CSV columns are the JSON object's leaves, "group_key" (speed_kt_mean, impacts_a1_3_g).
+void CsvRow(const Json& j, std::vector<std::string>* header, std::vector<std::string>& fields) {
+  for (const auto& [group, object] : j.items()) {
+    for (const auto& [key, value] : object.items()) {
+      if (header != nullptr) {
+        header->push_back(group);
+        header->back().append("_").append(key);
+      }
+      fields.push_back(CsvField(value));
+    }
+  }
+}
+
+std::string CsvQuoted(const std::string& s) {
+  if (s.find_first_of(",\"\n\r") == std::string::npos) {
+    return s;
+  }
+  std::string q = "\"";
+  for (const char c : s) {
+    q += c;
+    if (c == '"') {
+      q += '"';
+    }
+  }
+  return q + "\"";
+}
+
+void PrintTable(const std::string& file, const RunStats& r) {
+  std::cout << "Statistics of " << file << "\n";
+  std::string group;
+  for (const StatsRow& row : StatsTable(r)) {
+    if (row.Group != group) {
+      group = row.Group;
+      std::cout << group << "\n";
+    }
+    std::string label = "  " + row.Label;
+    label.resize(std::max<std::size_t>(label.size() + 1, 34), ' ');
+    std::cout << label << std::string(row.Value.size() < 12 ? 12 - row.Value.size() : 0, ' ')
+              << row.Value << " " << row.Unit << "\n";
+  }
+}
+
+// The statistics of every run, computed at the same time on the machine's cores. Afterwards
+// each run's messages go to stderr in the order of the runs, and the first failure is raised
+// after the messages of the runs before it and its own.
+std::vector<RunStats> AllRunStats(const StatsOptions& o) {
+  const std::size_t n = o.files.size();
+  std::vector<RunStats> out(n);
+  std::vector<std::exception_ptr> errors(n);
+  std::vector<std::unique_ptr<MessageLog>> logs(n);
+  for (auto& log : logs) {
+    log = std::make_unique<MessageLog>();
+  }
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < n; i = next++) {
+      try {
+        out[i] = RunStatsOf(o.files[i], o.from, o.to, *logs[i]);
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  const std::size_t workers =
+      std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) {
+    threads.emplace_back(work);
+  }
+  work();
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const std::string& message : logs[i]->log) {
+      std::cerr << "vrdtool: message: " << MessageLine(message) << "\n";
+    }
+    if (errors[i]) {
+      std::rethrow_exception(errors[i]);
+    }
+  }
+  return out;
+}
+
+void Stats(const StatsOptions& o) {
+  if (std::isnan(o.from) || std::isnan(o.to)) {
+    throw ToolError("--from and --to must be times in seconds");
+  }
+  const std::vector<RunStats> stats = AllRunStats(o);
+  if (o.json) {
+    Json all = Json::array();
+    for (const RunStats& r : stats) {
+      all.push_back(StatsJson(r));
+    }
+    std::cout << (stats.size() == 1 ? all[0] : all).dump(2) << "\n";
+    return;
+  }
+  if (o.csv || stats.size() > 1) {
+    std::vector<std::string> header{"run", "t0_s", "t1_s", "steps"};
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+      const RunStats& r = stats[i];
+      std::vector<std::string> fields{CsvQuoted(o.files[i]), r.Steps > 0 ? ShortestText(r.T0) : "",
+                                      r.Steps > 0 ? ShortestText(r.T1) : "",
+                                      std::to_string(r.Steps)};
+      CsvRow(StatsJson(r), i == 0 ? &header : nullptr, fields);
+      if (i == 0) {
+        for (std::size_t k = 0; k < header.size(); ++k) {
+          std::cout << (k > 0 ? "," : "") << header[k];
+        }
+        std::cout << "\n";
+      }
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        std::cout << (k > 0 ? "," : "") << fields[k];
+      }
+      std::cout << "\n";
+    }
+    return;
+  }
+  PrintTable(o.files[0], stats[0]);
+}
+
+}  // namespace
+
+void AddStatsCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "stats",
+      "Seakeeping statistics: motions, impacts (A1/3, A1/10, A1/100) and vibration exposure");
+  auto o = std::make_shared<StatsOptions>();
+  cmd->add_option("RUN", o->files, "run files (.VRD) or time histories (.PTS)")->required();
+  auto* csv = cmd->add_flag("--csv", o->csv, "one CSV row per run with a header line");
+  cmd->add_flag("--json", o->json, "JSON: one object per run (an array for several)")
+      ->excludes(csv);
+  cmd->add_option("--from", o->from, "first time to include, s (default: the run's start)");
+  cmd->add_option("--to", o->to, "last time to include, s (default: the run's end)");
+  cmd->callback([o] { Stats(*o); });
+}
+
+}  // namespace vrd::tool
