@@ -64,5 +64,6 @@ void AddTrackCommand(CLI::App& app);
 void AddHistoryCommand(CLI::App& app);
 void AddStatsCommand(CLI::App& app);
 void AddMakeDemoCommand(CLI::App& app);
+void AddCaseBookCommand(CLI::App& app);
 
 }  // namespace vrd::tool

@@ -23,14 +23,28 @@ HeadlessRun::HeadlessRun(const std::filesystem::path& vrd) : log(ToolLog().log) 
   }
 }
 
-std::unique_ptr<QGuiApplication> OffscreenGui() {
+namespace {
+
+int argc = 1;
+char name[] = "vrdtool";
+char* argv[] = {name, nullptr};
+
+void NoDisplayUnlessNamed() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  static int argc = 1;
-  static char name[] = "vrdtool";
-  static char* argv[] = {name, nullptr};
+}
+
+}  // namespace
+
+std::unique_ptr<QGuiApplication> OffscreenGui() {
+  NoDisplayUnlessNamed();
   return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::unique_ptr<QApplication> OffscreenWidgets() {
+  NoDisplayUnlessNamed();
+  return std::make_unique<QApplication>(argc, argv);
 }
 
 }  // namespace vrd::tool

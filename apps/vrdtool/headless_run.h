@@ -2,6 +2,7 @@
 // need the prepared hull, sea and video.
 #pragma once
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <filesystem>
 #include <memory>
@@ -29,5 +30,7 @@ class HeadlessRun {
 // A Qt application for drawing pictures (the renderer needs fonts); no display is used unless
 // QT_QPA_PLATFORM names one.
 std::unique_ptr<QGuiApplication> OffscreenGui();
+// The same with widgets, for the commands that draw the plots window's plots.
+std::unique_ptr<QApplication> OffscreenWidgets();
 
 }  // namespace vrd::tool

@@ -20,6 +20,7 @@ int Run(int argc, char** argv) {
   vrd::tool::AddHistoryCommand(app);
   vrd::tool::AddStatsCommand(app);
   vrd::tool::AddMakeDemoCommand(app);
+  vrd::tool::AddCaseBookCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,10 +1,12 @@
 // vrdtool make-demo DIR: writes the delivered runs into DIR: the sample boats with their offset
-// and slope tables, and for every run its run file, time history and case description. The
-// same bytes on every call.
+// and slope tables, for every run its run file, time history and case description (the same
+// bytes on every call), and the case book Cases.pdf of the set.
 #include <iostream>
 
+#include "case_book.h"
 #include "common.h"
 #include "demo/demo.h"
+#include "headless_run.h"
 
 namespace vrd::tool {
 
@@ -19,12 +21,23 @@ void MakeDemo(const std::string& dir) {
   }
   std::cout << "wrote " << set.Files.size() << " files (" << set.Runs.size() << " runs, " << total
             << " bytes of runs) into " << dir << "\n";
+  const auto gui = OffscreenWidgets();
+  const std::filesystem::path book = std::filesystem::path(dir) / "Cases.pdf";
+  const CaseBookResult r = WriteCaseBook(dir, book);
+  if (r.Failed > 0 || !r.Messages.empty()) {
+    // The delivered runs open without a message: anything else is a fault of the set.
+    throw ToolError("the case book of the demo runs reports " + std::to_string(r.Failed) +
+                    " runs that cannot be opened and " + std::to_string(r.Messages.size()) +
+                    " messages");
+  }
+  std::cout << "wrote " << book.string() << " (" << r.Pages << " pages)\n";
 }
 
 }  // namespace
 
 void AddMakeDemoCommand(CLI::App& app) {
-  auto* cmd = app.add_subcommand("make-demo", "Write the delivered demo runs into a folder");
+  auto* cmd = app.add_subcommand("make-demo",
+                                 "Write the delivered demo runs and their case book into a folder");
   auto dir = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "folder to write into (created when missing)")->required();
   cmd->callback([dir] { MakeDemo(*dir); });

@@ -220,9 +220,16 @@ std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const Pr
                                                : "; bottom shape from the slope table ") +
             demoBoat.TableFile;
   }
-  std::string run = Fixed(spec.Motion.SpeedKnots, 0) + " kt, " + Fixed(spec.Duration, 0) +
-                    " s at steps of " + Fixed(spec.Dt, 3) + " s (" + WithThousands(lastStep + 1) +
-                    " steps).";
+  const std::string speed =
+      Accelerates(spec.Motion)
+          ? "accelerating from " + Fixed(spec.Motion.StartKnots, 0) + " kt to a top speed of " +
+                Fixed(spec.Motion.SpeedKnots, 0) + " kt (hump at " +
+                Fixed(kHumpFroude * std::sqrt(kGravity * b.Length) * kKnotsPerFtS, 1) +
+                " kt, trim there " + Fixed(spec.Motion.HumpTrimDeg, 1) + " deg, planing trim " +
+                Fixed(spec.Motion.TrimDeg, 1) + " deg)"
+          : Fixed(spec.Motion.SpeedKnots, 0) + " kt";
+  std::string run = speed + ", " + Fixed(spec.Duration, 0) + " s at steps of " + Fixed(spec.Dt, 3) +
+                    " s (" + WithThousands(lastStep + 1) + " steps).";
   if (const double te = EncounterPeriod(spec, p); te > 0) {
     run += " A crest is met every " + Fixed(te, 1) + " s.";
   }

@@ -29,6 +29,17 @@ constexpr double kMaxSubStep = 0.005;  // s
 // The steepest water-line tilt stored, as a slope: a bottom at 14 degrees to the water.
 constexpr double kMaxTiltSlope = 0.25;
 
+// The propeller's thrust of an accelerating run falls linearly with speed, to this share of its
+// value at rest once the boat reaches its top speed (a fixed-pitch propeller loses thrust as its
+// advance ratio grows; at top speed it gives about half its bollard pull).
+constexpr double kTopThrustShare = 0.5;
+
+// The bump of the trim curve, w e^(1 - w) with w = (F / F_hump)^4: 0 at rest, 1 at the hump,
+// dying out as the boat planes (below 1e-6 beyond twice the hump speed).
+double HumpShape(double w) {
+  return w * std::exp(1 - w);
+}
+
 // Heave and pitch the boat tends to at one instant, from the sea under the hull.
 struct Targets {
   double Z = 0;           // ft, CG height
@@ -64,16 +75,50 @@ class Model {
     omega_ = 2 * std::numbers::pi / set_.NaturalPeriod;
     tau0_ = set_.TrimDeg * kDegToRad;
     v0_ = set_.SpeedKnots * kFtPerSecondPerKnot;
+    accelerates_ = Accelerates(set_);
+    froudeSpeed_ = std::sqrt(kGravity * length_);
+    if (accelerates_) {
+      // At top speed the thrust equals the resistance, tan(tau_p) + C_f F_p^2 with the
+      // friction taking as large a share as the pressure drag: C_f F_p^2 = tan(tau_p).
+      // FloatError for a boat of no length, which has no Froude number.
+      const double Fp = Divide(v0_, froudeSpeed_);
+      frictionCoefficient_ = std::tan(tau0_) / (Fp * Fp);
+      restThrust_ = 2 * std::tan(tau0_) / kTopThrustShare;
+    }
+  }
+
+  // Calm-water trim (rad) and transom immersion (ft) at speed v (ft/s): constant unless the
+  // run accelerates.
+  double CalmTrim(double v) const {
+    return accelerates_ ? CalmTrimDeg(set_, Divide(v, froudeSpeed_)) * kDegToRad : tau0_;
+  }
+  double Immersion(double v) const {
+    return accelerates_ ? CalmImmersion(set_, Divide(v, froudeSpeed_)) : set_.TransomImmersion;
+  }
+
+  // Longitudinal force per weight of an accelerating run at speed v:
+  //   T/W = T_0 (1 - (1 - s) v / V_p),  R/W = tan(tau(F)) + C_f F^2.
+  // The pressure drag of a planing bottom is its weight times the tangent of its trim (the
+  // lift is normal to the bottom), so the trim curve's peak makes the resistance hump; the
+  // friction grows with the square of the speed. At rest the propeller gives
+  // T_0 = 2 tan(tau_p) / s, about 0.31 of the weight for tau_p = 4.5 deg: a runabout gets over
+  // its hump in a few seconds and is close to top speed after some twenty.
+  double NetThrustPerWeight(double v) const {
+    const double F = Divide(v, froudeSpeed_);
+    const double thrust = restThrust_ * (1 - (1 - kTopThrustShare) * v / v0_);
+    const double resistance = std::tan(CalmTrim(v)) + frictionCoefficient_ * F * F;
+    return thrust - resistance;
   }
 
   // The least-squares line through the sea elevations under the wetted bottom,
   //   eta(xi) = WaterMid + WaterSlope (xi - MidOffset),
   // over the horizontal offsets xi = X cos(theta) of the sampled hull positions X. The boat
-  // trims to the line, theta = tau0 - atan(WaterSlope), and sinks until the keel at the transom
-  // lies TransomImmersion below it. The transom keel (X = L, depth KeelZ_L) is at height
+  // trims to the line, theta = tau0 - atan(WaterSlope) with tau0 its calm-water trim at speed
+  // v, and sinks until the keel at the transom lies the transom immersion below it. The transom
+  // keel (X = L, depth KeelZ_L) is at height
   //   z + (LCG - L) sin(theta) + (CGDepth - KeelZ_L) cos(theta),
   // which gives the CG height z of the target.
-  Targets At(double t, double xb, double theta) const {
+  Targets At(double t, double xb, double theta, double v) const {
     const double C = std::cos(theta);
     std::array<double, kWaterSamples> xi{}, eta{};
     double xiMean = 0, etaMean = 0;
@@ -93,9 +138,9 @@ class Model {
     tg.WaterMid = etaMean;
     tg.MidOffset = xiMean;
     tg.WaterSlope = Divide(sxy, sxx);  // sxx > 0: the samples are spread over 0.65 L
-    tg.Theta = tau0_ - std::atan(tg.WaterSlope);
+    tg.Theta = CalmTrim(v) - std::atan(tg.WaterSlope);
     const double transomWater = etaMean + tg.WaterSlope * (length_ * C - xiMean);
-    const double transomKeel = transomWater - set_.TransomImmersion;
+    const double transomKeel = transomWater - Immersion(v);
     tg.Z = transomKeel - (lcg_ - length_) * std::sin(tg.Theta) -
            (cgDepth_ - transomKeel_) * std::cos(tg.Theta);
     return tg;
@@ -104,7 +149,7 @@ class Model {
   // The state's rates with the targets z_t, theta_t:
   //   z'' = max(omega^2 (z_t - z) - 2 zeta omega z', -g)
   //   theta'' = omega^2 (theta_t - theta) - 2 zeta omega theta'
-  //   v' = (V0 - v) / T_v - k g sin(theta - tau0)
+  //   v' = (V0 - v) / T_v - k g sin(theta - tau0)   (g (T - R) / W when accelerating)
   //   x' = v
   // The water can only push the hull: where the response would pull the boat down faster than
   // it falls freely (behind a crest, or clear of the water), it falls freely. The speed term:
@@ -118,8 +163,9 @@ class Model {
     d.w = std::max(omega_ * omega_ * (zt - s.z) - 2 * zeta * omega_ * s.w, -kGravity);
     d.theta = s.q;
     d.q = omega_ * omega_ * (thetat - s.theta) - 2 * zeta * omega_ * s.q;
-    d.v = (v0_ - s.v) / set_.SpeedTimeConstant -
-          set_.SlopeDrag * kGravity * std::sin(s.theta - tau0_);
+    d.v = accelerates_ ? kGravity * NetThrustPerWeight(s.v)
+                       : (v0_ - s.v) / set_.SpeedTimeConstant -
+                             set_.SlopeDrag * kGravity * std::sin(s.theta - tau0_);
     d.x = s.v;
     return d;
   }
@@ -187,7 +233,9 @@ class Model {
     }
   }
 
-  double V0() const { return v0_; }
+  // Speed at the start, ft/s.
+  double StartSpeed() const { return accelerates_ ? set_.StartKnots * kFtPerSecondPerKnot : v0_; }
+  double CalmTrimAt(double v) const { return CalmTrim(v); }
 
  private:
   const MotionInputs& in_;
@@ -200,9 +248,50 @@ class Model {
   double omega_ = 0;        // rad/s, natural frequency
   double tau0_ = 0;         // rad, calm-water trim
   double v0_ = 0;           // ft/s
+  bool accelerates_ = false;
+  double froudeSpeed_ = 1;          // ft/s, sqrt(g L): F = v / froudeSpeed_
+  double frictionCoefficient_ = 0;  // -, C_f of R/W = tan(tau) + C_f F^2
+  double restThrust_ = 0;           // -, T_0: thrust per weight at rest
 };
 
 }  // namespace
+
+bool Accelerates(const MotionSettings& settings) {
+  return settings.StartKnots > 0 && settings.StartKnots < settings.SpeedKnots;
+}
+
+// The running trim of a planing hull on calm water against the length Froude number
+// F = V / sqrt(g L), with w = (F / F_h)^4 and F_h the hump:
+//   tau(F) = tau_r + (tau_p - tau_r) (1 - e^-w) + A w e^(1 - w),
+//   A = tau_h - tau_r - (tau_p - tau_r) (1 - 1/e),
+// so that tau = tau_r at rest, tau = tau_h at the hump, and tau -> tau_p as the boat planes
+// (e^-w is below 1e-7 beyond F = 2 F_h). This is the shape of the trim curves that towing
+// tanks measure for planing hulls: at displacement speeds the hull hardly trims; towards the
+// hump the stern sinks into the trough of the boat's own wave and the bow rises steeply; the
+// trim peaks close to the resistance hump, at a length Froude number of about 0.6 (a volumetric
+// Froude number of about 1.5 for a runabout's slenderness); beyond it dynamic lift carries the
+// bottom more and more, the hull climbs out of its wave and the trim falls back towards the few
+// degrees at which a planing bottom carries its weight with the least drag. The fourth power
+// keeps the bump as narrow as the measured ones: the trim is still within a degree of its
+// resting value at half the hump speed.
+double CalmTrimDeg(const MotionSettings& m, double froude) {
+  const double r = froude / kHumpFroude;
+  const double w = r * r * r * r;
+  const double A =
+      m.HumpTrimDeg - m.RestTrimDeg - (m.TrimDeg - m.RestTrimDeg) * (1 - std::exp(-1.0));
+  return m.RestTrimDeg + (m.TrimDeg - m.RestTrimDeg) * (1 - std::exp(-w)) + A * HumpShape(w);
+}
+
+// The keel at the transom below the calm water line against F:
+//   I(F) = I_p + (I_r - I_p) e^-(F / 1.5 F_h)^4.
+// The stern stays near its resting draft up to the hump (I(F_h) is 82 % of the way from I_p
+// to I_r: the hull still sits in its own wave) and rises out of the water as dynamic lift takes
+// over, towards the planing immersion I_p. With the trim falling at the same time, the centre
+// of gravity rises over the whole acceleration.
+double CalmImmersion(const MotionSettings& m, double froude) {
+  const double r = froude / (1.5 * kHumpFroude);
+  return m.TransomImmersion + (m.RestImmersion - m.TransomImmersion) * std::exp(-r * r * r * r);
+}
 
 InitialState SimulateMotion(const MotionInputs& in, const MotionSettings& settings, double dt,
                             int lastStep, const StepSink& sink, Messages& messages) {
@@ -213,12 +302,12 @@ InitialState SimulateMotion(const MotionInputs& in, const MotionSettings& settin
   // Start at rest on the water under the hull: the target of t = 0, found by fixing the pitch
   // with which the sea is sampled (two passes are enough; the fit hardly depends on it).
   State s;
-  s.v = model.V0();
-  s.theta = settings.TrimDeg * kDegToRad;
-  Targets tg = model.At(0.0, 0.0, s.theta);
+  s.v = model.StartSpeed();
+  s.theta = model.CalmTrimAt(s.v);
+  Targets tg = model.At(0.0, 0.0, s.theta, s.v);
   for (int pass = 0; pass < 2; ++pass) {
     s.theta = tg.Theta;
-    tg = model.At(0.0, 0.0, s.theta);
+    tg = model.At(0.0, 0.0, s.theta, s.v);
   }
   s.theta = tg.Theta;
   s.z = tg.Z;
@@ -241,11 +330,12 @@ InitialState SimulateMotion(const MotionInputs& in, const MotionSettings& settin
     if (jt == lastStep) {
       break;
     }
-    // The sea under the hull at the next step, sampled where the boat will be: the position
-    // and pitch carried on at their present rates (their second-order error, below a
+    // The sea under the hull at the next step, sampled where the boat will be: the position,
+    // pitch and speed carried on at their present rates (their second-order error, below a
     // thousandth of a foot, does not show in a fit over two thirds of the hull).
     const double tNext = (jt + 1) * dt;
-    const Targets next = model.At(tNext, s.x + s.v * dt, s.theta + s.q * dt);
+    const double vNext = s.v + dt * model.Rates(s, tg.Z, tg.Theta).v;
+    const Targets next = model.At(tNext, s.x + s.v * dt, s.theta + s.q * dt, vNext);
     s = model.Advance(s, dt, tg, next);
     tg = next;
   }

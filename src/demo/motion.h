@@ -1,6 +1,7 @@
 // The motion model of the delivered runs: heave and pitch follow the sea surface under the hull
-// through a damped second-order response, the speed varies a little about the run's speed, and
-// the position integrates the speed. Its steps are the time histories the viewer plays.
+// through a damped second-order response, the speed varies a little about the run's speed (or,
+// on calm water, rises from displacement speed over the hump to planing), and the position
+// integrates the speed. Its steps are the time histories the viewer plays.
 #pragma once
 
 #include <functional>
@@ -26,7 +27,27 @@ struct MotionSettings {
   double SlopeDrag = 0.5;        // -, share of the weight component along a wave face that
                                  // slows the boat climbing it and speeds it running down it
   bool SurfaceTilt = false;      // store the water line pressed down along the planing bottom
+
+  // Acceleration from displacement speed to planing (used when 0 < StartKnots < SpeedKnots):
+  // the run starts at StartKnots and SpeedKnots is its top speed; the calm-water trim and the
+  // transom immersion follow the boat's Froude number (CalmTrimDeg, CalmImmersion), and
+  // TrimDeg and TransomImmersion are their values once the boat planes.
+  double StartKnots = 0;       // kt, speed at the start
+  double RestTrimDeg = 0.5;    // deg, trim at rest
+  double HumpTrimDeg = 7;      // deg, trim at the hump, the highest of the run
+  double RestImmersion = 1.5;  // ft, keel at the transom below the water line at rest
 };
+
+// Does the run accelerate from StartKnots to its top speed SpeedKnots?
+bool Accelerates(const MotionSettings& settings);
+
+// Length Froude number of the resistance hump of a planing hull, F = V / sqrt(g L).
+inline constexpr double kHumpFroude = 0.6;
+
+// Calm-water trim (deg) and transom immersion (ft) of an accelerating run at Froude number F;
+// see motion.cpp for the curves and their reasoning.
+double CalmTrimDeg(const MotionSettings& settings, double froude);
+double CalmImmersion(const MotionSettings& settings, double froude);
 
 // What the model needs of the opened run: the prepared hull, its drawn stations and the sea.
 struct MotionInputs {

@@ -29,18 +29,27 @@ std::vector<DemoRunSpec> DemoRuns() {
   DemoRunSpec r;
   r.Name = "D01FLAT";
   r.BoatFile = "RUN24.BOT";
-  r.Title = "24 ft runabout planing on flat water, with the surface tilt";
+  r.Title = "24 ft runabout accelerating onto the plane on flat water, with the surface tilt";
   r.Sea = SeaState::Flat;
-  r.Duration = 20;
+  r.Duration = 30;
   r.Dt = 0.02;
   r.Motion = Motion(36, 4.5, 0.7);
+  r.Motion.StartKnots = 5;
+  r.Motion.RestTrimDeg = 0.5;
+  r.Motion.HumpTrimDeg = 7;
+  r.Motion.RestImmersion = 1.4;
   r.Motion.SurfaceTilt = true;
   r.LookAt =
-      "The calm-water reference: the boat runs at constant speed and trim, so the picture "
-      "stands still and the acceleration reads 0.000g. This is the one run whose time history "
-      "stores a surface tilt: from the spray root (where the keel enters the water) the blue "
-      "water line rises a little, then falls along the planing bottom to the transom, as if "
-      "pressed down by it.";
+      "The calm-water reference: full throttle from 5 kt to planing at 36 kt. Watch the bow: "
+      "at first the boat ploughs through its own wave and the bow rises steeply, reaching its "
+      "highest trim near the hump speed, about 10 kt, where the resistance is greatest; then "
+      "the hull climbs out of the water, the whole boat rises and the bow comes down to its "
+      "planing trim while the speed in the text line climbs ever more slowly to the top "
+      "speed. The acceleration stays within a tenth of a g: on flat water the boat only "
+      "rises and trims, nothing shakes it. This is the one run whose time history stores a "
+      "surface tilt: from the spray root (where the keel enters the water) the blue water line "
+      "rises a little, then falls along the planing bottom to the transom, as if pressed down "
+      "by it.";
   runs.push_back(r);
 
   r = DemoRunSpec{};

@@ -268,7 +268,8 @@ TEST_F(DeliveredSet, HoldsEveryCaseItPromises) {
 
 // What the viewer reads of each step: Values[2] is the CG's vertical acceleration (the second
 // difference of Values[0]), Values[6] integrates the speed Values[7] (trapezoidal rule), the
-// speed stays within 5 % of the run's initial speed, and the surface tilt is on (a slope the
+// speed stays within 5 % of the run's initial speed (an accelerating run: never falls, and
+// rises from its initial speed to its top speed), and the surface tilt is on (a slope the
 // viewer draws, at most 50) in one run only and off (above 1000) in every step of the others.
 TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
   int tiltRuns = 0;
@@ -296,9 +297,19 @@ TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
     const double xUlp = std::ldexp(1.0, std::ilogb(std::max(1.0, double{steps.back()[6]})) - 23);
     double worstAccel = 0, worstStep = 0;
     bool tilted = false;
+    const bool accelerates = Accelerates(spec.Motion);
+    if (accelerates) {
+      EXPECT_NEAR(run.ICV, spec.Motion.StartKnots, 1e-4);
+      EXPECT_NEAR(steps.back()[7], spec.Motion.SpeedKnots * kFtPerSecondPerKnot,
+                  0.01 * spec.Motion.SpeedKnots * kFtPerSecondPerKnot);
+    }
     for (std::size_t k = 0; k < steps.size(); ++k) {
       const auto& v = steps[k];
-      EXPECT_LE(std::abs(v[7] - v0), 0.05 * v0) << "step " << k;
+      if (accelerates) {
+        EXPECT_GE(v[7], k > 0 ? steps[k - 1][7] : v0) << "step " << k;
+      } else {
+        EXPECT_LE(std::abs(v[7] - v0), 0.05 * v0) << "step " << k;
+      }
       tilted = tilted || v[8] <= 50.0f;
       if (v[8] <= 1000.0f) {
         EXPECT_LE(v[8], 50.0f) << "step " << k;
@@ -326,6 +337,46 @@ TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
     tiltRuns += tilted ? 1 : 0;
   }
   EXPECT_EQ(tiltRuns, 1);
+}
+
+// The calm-water run accelerates from displacement speed onto the plane: the trim peaks near
+// the hump (between 0.8 and 1.6 times its speed) at least 2 deg above the planing trim and
+// ends within 0.1 deg of the planing trim; the centre of gravity ends at least 0.5 ft higher
+// than it started; and on flat water the vertical acceleration stays below 0.1 g.
+TEST_F(DeliveredSet, CalmWaterRunClimbsOverTheHumpOntoThePlane) {
+  const auto runs = DemoRuns();
+  const auto flat = std::find_if(runs.begin(), runs.end(),
+                                 [](const DemoRunSpec& r) { return r.Sea == SeaState::Flat; });
+  ASSERT_NE(flat, runs.end());
+  ASSERT_TRUE(Accelerates(flat->Motion));
+  BoatRecord boat{};
+  ReadBoatFile(Folder() / flat->BoatFile, boat);
+  const double humpSpeed = kHumpFroude * std::sqrt(32.18 * boat.Length);  // ft/s
+  TimeHistory h;
+  Messages messages;
+  ASSERT_EQ(OpenHistory(h, (Folder() / flat->Name).string(), messages), OpenResult::Opened);
+  std::vector<std::array<float, 12>> steps;
+  ReadSteps(
+      h, 0, h.Header.LastStep,
+      [&](int, double, const float* v) {
+        std::array<float, 12> s{};
+        std::copy_n(v, 12, s.begin());
+        steps.push_back(s);
+      },
+      messages);
+  CloseHistory(h);
+  ASSERT_GT(steps.size(), 100u);
+  const auto peak = std::max_element(steps.begin(), steps.end(),
+                                     [](const auto& a, const auto& b) { return a[3] < b[3]; });
+  const double peakSpeed = (*peak)[7];
+  EXPECT_GE(peakSpeed, 0.8 * humpSpeed);
+  EXPECT_LE(peakSpeed, 1.6 * humpSpeed);
+  EXPECT_GE((*peak)[3] * kRadToDeg, flat->Motion.TrimDeg + 2);
+  EXPECT_NEAR(steps.back()[3] * kRadToDeg, flat->Motion.TrimDeg, 0.1);
+  EXPECT_GE(steps.back()[0] - steps.front()[0], 0.5);
+  for (const auto& v : steps) {
+    EXPECT_LE(std::abs(v[2]), 0.1 * 32.18);
+  }
 }
 
 }  // namespace

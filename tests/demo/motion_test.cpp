@@ -156,5 +156,49 @@ TEST(CalmWater, TiltOffByDefault) {
   }
 }
 
+// The calm-water curves of an accelerating run pass through their defining points: the trim is
+// the resting trim at rest, the hump trim at the hump and the planing trim once the boat
+// planes; the transom immersion falls from its resting value to the planing one.
+TEST(Acceleration, CalmCurvesPassThroughTheirPoints) {
+  MotionSettings m;
+  m.TrimDeg = 4.5;
+  m.TransomImmersion = 0.7;
+  m.StartKnots = 5;
+  m.SpeedKnots = 36;
+  m.RestTrimDeg = 0.5;
+  m.HumpTrimDeg = 7;
+  m.RestImmersion = 1.4;
+  EXPECT_NEAR(CalmTrimDeg(m, 0), 0.5, 1e-12);
+  EXPECT_NEAR(CalmTrimDeg(m, kHumpFroude), 7, 1e-12);
+  EXPECT_NEAR(CalmTrimDeg(m, 5 * kHumpFroude), 4.5, 1e-6);
+  EXPECT_NEAR(CalmImmersion(m, 0), 1.4, 1e-12);
+  EXPECT_NEAR(CalmImmersion(m, 8 * kHumpFroude), 0.7, 1e-6);
+  // Rising up to just past the hump, falling beyond it.
+  EXPECT_GT(CalmTrimDeg(m, 1.1 * kHumpFroude), CalmTrimDeg(m, 0.5 * kHumpFroude));
+  EXPECT_GT(CalmTrimDeg(m, 1.5 * kHumpFroude), CalmTrimDeg(m, 2.5 * kHumpFroude));
+  EXPECT_TRUE(Accelerates(m));
+  m.StartKnots = 40;
+  EXPECT_FALSE(Accelerates(m));
+}
+
+// Accelerating on calm water from 5 kt, the sample boat's speed rises step by step and settles
+// at its top speed, where the thrust equals the resistance; the pitch follows the calm trim.
+TEST(Acceleration, SettlesAtTopSpeedAndPlaningTrim) {
+  SampleScene scene;
+  scene.sea.State = SeaState::Flat;
+  MotionSettings settings;
+  settings.SpeedKnots = 30;
+  settings.StartKnots = 5;
+  settings.TrimDeg = 4;
+  const auto steps = scene.Simulate(settings, 0.02, 3000);  // 60 s
+  const double v0 = 5 * 6072.0 / 3600, vTop = 30 * 6072.0 / 3600;
+  EXPECT_NEAR(steps.front()[7], v0, 1e-4);
+  for (std::size_t k = 1; k < steps.size(); ++k) {
+    ASSERT_GE(steps[k][7], steps[k - 1][7]) << k;
+  }
+  EXPECT_NEAR(steps.back()[7], vTop, 1e-3 * vTop);
+  EXPECT_NEAR(steps.back()[3], 4 * kPi / 180, 1e-4);
+}
+
 }  // namespace
 }  // namespace vrd::demo

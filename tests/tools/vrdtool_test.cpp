@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/stats.h"
 #include "files/data_files.h"
+#include "files/history.h"
 #include "support/fixtures.h"
 
 extern char** environ;
@@ -32,12 +34,10 @@ struct Result {
   std::string err;
 };
 
-// Runs vrdtool with `args` (already quoted for the shell), with `env` before it
-// ("NAME=value ...").
-Result RunTool(const std::string& args, const test::TempDir& dir, const std::string& env = "") {
+// Runs `command` (already quoted for the shell) with its stderr caught in a file of `dir`.
+Result RunCommand(const std::string& command, const test::TempDir& dir) {
   const auto errPath = dir / "stderr.txt";
-  const std::string cmd =
-      env + " " + std::string(VRDTOOL) + " " + args + " 2>'" + errPath.string() + "'";
+  const std::string cmd = command + " 2>'" + errPath.string() + "'";
   Result r;
   std::FILE* p = popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
@@ -52,6 +52,12 @@ Result RunTool(const std::string& args, const test::TempDir& dir, const std::str
   ss << err.rdbuf();
   r.err = ss.str();
   return r;
+}
+
+// Runs vrdtool with `args` (already quoted for the shell), with `env` before it
+// ("NAME=value ...").
+Result RunTool(const std::string& args, const test::TempDir& dir, const std::string& env = "") {
+  return RunCommand(env + " " + std::string(VRDTOOL) + " " + args, dir);
 }
 
 std::string Q(const std::filesystem::path& p) {
@@ -573,6 +579,122 @@ TEST_F(VrdToolStats, BadRunFailsTheCommand) {
   const Result shortFile = RunTool("stats " + Q(runB), dir);
   EXPECT_EQ(shortFile.status, 1);
   EXPECT_NE(shortFile.err.find("B1.PTS"), std::string::npos) << shortFile.err;
+}
+
+// The case book, read back with poppler's tools: the number of pages, the text of a page, the
+// images it holds.
+int PdfPages(const std::filesystem::path& pdf, const test::TempDir& dir) {
+  const Result r = RunCommand("pdfinfo " + Q(pdf), dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto at = r.out.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 6);
+}
+
+std::string PdfText(const std::filesystem::path& pdf, int page, const test::TempDir& dir) {
+  const std::string p = std::to_string(page);
+  const Result r = RunCommand("pdftotext -layout -f " + p + " -l " + p + " " + Q(pdf) + " -", dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// The book of the delivered runs, made by make-demo on a desktop whose numbers have a decimal
+// comma: the title page and two pages per run; each run's first page names it and shows its
+// A1/10 as the statistics compute it (with a decimal point); its second page holds its frames'
+// text lines as text; and the PDF holds no picture larger than the icon (64 x 64): the frames
+// and plots are vectors.
+TEST(CaseBook, OfTheDemoRuns) {
+  test::TempDir dir;
+  const auto demo = dir / "demo";
+  const Result made = RunTool("make-demo " + Q(demo), dir, "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const auto pdf = demo / "Cases.pdf";
+  ASSERT_TRUE(std::filesystem::is_regular_file(pdf));
+
+  std::vector<std::string> runs;
+  for (const auto& e : std::filesystem::directory_iterator(demo)) {
+    if (e.path().extension() == ".VRD") {
+      runs.push_back(e.path().stem().string());
+    }
+  }
+  std::sort(runs.begin(), runs.end());
+  ASSERT_EQ(runs.size(), 10u);
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 * static_cast<int>(runs.size()));
+
+  const std::string contents = PdfText(pdf, 1, dir);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i]);
+    const int first = 2 + 2 * static_cast<int>(i);
+    EXPECT_NE(contents.find(runs[i]), std::string::npos);
+    EXPECT_NE(contents.find(" " + std::to_string(first) + "\n"), std::string::npos) << contents;
+
+    TimeHistory h;
+    Messages messages;
+    ASSERT_EQ(OpenHistory(h, (demo / runs[i]).string(), messages), OpenResult::Opened);
+    const RunStats stats =
+        ComputeRunStats(ReadRunSeries(h, h.StepTimes.front(), h.StepTimes.back()));
+    CloseHistory(h);
+    std::string a110;
+    for (const StatsRow& row : StatsTable(stats)) {
+      a110 = row.Label == "A1/10" ? row.Value : a110;
+    }
+    ASSERT_FALSE(a110.empty());
+    const std::string page = PdfText(pdf, first, dir);
+    EXPECT_NE(page.find(runs[i]), std::string::npos);
+    const auto row = page.find("A1/10");
+    ASSERT_NE(row, std::string::npos) << page;
+    const std::string line = page.substr(row, page.find('\n', row) - row);
+    EXPECT_NE(line.find(" " + a110 + " "), std::string::npos) << line;
+
+    const std::string frames = PdfText(pdf, first + 1, dir);
+    EXPECT_NE(frames.find("Start: step 0"), std::string::npos) << frames;
+    EXPECT_NE(frames.find("0.000000"), std::string::npos) << frames;  // the start's text line
+    EXPECT_NE(frames.find("kt"), std::string::npos) << frames;
+  }
+
+  const Result images = RunCommand("pdfimages -list " + Q(pdf), dir);
+  ASSERT_EQ(images.status, 0) << images.err;
+  std::istringstream lines(images.out);
+  std::string line;
+  std::getline(lines, line);  // the column names
+  std::getline(lines, line);  // the rule under them
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    int page = 0, num = 0, width = 0, height = 0;
+    std::string type;
+    fields >> page >> num >> type >> width >> height;
+    EXPECT_LE(width, 64) << line;
+    EXPECT_LE(height, 64) << line;
+  }
+}
+
+// A folder with a good run and a damaged one (its run file cut short): the book is made, with
+// two pages for the good run and one saying why for the damaged one, both in the contents.
+TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
+  const auto folder = dir / "set";
+  std::filesystem::create_directory(folder);
+  test::WriteRunFiles(folder, "A1", test::SampleRun(), test::SampleBoat(),
+                      test::SteadySteps(40, 0.05));
+  test::WriteRunFiles(folder, "B2", test::SampleRun(), test::SampleBoat(),
+                      test::SteadySteps(40, 0.05));
+  std::filesystem::resize_file(folder / "B2.VRD", 10);
+  const auto pdf = dir / "book.pdf";
+  const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("1 cannot be opened"), std::string::npos) << r.out;
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 + 1);
+  const std::string contents = PdfText(pdf, 1, dir);
+  EXPECT_NE(contents.find("A1"), std::string::npos) << contents;
+  EXPECT_NE(contents.find("B2"), std::string::npos) << contents;
+  EXPECT_NE(contents.find("cannot be opened"), std::string::npos) << contents;
+  const std::string damaged = PdfText(pdf, 4, dir);
+  EXPECT_NE(damaged.find("B2"), std::string::npos) << damaged;
+  EXPECT_NE(damaged.find("This run cannot be opened"), std::string::npos) << damaged;
+  EXPECT_NE(damaged.find("B2.VRD"), std::string::npos) << damaged;
+  // The default name is DIR/Cases.pdf, and no temporary is left beside it.
+  const Result again = RunTool("case-book " + Q(folder), dir);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Cases.pdf"));
+  EXPECT_TRUE(Hidden(folder).empty());
 }
 
 }  // namespace

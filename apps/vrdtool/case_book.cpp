@@ -1,0 +1,606 @@
+// The case book on QPdfWriter; see case_book.h. Every page is A4 portrait, laid out in
+// millimetres; the frames are the renderer's polylines and text replayed onto the page, the
+// plots are the plots window's QCustomPlot drawn onto the page, so nothing is a bitmap.
+#include "case_book.h"
+
+#include <qcustomplot.h>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "analysis/run_plots.h"
+#include "analysis/stats.h"
+#include "common.h"
+#include "core/numbers.h"
+#include "export/output.h"
+#include "files/names.h"
+#include "headless_run.h"
+#include "hull/hull.h"
+#include "platform/qt/qt_plots.h"
+#include "video/frame.h"
+#include "video/qt/image_canvas.h"
+#include "video/render.h"
+
+namespace vrd::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Page geometry, mm.
+constexpr double kPageWidth = 210;
+constexpr double kPageHeight = 297;
+constexpr double kMargin = 18;
+constexpr double kContentWidth = kPageWidth - 2 * kMargin;
+// The PDF's coordinates are in units of a 96 dpi screen's pixels (as reals, so nothing is
+// rounded to them): the plots' fonts, given in points, then keep the size they have in the
+// plots window relative to its pixels when the plots are scaled onto the page.
+constexpr int kDotsPerInch = 96;
+// The frames are drawn from a canvas of this many times the frame's 620 x 300 pixels, so that
+// the polylines' corners lie on a grid four times finer than the video window's.
+constexpr double kFrameScale = 4;
+// The plots are laid out as the plots window would be at this size in pixels, then drawn into
+// the page's width: the fonts and lines keep the proportions of the window.
+constexpr int kPlotsWidthPx = 760;
+constexpr int kPlotsHeightPx = 600;
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+std::string Fix(double v, int decimals) {
+  return FormatFixed(v, 0, decimals);
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+// The run files of a folder: regular files whose extension is .VRD in any letter case, by name.
+std::vector<fs::path> RunFilesIn(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    throw ToolError("not a folder: " + dir.string());
+  }
+  std::vector<fs::path> runs;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    if (Upper(e.path().extension().string()) == ".VRD" && e.is_regular_file(ec)) {
+      runs.push_back(e.path());
+    }
+  }
+  if (ec) {
+    throw ToolError("cannot list the folder: " + dir.string() + " (" + ec.message() + ")");
+  }
+  std::sort(runs.begin(), runs.end(), [](const fs::path& a, const fs::path& b) {
+    return a.filename().string() < b.filename().string();
+  });
+  return runs;
+}
+
+// The date (UTC, yyyy-MM-dd) of the newest of the runs' files: run file, time history, case
+// description. Empty when none has a date.
+std::string NewestRunDate(const std::vector<fs::path>& runs) {
+  QDateTime newest;
+  for (const fs::path& vrd : runs) {
+    const std::string base = RunBase(vrd.string());
+    for (const char* ext : {".VRD", ".PTS", ".TXT"}) {
+      const QFileInfo info(Q(ResolvePath(base + ext).string()));
+      if (info.exists() && (!newest.isValid() || info.lastModified() > newest)) {
+        newest = info.lastModified();
+      }
+    }
+  }
+  return newest.isValid() ? newest.toUTC().toString("yyyy-MM-dd").toStdString() : std::string();
+}
+
+// The case description as the viewer shows it, line by line (its own line breaks are the
+// author's layout); the page wraps only lines wider than itself.
+QString CaseLines(const std::string& text) {
+  QString t = Q(text);
+  t.remove('\r');
+  return t.trimmed();
+}
+
+// The first line of a case description without a leading "NAME: ", for the contents.
+std::string CaseTitle(const std::string& text, const std::string& name) {
+  std::string first = text.substr(0, text.find('\n'));
+  while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) {
+    first.pop_back();
+  }
+  const std::string prefix = name + ": ";
+  if (Upper(first.substr(0, prefix.size())) == Upper(prefix)) {
+    first = first.substr(prefix.size());
+  }
+  return first;
+}
+
+std::string HullFormText(HullForm form) {
+  switch (form) {
+    case HullForm::ProfileAPlan:
+      return "chine profile A, plan-form breadth";
+    case HullForm::ProfileBPlan:
+      return "chine profile B, plan-form breadth";
+    case HullForm::Prismatic:
+      return "prismatic (the same section everywhere)";
+    case HullForm::Deadrise:
+      return "plan-form breadth, chine from the deadrise angle";
+    case HullForm::ProfileADeadrise:
+      return "chine profile A, breadth from the deadrise angle";
+    case HullForm::ProfileBDeadrise:
+      return "chine profile B, breadth from the deadrise angle";
+    case HullForm::Spline:
+      return "spline hull from its offset table";
+  }
+  return "";
+}
+
+// The sea of a run as one line: its kind, height and length or significant height and
+// components.
+std::string SeaText(const RunParams& run) {
+  const double height = run.WHHS, steepness = run.WSteep;
+  const std::string length =
+      steepness > 0 ? ", length " + Fix(height / steepness, 0) + " ft" : std::string();
+  switch (static_cast<SeaState>(run.Waves)) {
+    case SeaState::Flat:
+      return "flat water";
+    case SeaState::Random:
+      return "random sea of " + std::to_string(run.RWvN) + " components, significant height " +
+             Fix(height, 2) + " ft" + length;
+    case SeaState::Sinusoid:
+      return "sinusoidal waves, height " + Fix(height, 2) + " ft" + length;
+    case SeaState::Gerstner:
+      return "trochoidal (Gerstner) waves, height " + Fix(height, 2) + " ft" + length;
+    case SeaState::Stokes:
+      return "Stokes waves of " + std::to_string(run.Stokes) + " terms, height " + Fix(height, 2) +
+             " ft" + length;
+  }
+  return "sea state " + std::to_string(run.Waves);
+}
+
+// A run opened for its pages, with everything its pages show.
+struct RunPages {
+  std::string Name;
+  std::string Title;
+  std::string CaseText;
+  std::vector<std::pair<std::string, std::string>> Parameters;
+  std::vector<StatsRow> Stats;
+  struct Shot {
+    std::string Caption;
+    ImageCanvas Canvas{kFrameScale};
+  };
+  std::vector<Shot> Frames;
+  RunCurves Curves;
+  std::vector<double> Times;
+  std::vector<std::string> Messages;
+};
+
+void Gather(HeadlessRun& open, const std::string& name, bool withCurves, RunPages& p) {
+  App& app = open.app;
+  p.Name = name;
+  p.CaseText = open.platform.main.caseText;
+  p.Title = CaseTitle(p.CaseText, name);
+  const std::vector<double>& times = app.History.StepTimes;
+  const int last = app.History.Header.LastStep;
+
+  const RunStats stats = ComputeRunStats(ReadRunSeries(app.History, times.front(), times.back()));
+  p.Stats = StatsTable(stats);
+
+  const BoatRecord& b = app.Boat;
+  const RunParams& r = app.Run;
+  const HullForm form = HullFormOf(b);
+  std::string hull = "type " + std::to_string(b.HullType) + ": " + HullFormText(form);
+  if (form == HullForm::Spline || b.SlopeTables != 0) {
+    hull += form == HullForm::Spline ? " " : ", slope table ";
+    hull += app.SplineNameText;
+  }
+  const double duration = times.back() - times.front();
+  const std::string speed = Fix(stats.SpeedKt.Min, 1) + " to " + Fix(stats.SpeedKt.Max, 1) + " kt";
+  std::string sea = SeaText(r);
+  if (r.TankT != 0) {
+    sea += " (towing tank)";
+  }
+  p.Parameters = {
+      {"Boat file", BoatFileName(r)},
+      {"Hull", hull},
+      {"Length, beam", Fix(b.Length, 2) + " ft, chine beam " + Fix(b.Beam, 2) + " ft"},
+      {"Weight, LCG",
+       GroupThousands(static_cast<std::uint64_t>(std::max(0.0, std::round(double{b.Weight})))) +
+           " lb, " + Fix(b.LCG, 2) + " ft aft of the bow"},
+      {"Sea", sea},
+      {"Direction", static_cast<SeaState>(r.Waves) == SeaState::Flat
+                        ? std::string("-")
+                        : (r.Head != 0 ? "head seas" : "following seas")},
+      {"Speed", speed},
+      {"Duration",
+       Fix(duration, 3) + " s (" + Fix(times.front(), 3) + " to " + Fix(times.back(), 3) + " s)"},
+      {"Steps", GroupThousands(static_cast<std::uint64_t>(times.size()))},
+      {"Time step", last > 0 ? Fix(duration / last, 4) + " s" : std::string("-")},
+  };
+
+  // Start, a third, two thirds, and the end or the highest impact.
+  struct Pick {
+    int jt;
+    std::string what;
+  };
+  std::vector<Pick> picks{{0, "Start"},
+                          {static_cast<int>(std::int64_t{last} / 3), "One third"},
+                          {static_cast<int>(2 * std::int64_t{last} / 3), "Two thirds"}};
+  const auto& peaks = stats.Impacts.Peaks;
+  const auto highest =
+      std::max_element(peaks.begin(), peaks.end(),
+                       [](const Impact& a, const Impact& c) { return a.PeakG < c.PeakG; });
+  if (highest != peaks.end()) {
+    picks.push_back(
+        {static_cast<int>(highest->Step), "Highest impact, " + Fix(highest->PeakG, 3) + " g"});
+  } else {
+    picks.push_back({last, "End"});
+  }
+  const Scene scene = app.MakeScene();
+  for (const Pick& pick : picks) {
+    CommandScope command(app.messages);
+    const Frame frame =
+        PrepareFrame(scene, app.History, pick.jt, Camera{}, TiltRule::Still, app.messages);
+    RunPages::Shot& shot = p.Frames.emplace_back();
+    shot.Caption = pick.what + ": step " + std::to_string(frame.JT) + ", " + Fix(frame.T, 3) + " s";
+    RenderFrame(frame, shot.Canvas, app.messages);
+  }
+  if (withCurves) {
+    p.Curves = BuildRunCurves(app.History);
+    p.Times = times;
+  }
+}
+
+// Drawing on the pages, in mm from the page's top-left corner.
+class Book {
+ public:
+  Book(const fs::path& file, const std::string& title) : writer_(Q(file.string())) {
+    writer_.setTitle(Q(title));
+    writer_.setPageSize(QPageSize(QPageSize::A4));
+    writer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    writer_.setResolution(kDotsPerInch);
+    writer_.setCreator("vrdtool case-book");
+    painter_.begin(&writer_);
+    // Lines and text stay vectors; cosmetic pens keep their width at any zoom.
+    painter_.setMode(QCPPainter::pmVectorized);
+    painter_.setMode(QCPPainter::pmNoCaching);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+  }
+  bool Finish() { return painter_.end(); }
+
+  void NewPage() {
+    if (pages_ > 0) {
+      writer_.newPage();
+    }
+    ++pages_;
+  }
+  int Pages() const { return pages_; }
+
+  static double Dots(double mm) { return mm * kDotsPerInch / 25.4; }
+  QRectF Rect(double x, double y, double w, double h) const {
+    return QRectF(Dots(x), Dots(y), Dots(w), Dots(h));
+  }
+  QFont Font(double points, bool bold = false) const {
+    QFont f("Liberation Sans");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+  }
+
+  // Text wrapped into a column of width w at (x, y); returns the height used, mm.
+  double Text(double x, double y, double w, const QString& text, const QFont& font,
+              int flags = Qt::AlignLeft) {
+    painter_.setFont(font);
+    painter_.setPen(Qt::black);
+    const QRectF bounds =
+        painter_.boundingRect(Rect(x, y, w, 1000), flags | Qt::TextWordWrap, text);
+    painter_.drawText(bounds, flags | Qt::TextWordWrap, text);
+    return bounds.height() * 25.4 / kDotsPerInch;
+  }
+
+  void Line(double x0, double y0, double x1, double y1, double widthMm = 0.2) {
+    painter_.setPen(QPen(Qt::black, Dots(widthMm)));
+    painter_.drawLine(QPointF(Dots(x0), Dots(y0)), QPointF(Dots(x1), Dots(y1)));
+  }
+
+  void Footer(const std::string& left) {
+    Line(kMargin, kPageHeight - 12, kPageWidth - kMargin, kPageHeight - 12, 0.1);
+    Text(kMargin, kPageHeight - 11, kContentWidth / 2, Q(left), Font(7.5));
+    Text(kPageWidth / 2, kPageHeight - 11, kContentWidth / 2, Q("page " + std::to_string(pages_)),
+         Font(7.5), Qt::AlignRight);
+  }
+
+  // A frame canvas replayed into the rectangle at (x, y), w wide, with a thin border.
+  void Frame(double x, double y, double w, const ImageCanvas& canvas) {
+    const double h = w * canvas.Height() / canvas.Width();
+    painter_.save();
+    painter_.translate(Dots(x), Dots(y));
+    painter_.scale(Dots(w) / canvas.Width(), Dots(h) / canvas.Height());
+    canvas.Replay(painter_);
+    painter_.restore();
+    painter_.setPen(QPen(QColor(120, 120, 120), Dots(0.15)));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(Rect(x, y, w, h));
+  }
+
+  // The plots window's plot, laid out at its pixel size, drawn into the rectangle at (x, y),
+  // w wide.
+  void Plots(double x, double y, double w, QCustomPlot& plot, int widthPx, int heightPx) {
+    painter_.save();
+    painter_.translate(Dots(x), Dots(y));
+    const double k = Dots(w) / widthPx;
+    painter_.scale(k, k);
+    plot.toPainter(&painter_, widthPx, heightPx);
+    painter_.restore();
+  }
+
+  QCPPainter& Painter() { return painter_; }
+
+ private:
+  QPdfWriter writer_;
+  QCPPainter painter_;
+  int pages_ = 0;
+};
+
+// A table of rows (label, value) at (x, y); returns the height used, mm.
+double Table(Book& book, double x, double y, double labelWidth, double valueWidth,
+             const std::vector<std::pair<std::string, std::string>>& rows, double points) {
+  double used = 0;
+  for (const auto& [label, value] : rows) {
+    const double a = book.Text(x, y + used, labelWidth - 2, Q(label), book.Font(points, true));
+    const double b = book.Text(x + labelWidth, y + used, valueWidth, Q(value), book.Font(points));
+    used += std::max(a, b) + 0.6;
+  }
+  return used;
+}
+
+// The statistics as a table of group, label, value and unit, in one or two columns.
+double StatsTableOnPage(Book& book, double y, double bottom, const std::vector<StatsRow>& rows) {
+  const double points = 7.5;
+  const double rowHeight = 3.7;  // mm at 7.5 pt with a little leading
+  const int perColumn = static_cast<int>((bottom - y) / rowHeight);
+  const bool two = static_cast<int>(rows.size()) > perColumn;
+  const double columnWidth = two ? (kContentWidth - 6) / 2 : kContentWidth * 0.7;
+  const std::size_t split = two ? (rows.size() + 1) / 2 : rows.size();
+  double tallest = 0;
+  for (int c = 0; c < (two ? 2 : 1); ++c) {
+    const double x = kMargin + c * (columnWidth + 6);
+    double yy = y;
+    std::string group;
+    for (std::size_t i = c == 0 ? 0 : split; i < (c == 0 ? split : rows.size()); ++i) {
+      const StatsRow& r = rows[i];
+      if (r.Group != group) {
+        group = r.Group;
+        book.Text(x, yy, columnWidth * 0.18, Q(group), book.Font(points, true));
+      }
+      book.Text(x + columnWidth * 0.19, yy, columnWidth * 0.44, Q(r.Label), book.Font(points),
+                Qt::AlignLeft);
+      book.Text(x + columnWidth * 0.63, yy, columnWidth * 0.18, Q(r.Value), book.Font(points),
+                Qt::AlignRight);
+      book.Text(x + columnWidth * 0.83, yy, columnWidth * 0.17, Q(r.Unit), book.Font(points),
+                Qt::AlignLeft);
+      yy += rowHeight;
+    }
+    tallest = std::max(tallest, yy - y);
+  }
+  return tallest;
+}
+
+void RunFirstPage(Book& book, const RunPages& p, const std::string& footer) {
+  book.NewPage();
+  double y = kMargin;
+  y += book.Text(kMargin, y, kContentWidth, Q(p.Name), book.Font(18, true));
+  y += book.Text(kMargin, y, kContentWidth, Q(p.Title), book.Font(11)) + 4;
+  y += book.Text(kMargin, y, kContentWidth, CaseLines(p.CaseText), book.Font(9)) + 5;
+  y += book.Text(kMargin, y, kContentWidth, "Key parameters", book.Font(11, true)) + 1.5;
+  y += Table(book, kMargin, y, 30, kContentWidth - 30, p.Parameters, 8.5) + 5;
+  y += book.Text(kMargin, y, kContentWidth, "Statistics over the whole run", book.Font(11, true)) +
+       1.5;
+  StatsTableOnPage(book, y, kPageHeight - 16, p.Stats);
+  book.Footer(footer);
+}
+
+void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots,
+                   const std::string& footer) {
+  book.NewPage();
+  double y = kMargin;
+  y += book.Text(kMargin, y, kContentWidth, Q(p.Name + ": frames and plots"), book.Font(13, true)) +
+       3;
+  const double gap = 6;
+  const double w = (kContentWidth - gap) / 2;
+  const double h = w * kFrameHeight / kFrameWidth;
+  for (std::size_t i = 0; i < p.Frames.size(); ++i) {
+    const std::size_t row = i / 2, column = i % 2;  // two frames a row
+    const double x = kMargin + static_cast<double>(column) * (w + gap);
+    const double top = y + static_cast<double>(row) * (h + 8);
+    book.Frame(x, top, w, p.Frames[i].Canvas);
+    book.Text(x, top + h + 0.8, w, Q(p.Frames[i].Caption), book.Font(7.5));
+  }
+  y += 2 * (h + 8) + 2;
+  y +=
+      book.Text(kMargin, y, kContentWidth, "The plots over the whole run", book.Font(11, true)) + 1;
+
+  plots.SetRun(PlotRun{p.Name + ": " + p.Title, p.Times, &p.Curves});
+  // A hidden widget gets no resize event, so the plot is given its size directly. The first
+  // redraw lays the plots out at that size; the second reduces the curves to as many columns as
+  // the laid-out plots are wide.
+  plots.Plot()->resize(kPlotsWidthPx, kPlotsHeightPx);
+  plots.Plot()->setViewport(QRect(0, 0, kPlotsWidthPx, kPlotsHeightPx));
+  plots.Redraw();
+  plots.Redraw();
+  const double room = kPageHeight - 16 - y;
+  const double width = std::min(kContentWidth, room * kPlotsWidthPx / kPlotsHeightPx);
+  book.Plots(kMargin + (kContentWidth - width) / 2, y, width, *plots.Plot(), kPlotsWidthPx,
+             kPlotsHeightPx);
+  // The run's times and curves go with its pages: the window lets go of them.
+  plots.SetRun(PlotRun{});
+  book.Footer(footer);
+}
+
+void FailedPage(Book& book, const std::string& name, const std::string& why,
+                const std::vector<std::string>& messages, const std::string& footer) {
+  book.NewPage();
+  double y = kMargin;
+  y += book.Text(kMargin, y, kContentWidth, Q(name), book.Font(18, true)) + 2;
+  y += book.Text(kMargin, y, kContentWidth, "This run cannot be opened.", book.Font(11, true)) + 3;
+  y += book.Text(kMargin, y, kContentWidth, Q(why), book.Font(9.5)) + 3;
+  for (const std::string& m : messages) {
+    y += book.Text(kMargin, y, kContentWidth, Q("Message: " + MessageLine(m)), book.Font(9.5)) + 1;
+  }
+  book.Footer(footer);
+}
+
+struct Entry {
+  fs::path File;
+  std::string Name;
+  std::string Title;  // of an opened run
+  std::string Why;    // of a run that cannot be opened
+  std::vector<std::string> Messages;
+  bool Opened = false;
+  int FirstPage = 0;
+};
+
+}  // namespace
+
+CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
+  const std::vector<fs::path> files = RunFilesIn(dir);
+  std::vector<std::string>& log = ToolLog().log;
+
+  // First pass: which runs open, and their titles for the contents. Each open is checked again
+  // when its pages are drawn.
+  std::vector<Entry> entries;
+  for (const fs::path& file : files) {
+    Entry e;
+    e.File = file;
+    e.Name = file.stem().string();
+    log.clear();
+    try {
+      HeadlessRun open(file);
+      e.Title = CaseTitle(open.platform.main.caseText, e.Name);
+      e.Opened = true;
+    } catch (const std::exception& ex) {
+      e.Why = ex.what();
+    }
+    e.Messages = log;
+    entries.push_back(std::move(e));
+  }
+  int page = 2;
+  for (Entry& e : entries) {
+    e.FirstPage = page;
+    page += e.Opened ? 2 : 1;
+  }
+
+  // The set is named after its folder ("runs/" and "runs/." name "runs" too).
+  fs::path folder = fs::absolute(dir).lexically_normal();
+  if (folder.filename().empty()) {
+    folder = folder.parent_path();
+  }
+  const std::string setName = folder.filename().string();
+  const std::string date = NewestRunDate(files);
+  const std::string footer = "Case book of " + setName + (date.empty() ? "" : ", " + date);
+
+  PendingOutput pending(out, PendingOutput::Kind::File);
+  CaseBookResult result;
+  platform::QtPlotsWindow plots;
+  {
+    Book book(pending.Temp(), "Case book: " + setName);
+
+    // Title page.
+    book.NewPage();
+    double y = 40;
+    y += book.Text(kMargin, y, kContentWidth, "Case book", book.Font(28, true)) + 4;
+    y += book.Text(kMargin, y, kContentWidth, Q("The runs of " + setName), book.Font(14)) + 2;
+    y += book.Text(kMargin, y, kContentWidth,
+                   Q(std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
+                     (date.empty() ? std::string() : "; newest run of " + date)),
+                   book.Font(11)) +
+         12;
+    y += book.Text(kMargin, y, kContentWidth, "Contents", book.Font(13, true)) + 3;
+    for (const Entry& e : entries) {
+      const std::string title = e.Opened ? e.Title : "cannot be opened";
+      const double a = book.Text(kMargin, y, 28, Q(e.Name), book.Font(10, true));
+      const double b = book.Text(kMargin + 28, y, kContentWidth - 28 - 16, Q(title), book.Font(10));
+      book.Text(kPageWidth - kMargin - 16, y, 16, Q(std::to_string(e.FirstPage)), book.Font(10),
+                Qt::AlignRight);
+      y += std::max(a, b) + 1.6;
+    }
+    if (entries.empty()) {
+      book.Text(kMargin, y, kContentWidth, "The folder holds no runs (.VRD).", book.Font(10));
+    }
+    book.Footer(footer);
+
+    for (Entry& e : entries) {
+      log.clear();
+      std::optional<RunPages> pages;
+      std::string why = e.Why;
+      if (e.Opened) {
+        try {
+          HeadlessRun open(e.File);
+          pages.emplace();
+          Gather(open, e.Name, true, *pages);
+        } catch (const std::exception& ex) {
+          why = ex.what();
+          pages.reset();
+        }
+        e.Messages = log;
+      }
+      if (pages) {
+        RunFirstPage(book, *pages, footer);
+        RunSecondPage(book, *pages, plots, footer);
+      } else {
+        FailedPage(book, e.Name, why, e.Messages, footer);
+        if (e.Opened) {
+          // Opened for the contents but not now: its second page keeps the numbering.
+          FailedPage(book, e.Name, why, e.Messages, footer);
+        }
+        ++result.Failed;
+      }
+      for (const std::string& m : e.Messages) {
+        result.Messages.push_back(e.Name + ": " + MessageLine(m));
+      }
+    }
+    result.Runs = static_cast<int>(entries.size());
+    result.Pages = book.Pages();
+    if (!book.Finish()) {
+      throw ToolError("Cannot write file: " + out.string());
+    }
+  }
+  pending.Commit();
+  log.clear();
+  return result;
+}
+
+void AddCaseBookCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "case-book",
+      "Write the case book (PDF) of the runs in a folder: descriptions, parameters, "
+      "frames, plots and statistics");
+  auto dir = std::make_shared<std::string>();
+  auto out = std::make_shared<std::string>();
+  cmd->add_option("DIR", *dir, "folder of the runs")->required();
+  cmd->add_option("OUT", *out, "the PDF to write (default DIR/Cases.pdf)");
+  cmd->callback([dir, out] {
+    const fs::path target = out->empty() ? fs::path(*dir) / "Cases.pdf" : fs::path(*out);
+    const auto gui = OffscreenWidgets();
+    const CaseBookResult r = WriteCaseBook(*dir, target);
+    for (const std::string& m : r.Messages) {
+      std::cout << "message: " << m << "\n";
+    }
+    std::cout << "wrote " << target.string() << ": " << r.Pages << " pages, " << r.Runs << " runs";
+    if (r.Failed > 0) {
+      std::cout << " (" << r.Failed << " cannot be opened)";
+    }
+    std::cout << "\n";
+  });
+}
+
+}  // namespace vrd::tool

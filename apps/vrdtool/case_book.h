@@ -1,0 +1,26 @@
+// The case book: one PDF describing every run of a folder, as an engineer would hand the set
+// on: a title page with the table of contents, then for each run its description, key
+// parameters and statistics, four of its frames and the plots over the whole run, all drawn
+// as vectors by the viewer's own renderer and plots.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vrd::tool {
+
+struct CaseBookResult {
+  int Runs = 0;                       // runs in the book
+  int Failed = 0;                     // of them, runs that could not be opened
+  int Pages = 0;                      // pages written
+  std::vector<std::string> Messages;  // "NAME: message" of every run, in order
+};
+
+// Writes the case book of the runs (*.VRD, any letter case, regular files) in `dir`, in name
+// order, to `out` (replaced only once the book is complete). A run that cannot be opened gets a
+// page saying why; the book is made regardless. Needs a QApplication (the plots are widgets).
+// Throws ToolError when `dir` is not a folder, ExportError when `out` cannot be written.
+CaseBookResult WriteCaseBook(const std::filesystem::path& dir, const std::filesystem::path& out);
+
+}  // namespace vrd::tool
