@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "demo/boats.h"
 #include "demo/demo.h"
 #include "files/data_files.h"
@@ -144,14 +145,6 @@ std::string Wrap(const std::string& text) {
   return out + line + "\n";
 }
 
-std::string WithThousands(long long n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
-    digits.insert(static_cast<std::size_t>(i), ",");
-  }
-  return digits;
-}
-
 std::string SeaText(const DemoRunSpec& spec, const PreparedRun& p) {
   const double L = p.Boat.Length;
   const std::string direction = spec.Head
@@ -229,7 +222,7 @@ std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const Pr
                 Fixed(spec.Motion.TrimDeg, 1) + " deg)"
           : Fixed(spec.Motion.SpeedKnots, 0) + " kt";
   std::string run = speed + ", " + Fixed(spec.Duration, 0) + " s at steps of " + Fixed(spec.Dt, 3) +
-                    " s (" + WithThousands(lastStep + 1) + " steps).";
+                    " s (" + GroupThousands(static_cast<std::uint64_t>(lastStep) + 1) + " steps).";
   if (const double te = EncounterPeriod(spec, p); te > 0) {
     run += " A crest is met every " + Fixed(te, 1) + " s.";
   }
