@@ -1,6 +1,8 @@
-// Shared by the benchmark programs: memory figures of this process.
+// Shared by the benchmark programs: memory figures of this process, the scratch folder, the
+// histories they read and the references they are measured against.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -102,6 +104,20 @@ inline const std::filesystem::path& LongHistory() {
 inline std::string LongHistoryBase() {
   const auto& path = LongHistory();
   return (path.parent_path() / path.stem()).string();
+}
+
+// The reference of the benchmarks measured against the open of a history: OpenHistory of `base`
+// (its step times loaded), closed again, once an iteration.
+inline void OpenReference(benchmark::State& state, const std::string& base) {
+  Messages messages;
+  for (auto _ : state) {
+    TimeHistory h;
+    if (OpenHistory(h, base, messages) != OpenResult::Opened) {
+      state.SkipWithError("open");
+    }
+    benchmark::DoNotOptimize(h.StepTimes.data());
+    CloseHistory(h);
+  }
 }
 
 }  // namespace vrd::bench

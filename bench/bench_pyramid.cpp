@@ -17,16 +17,7 @@ using vrd::bench::LongHistoryBase;
 
 // The reference: the open of the same file (step times loaded).
 void BM_OpenHistory_Reference(benchmark::State& state) {
-  vrd::Messages messages;
-  const std::string base = LongHistoryBase();
-  for (auto _ : state) {
-    vrd::TimeHistory h;
-    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened) {
-      state.SkipWithError("open");
-    }
-    benchmark::DoNotOptimize(h.StepTimes.data());
-    vrd::CloseHistory(h);
-  }
+  vrd::bench::OpenReference(state, LongHistoryBase());
 }
 
 // The open with the four curves riding along its pass, pyramids finished.

@@ -41,16 +41,7 @@ std::string Base() {
 
 // The reference: the open of the same file (step times loaded).
 void BM_OpenHistory_Reference(benchmark::State& state) {
-  vrd::Messages messages;
-  const std::string base = Base();
-  for (auto _ : state) {
-    vrd::TimeHistory h;
-    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened) {
-      state.SkipWithError("open");
-    }
-    benchmark::DoNotOptimize(h.StepTimes.data());
-    vrd::CloseHistory(h);
-  }
+  vrd::bench::OpenReference(state, Base());
 }
 
 // What vrdtool stats and the plots window do for a whole open run: read the range, compute.

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/numbers.h"
+#include "files/names.h"
 
 namespace vrd::tool {
 
@@ -55,6 +56,18 @@ void PrintRecord(std::ostream& out, const std::string& title, const void* record
       }
     }
     out << "\n";
+  }
+}
+
+void OpenToolHistory(TimeHistory& h, const std::string& base, Messages& messages,
+                     const std::vector<StepFiller>& fillers) {
+  switch (OpenHistory(h, base, messages, fillers)) {
+    case OpenResult::Opened:
+      return;
+    case OpenResult::NoFile:
+      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
+    case OpenResult::OldFormat:
+      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
   }
 }
 

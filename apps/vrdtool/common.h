@@ -13,6 +13,7 @@
 
 #include "core/messages.h"
 #include "files/fields.h"
+#include "files/history.h"
 
 namespace vrd::tool {
 
@@ -54,6 +55,11 @@ class ToolError : public std::runtime_error {
 };
 
 // Registration of each command with the command line.
+// Opens the time history `base` + ".PTS" with the fillers of its one pass: a missing file or
+// an old format ends the command (ToolError naming the file).
+void OpenToolHistory(TimeHistory& h, const std::string& base, Messages& messages,
+                     const std::vector<StepFiller>& fillers = {});
+
 void AddInfoCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);

@@ -60,14 +60,7 @@ void History(const HistoryOptions& o) {
   MessageLog& log = ToolLog();
   TimeHistory h;
   const std::string base = RunBase(o.file);
-  switch (OpenHistory(h, base, log.messages)) {
-    case OpenResult::Opened:
-      break;
-    case OpenResult::NoFile:
-      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
-    case OpenResult::OldFormat:
-      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
-  }
+  OpenToolHistory(h, base, log.messages);
   const int lastValue = h.Header.LastValue;
   const auto inRange = [&o](double t) { return t >= o.from && t <= o.to; };
 

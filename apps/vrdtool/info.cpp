@@ -21,18 +21,6 @@ std::string UpperExtension(const std::filesystem::path& p) {
   return ext;
 }
 
-// Opens a history for inspection: a missing file or an old format is a failure here.
-void OpenForInfo(TimeHistory& h, const std::string& base, MessageLog& log) {
-  switch (OpenHistory(h, base, log.messages)) {
-    case OpenResult::Opened:
-      return;
-    case OpenResult::NoFile:
-      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
-    case OpenResult::OldFormat:
-      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
-  }
-}
-
 Json HistoryJson(const TimeHistory& h) {
   Json j = RecordJson(&h.Header, HistoryHeaderFields());
   j["BlocksPerStep"] = h.BlocksPerStep;
@@ -64,7 +52,7 @@ void Info(const std::filesystem::path& file, bool json) {
     BoatRecord boat;
     ReadBoatFile(boatPath, boat);
     TimeHistory h;
-    OpenForInfo(h, RunBase(file.string()), log);
+    OpenToolHistory(h, RunBase(file.string()), log.messages);
     if (json) {
       out["RunParams"] = RecordJson(&run, RunParamsFields());
       out["BoatRecord"] = RecordJson(&boat, BoatRecordFields());
@@ -84,7 +72,7 @@ void Info(const std::filesystem::path& file, bool json) {
     }
   } else if (ext == ".PTS") {
     TimeHistory h;
-    OpenForInfo(h, RunBase(file.string()), log);
+    OpenToolHistory(h, RunBase(file.string()), log.messages);
     if (json) {
       out["HistoryHeader"] = HistoryJson(h);
     } else {

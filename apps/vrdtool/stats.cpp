@@ -35,14 +35,7 @@ struct StatsOptions {
 RunStats RunStatsOf(const std::string& file, double from, double to, MessageLog& log) {
   TimeHistory h;
   const std::string base = RunBase(file);
-  switch (OpenHistory(h, base, log.messages)) {
-    case OpenResult::Opened:
-      break;
-    case OpenResult::NoFile:
-      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
-    case OpenResult::OldFormat:
-      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
-  }
+  OpenToolHistory(h, base, log.messages);
   return ComputeRunStats(ReadRunSeries(h, from, to));
 }
 

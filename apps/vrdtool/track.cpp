@@ -38,14 +38,7 @@ void Track(const TrackOptions& o) {
                                  x6[static_cast<std::size_t>(b.First) + i] = b.Value(i, 6);
                                }
                              }};
-  switch (OpenHistory(h, base, log.messages, {TrackFiller(inputs, o.window), positions})) {
-    case OpenResult::Opened:
-      break;
-    case OpenResult::NoFile:
-      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
-    case OpenResult::OldFormat:
-      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
-  }
+  OpenToolHistory(h, base, log.messages, {TrackFiller(inputs, o.window), positions});
   const std::vector<float> track = FinishTrack(o.window, h, std::move(inputs), log.messages);
 
   if (o.json) {
