@@ -11,27 +11,15 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/qt/qt_platform.h"
+#include "smoke_support.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
 
 namespace {
 
-// The Qt platform with the open dialog answered and message boxes counted, not waited for.
-class ScriptedPlatform : public vrd::platform::QtPlatform {
- public:
-  std::string runFile;
-  std::vector<std::string> messages;
-  std::optional<std::string> AskRunFile() override { return runFile; }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-};
-
-void Wait(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using vrd::test::ScriptedPlatform;
+using vrd::test::Wait;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "viewer smoke test failed: %s\n", what);
