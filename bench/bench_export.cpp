@@ -1,7 +1,7 @@
 // Exports as users make them, from a delivered demo run: PNG frames at scale 1 (ms per frame,
 // drawing and writing), and the MP4 of 60 s of the run at 25 fps beside ffmpeg encoding as many
 // blank frames of the same size with the same encoder settings from its own test source (the
-// reference: what the encoder alone costs).
+// reference: what the encoder alone costs), and the encoder alone on the run's own frames.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -140,6 +140,58 @@ void BM_Mp4Reference_FfmpegBlankFrames(benchmark::State& state) {
       benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Mp4Reference_FfmpegBlankFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
+
+// The encoder alone on frames like the export's own: the MP4 of the minute above decoded once to
+// raw 4:2:0 frames in a file, then encoded from that file with the same settings. Beside the
+// blank frames it shows what the drawings themselves cost the encoder; beside the export, what
+// drawing the frames adds.
+void BM_Mp4Reference_FfmpegRunFrames(benchmark::State& state) {
+  Demo& demo = TheDemo();
+  const auto ffmpeg = vrd::FindProgram("ffmpeg");
+  if (!ffmpeg) {
+    state.SkipWithError(vrd::kNoFfmpeg);
+    return;
+  }
+  const fs::path mp4 = demo.dir / "frames-source.mp4";
+  const fs::path raw = demo.dir / "frames.yuv";
+  if (!fs::exists(raw)) {
+    vrd::ExportOptions o;
+    o.Format = vrd::ExportFormat::Mp4;
+    o.Out = mp4;
+    o.From = demo.start;
+    o.To = demo.start + kVideoSeconds;
+    o.Fps = kFps;
+    std::vector<std::string> log;
+    vrd::ExportRun(demo.data, o, nullptr, {}, log);
+    std::vector<std::string> decode = vrd::EncoderLeadArgs();
+    const std::vector<std::string> to = {"-i",       vrd::FileArg(mp4), "-f", "rawvideo",
+                                         "-pix_fmt", "yuv420p",         vrd::FileArg(raw)};
+    decode.insert(decode.end(), to.begin(), to.end());
+    vrd::EncoderProcess decoder(*ffmpeg, decode);
+    decoder.Finish();
+  }
+  std::vector<std::string> args = vrd::EncoderLeadArgs();
+  const std::vector<std::string> input = {
+      "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", "620x300", "-framerate", "25",
+      "-i", vrd::FileArg(raw)};
+  args.insert(args.end(), input.begin(), input.end());
+  const auto codec = vrd::VideoCodecArgs(vrd::ExportFormat::Mp4);
+  args.insert(args.end(), codec.begin(), codec.end());
+  args.push_back(vrd::FileArg(demo.dir / "reencoded.mp4"));
+  const double cpu0 = CpuSeconds();
+  for (auto _ : state) {
+    vrd::EncoderProcess encoder(*ffmpeg, args);
+    encoder.Finish();
+  }
+  state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
+  state.counters["x_realtime"] =
+      benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Mp4Reference_FfmpegRunFrames)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
