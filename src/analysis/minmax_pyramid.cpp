@@ -30,30 +30,40 @@ void Take(MinMax& acc, float lo, float hi) {
   acc.Max = std::max(acc.Max, hi);
 }
 
-// Level 0 (blocks of 2^first samples) from the samples, then each level from the one below,
-// pair by pair; a trailing part block or an unpaired block is not stored. Comparisons with a
-// NaN sample are false, so min/max as written here pass over it.
-void BuildLevels(MinMaxPyramid& p) {
-  const std::size_t blocks = p.Values.size() / static_cast<std::size_t>(kFirstBlock);
-  if (blocks == 0) {
-    return;
+// The extremes of block b of the first level (2^first samples). Comparisons with a NaN sample
+// are false, so min/max as written here pass over it.
+void FirstLevelBlock(const float* values, std::size_t b, float& lo, float& hi) {
+  const float* v = values + b * static_cast<std::size_t>(kFirstBlock);
+  float l = kInf;
+  float h = -kInf;
+  for (std::int64_t k = 0; k < kFirstBlock; ++k) {
+    l = v[k] < l ? v[k] : l;
+    h = v[k] > h ? v[k] : h;
   }
+  lo = l;
+  hi = h;
+}
+
+// The number of complete blocks of the first level; a trailing part block is not stored.
+std::size_t FirstLevelBlocks(const MinMaxPyramid& p) {
+  return p.Values.size() / static_cast<std::size_t>(kFirstBlock);
+}
+
+// Level 0 (blocks of 2^first samples) from the samples.
+void BuildFirstLevel(MinMaxPyramid& p) {
+  const std::size_t blocks = FirstLevelBlocks(p);
   std::vector<float> mins(blocks);
   std::vector<float> maxs(blocks);
-  const float* v = p.Values.data();
-  for (std::size_t b = 0; b < blocks; ++b, v += kFirstBlock) {
-    float lo = kInf;
-    float hi = -kInf;
-    for (std::int64_t k = 0; k < kFirstBlock; ++k) {
-      lo = v[k] < lo ? v[k] : lo;
-      hi = v[k] > hi ? v[k] : hi;
-    }
-    mins[b] = lo;
-    maxs[b] = hi;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    FirstLevelBlock(p.Values.data(), b, mins[b], maxs[b]);
   }
   p.Mins.push_back(std::move(mins));
   p.Maxs.push_back(std::move(maxs));
-  while (p.Mins.back().size() >= 2) {
+}
+
+// Each level above the first from the one below, pair by pair; an unpaired block is not stored.
+void BuildUpperLevels(MinMaxPyramid& p) {
+  while (!p.Mins.empty() && p.Mins.back().size() >= 2) {
     const std::vector<float>& lower = p.Mins.back();
     const std::vector<float>& upper = p.Maxs.back();
     const std::size_t n = lower.size() / 2;
@@ -66,6 +76,10 @@ void BuildLevels(MinMaxPyramid& p) {
     p.Mins.push_back(std::move(lo));
     p.Maxs.push_back(std::move(hi));
   }
+  if (!p.Mins.empty() && p.Mins.front().empty()) {
+    p.Mins.clear();  // fewer samples than one block: no level
+    p.Maxs.clear();
+  }
 }
 
 }  // namespace
@@ -76,18 +90,57 @@ PyramidBuilder::PyramidBuilder(std::int64_t expectedSamples) {
   }
 }
 
-void PyramidBuilder::Resize(std::int64_t samples) {
+void PyramidBuilder::Resize(std::int64_t samples, int parts) {
+  p_ = MinMaxPyramid{};
   ResizeLarge(p_.Values, static_cast<std::size_t>(std::max<std::int64_t>(samples, 0)));
   count_ = p_.Values.size();
+  const std::size_t blocks = FirstLevelBlocks(p_);
+  p_.Mins.emplace_back(blocks);
+  p_.Maxs.emplace_back(blocks);
+  firstLevelMade_ = true;
+  cutBlocks_.assign(static_cast<std::size_t>(std::max(parts, 1)), {});
+}
+
+void PyramidBuilder::SetBlocks(int part, std::int64_t from, std::int64_t to) {
+  std::vector<float>& mins = p_.Mins.front();
+  std::vector<float>& maxs = p_.Maxs.front();
+  const auto first = static_cast<std::size_t>((from + kFirstBlock - 1) / kFirstBlock);
+  const std::size_t end = std::min(static_cast<std::size_t>(to / kFirstBlock), mins.size());
+  for (std::size_t b = first; b < end; ++b) {
+    FirstLevelBlock(p_.Values.data(), b, mins[b], maxs[b]);
+  }
+  std::vector<std::size_t>& cut = cutBlocks_[static_cast<std::size_t>(part)];
+  if (from % kFirstBlock != 0) {
+    cut.push_back(static_cast<std::size_t>(from / kFirstBlock));
+  }
+  if (to % kFirstBlock != 0) {
+    cut.push_back(static_cast<std::size_t>(to / kFirstBlock));
+  }
 }
 
 MinMaxPyramid PyramidBuilder::Finish() {
-  // Fewer samples than expected (a pass that ended early): the room left over is no sample.
-  p_.Values.resize(count_);
   MinMaxPyramid done = std::move(p_);
   p_ = MinMaxPyramid{};
+  if (firstLevelMade_) {
+    // The blocks that straddled two parts' ranges, now that both have set their samples.
+    std::vector<float>& mins = done.Mins.front();
+    std::vector<float>& maxs = done.Maxs.front();
+    for (const std::vector<std::size_t>& cut : cutBlocks_) {
+      for (const std::size_t b : cut) {
+        if (b < mins.size()) {
+          FirstLevelBlock(done.Values.data(), b, mins[b], maxs[b]);
+        }
+      }
+    }
+  } else {
+    // Fewer samples than expected (a pass that ended early): the room left over is no sample.
+    done.Values.resize(count_);
+    BuildFirstLevel(done);
+  }
+  BuildUpperLevels(done);
   count_ = 0;
-  BuildLevels(done);
+  firstLevelMade_ = false;
+  cutBlocks_.clear();
   return done;
 }
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "core/large_array.h"
+
 namespace vrd {
 
 // Blocks below 2^kFirstPyramidLevel samples are not stored: a range's ragged ends are scanned in
@@ -17,7 +19,9 @@ namespace vrd {
 inline constexpr int kFirstPyramidLevel = 4;
 
 struct MinMaxPyramid {
-  std::vector<float> Values;  // the samples; NaN where a sample is not a finite number
+  // The samples; NaN where a sample is not a finite number. Filled slot by slot by a pass (no
+  // zero fill first).
+  std::vector<float, UninitialisedAllocator<float>> Values;
   // Mins[l][b], Maxs[l][b]: least and greatest finite sample of block b of 2^(l + first)
   // samples; +inf and -inf for a block without one.
   std::vector<std::vector<float>> Mins;
@@ -48,12 +52,18 @@ class PyramidBuilder {
     }
     ++count_;
   }
-  // Room for exactly `samples` samples, to be given out of order through Room and SetAt (a pass
-  // whose parts run on several threads sets each its own slots). Replaces whatever was added.
-  void Resize(std::int64_t samples);
+  // Room for exactly `samples` samples, to be given out of order through Room and SetAt by a
+  // pass of `parts` parts running on as many threads, each setting its own slots. Replaces
+  // whatever was added; the slots start undefined, so every one must be set before Finish.
+  void Resize(std::int64_t samples, int parts = 1);
   // The room made by Resize, and sample i of it set as Add treats its sample.
   float* Room() { return p_.Values.data(); }
   static void SetAt(float* room, std::int64_t i, double v) { room[i] = Sample(v); }
+  // Once samples [from, to) of the room are set by part `part`: the extremes of the first
+  // level's blocks that lie wholly inside them, while those samples are still in the cache. A
+  // block cut by `from` or `to` is noted and left to Finish (its other samples may belong to
+  // another part).
+  void SetBlocks(int part, std::int64_t from, std::int64_t to);
   // The finished pyramid (its levels are built here, level by level in tight loops, which is
   // several times faster than carrying them along sample by sample); the builder is empty
   // afterwards.
@@ -68,6 +78,9 @@ class PyramidBuilder {
 
   MinMaxPyramid p_;
   std::size_t count_ = 0;  // samples added
+  // After Resize: the first level made beforehand, and per part the blocks SetBlocks left.
+  bool firstLevelMade_ = false;
+  std::vector<std::vector<std::size_t>> cutBlocks_;
 };
 
 // The pyramid of a whole series at once.

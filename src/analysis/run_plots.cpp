@@ -22,44 +22,51 @@ RunCurves RunCurvesBuilder::Finish() {
 StepFiller RunCurvesBuilder::Filler() {
   auto first = std::make_shared<std::int64_t>(0);
   return StepFiller{
-      [this, first](const TimeHistory&, std::int64_t from, std::int64_t last, int) {
+      [this, first](const TimeHistory&, std::int64_t from, std::int64_t last, int parts) {
         *first = from;
         for (PyramidBuilder& b : builders_) {
-          b.Resize(std::max<std::int64_t>(last - from + 1, 0));
+          b.Resize(std::max<std::int64_t>(last - from + 1, 0), parts);
         }
       },
-      [this, first](int, const StepBlock& block) {
+      [this, first](int part, const StepBlock& block) {
         const std::int64_t at = block.First - *first;
-        std::array<float*, kPlotCurves> room{};
-        for (std::size_t c = 0; c < room.size(); ++c) {
-          room[c] = builders_[c].Room() + at;
-        }
-        const auto count = static_cast<std::int64_t>(block.Count);
-        if (block.LastValue >= 7) {
-          // Values 0, 2, 3 and 7 all lie in the step's first record, after its JT and T.
-          const std::uint8_t* values = block.Data + offsetof(HistorySampleRecord, Values);
-          for (std::int64_t i = 0; i < count; ++i, values += block.StepBytes) {
-            std::array<float, 8> v{};
-            std::memcpy(v.data(), values, sizeof v);
-            const auto q = PlotQuantities(v.data());
-            for (std::size_t c = 0; c < q.size(); ++c) {
-              PyramidBuilder::SetAt(room[c], i, q[c]);
-            }
-          }
-          return;
-        }
-        // A history of fewer values: those it lacks are 0, as StepBlock::Value gives them.
-        std::array<float, kValuesPerStep> v{};
-        for (std::int64_t i = 0; i < count; ++i) {
-          for (const int k : {0, 2, 3, 7}) {
-            v[static_cast<std::size_t>(k)] = block.Value(static_cast<std::size_t>(i), k);
-          }
-          const auto q = PlotQuantities(v.data());
-          for (std::size_t c = 0; c < q.size(); ++c) {
-            PyramidBuilder::SetAt(room[c], i, q[c]);
-          }
+        Set(block, at);
+        for (PyramidBuilder& b : builders_) {
+          b.SetBlocks(part, at, at + static_cast<std::int64_t>(block.Count));
         }
       }};
+}
+
+void RunCurvesBuilder::Set(const StepBlock& block, std::int64_t at) {
+  std::array<float*, kPlotCurves> room{};
+  for (std::size_t c = 0; c < room.size(); ++c) {
+    room[c] = builders_[c].Room() + at;
+  }
+  const auto count = static_cast<std::int64_t>(block.Count);
+  if (block.LastValue >= 7) {
+    // Values 0, 2, 3 and 7 all lie in the step's first record, after its JT and T.
+    const std::uint8_t* values = block.Data + offsetof(HistorySampleRecord, Values);
+    for (std::int64_t i = 0; i < count; ++i, values += block.StepBytes) {
+      std::array<float, 8> v{};
+      std::memcpy(v.data(), values, sizeof v);
+      const auto q = PlotQuantities(v.data());
+      for (std::size_t c = 0; c < q.size(); ++c) {
+        PyramidBuilder::SetAt(room[c], i, q[c]);
+      }
+    }
+    return;
+  }
+  // A history of fewer values: those it lacks are 0, as StepBlock::Value gives them.
+  std::array<float, kValuesPerStep> v{};
+  for (std::int64_t i = 0; i < count; ++i) {
+    for (const int k : {0, 2, 3, 7}) {
+      v[static_cast<std::size_t>(k)] = block.Value(static_cast<std::size_t>(i), k);
+    }
+    const auto q = PlotQuantities(v.data());
+    for (std::size_t c = 0; c < q.size(); ++c) {
+      PyramidBuilder::SetAt(room[c], i, q[c]);
+    }
+  }
 }
 
 RunCurves BuildRunCurves(const TimeHistory& h) {

@@ -50,6 +50,9 @@ class RunCurvesBuilder {
   RunCurves Finish();
 
  private:
+  // The curves' samples of the steps of `block`, into slots at, at + 1, ...
+  void Set(const StepBlock& block, std::int64_t at);
+
   std::array<PyramidBuilder, kPlotCurves> builders_;
 };
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace vrd {
@@ -12,10 +15,33 @@ namespace vrd {
 // MADV_HUGEPAGE on the 2 MiB-aligned part). Nothing happens where that is not offered.
 void AdviseLargePages(void* data, std::size_t bytes);
 
-// `v` resized to exactly n value-initialised elements, its storage advised as above before it
-// is first written.
+// An allocator whose vectors leave new elements of a trivial type uninitialised (resize without
+// a value writes nothing): for a whole-run array that a pass then fills slot by slot, so that
+// its pages are first touched by the threads that fill them instead of by a zero fill ahead of
+// the pass.
 template <typename T>
-void ResizeLarge(std::vector<T>& v, std::size_t n) {
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  explicit UninitialisedAllocator(const UninitialisedAllocator<U>& /*other*/) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+
+// `v` resized to exactly n elements (value-initialised, or left uninitialised by the allocator
+// above), its storage advised as above before it is first written.
+template <typename T, typename Allocator>
+void ResizeLarge(std::vector<T, Allocator>& v, std::size_t n) {
   v.clear();
   v.shrink_to_fit();
   v.reserve(n);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "analysis/run_plots.h"
 #include "support/fixtures.h"
@@ -55,7 +56,18 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
         ASSERT_EQ(again[c].Pyramid.Values[j], static_cast<float>(q[c])) << j << " " << c;
       }
     }
-    // The levels came with them: the extremes of the whole run.
+    // The levels came with them, block for block those of the samples taken at once, also
+    // where a block straddles two parts (333 and 666 are no multiples of a block).
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      std::vector<double> samples;
+      for (const auto& s : steps) {
+        samples.push_back(PlotQuantities(s.values.data())[c]);
+      }
+      const MinMaxPyramid whole = BuildPyramid(samples);
+      EXPECT_EQ(curves[c].Pyramid.Mins, whole.Mins) << c;
+      EXPECT_EQ(curves[c].Pyramid.Maxs, whole.Maxs) << c;
+      EXPECT_EQ(again[c].Pyramid.Mins, whole.Mins) << c;
+    }
     const MinMax heave = RangeMinMax(curves[1].Pyramid, 0, 999);
     EXPECT_FLOAT_EQ(heave.Min, 0.0f);
     EXPECT_FLOAT_EQ(heave.Max, 9.99f);
