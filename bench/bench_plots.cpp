@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/run_plots.h"
+#include "core/large_array.h"
 #include "platform/qt/qt_plots.h"
 #include "qcustomplot.h"
 
@@ -20,17 +21,23 @@ struct Run {
   vrd::RunCurves curves;
 };
 
-// A run of `steps` steps 0.01 s apart with four wavy curves and a spike, built in memory.
+// A run of 10,000 s in `steps` steps with four wavy curves and a spike, built in memory: the
+// same curves over the same time at every length, so that the plots look the same and only the
+// number of steps behind each pixel column differs (a longer run at the same step would show
+// ten times the waves in every column, and longer numbers on the time axis, which cost the
+// drawing more whatever the pyramid does).
+constexpr double kRunSeconds = 10000;
+
 const Run& MakeRun(std::int64_t steps) {
   static std::map<std::int64_t, std::unique_ptr<Run>> runs;
   auto& r = runs[steps];
   if (!r) {
     r = std::make_unique<Run>();
-    r->times.resize(static_cast<std::size_t>(steps));
+    vrd::ResizeLarge(r->times, static_cast<std::size_t>(steps));  // as the viewer's StepTimes
     vrd::RunCurvesBuilder builder(steps);
     float v[vrd::kValuesPerStep] = {};
     for (std::int64_t j = 0; j < steps; ++j) {
-      const double t = 0.01 * static_cast<double>(j);
+      const double t = kRunSeconds * static_cast<double>(j) / static_cast<double>(steps);
       r->times[static_cast<std::size_t>(j)] = t;
       v[0] = static_cast<float>(0.5 * std::sin(t));
       v[2] = static_cast<float>(j == steps / 3 ? 100.0 : 3.0 * std::sin(7 * t));
@@ -79,7 +86,7 @@ void BM_RedrawZoomed10M(benchmark::State& state) {
   Show(run);
   auto& w = Window();
   for (auto _ : state) {
-    w.SetView(40000.0, 50000.0);
+    w.SetView(0.4 * kRunSeconds, 0.5 * kRunSeconds);
   }
 }
 

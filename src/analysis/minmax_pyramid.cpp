@@ -16,32 +16,17 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr std::int64_t kFirstBlock = std::int64_t{1} << kFirstPyramidLevel;
 
-void Take(MinMax& acc, float lo, float hi) {
-  // A block with no finite sample is stored as (+inf, -inf); a NaN sample is (NaN, NaN). Neither
-  // passes this test, so neither becomes an extreme.
-  if (!(lo <= hi)) {
-    return;
-  }
-  if (!acc.Any) {
-    acc = MinMax{lo, hi, true};
-    return;
-  }
-  acc.Min = std::min(acc.Min, lo);
-  acc.Max = std::max(acc.Max, hi);
-}
-
 // The extremes of block b of the first level (2^first samples). Comparisons with a NaN sample
 // are false, so min/max as written here pass over it.
-void FirstLevelBlock(const float* values, std::size_t b, float& lo, float& hi) {
+BlockExtremes FirstLevelBlock(const float* values, std::size_t b) {
   const float* v = values + b * static_cast<std::size_t>(kFirstBlock);
-  float l = kInf;
-  float h = -kInf;
+  float lo = kInf;
+  float hi = -kInf;
   for (std::int64_t k = 0; k < kFirstBlock; ++k) {
-    l = v[k] < l ? v[k] : l;
-    h = v[k] > h ? v[k] : h;
+    lo = v[k] < lo ? v[k] : lo;
+    hi = v[k] > hi ? v[k] : hi;
   }
-  lo = l;
-  hi = h;
+  return {lo, hi};
 }
 
 // The number of complete blocks of the first level; a trailing part block is not stored.
@@ -51,34 +36,27 @@ std::size_t FirstLevelBlocks(const MinMaxPyramid& p) {
 
 // Level 0 (blocks of 2^first samples) from the samples.
 void BuildFirstLevel(MinMaxPyramid& p) {
-  const std::size_t blocks = FirstLevelBlocks(p);
-  std::vector<float> mins(blocks);
-  std::vector<float> maxs(blocks);
-  for (std::size_t b = 0; b < blocks; ++b) {
-    FirstLevelBlock(p.Values.data(), b, mins[b], maxs[b]);
+  std::vector<BlockExtremes>& level = p.Levels.emplace_back();
+  ResizeLarge(level, FirstLevelBlocks(p));
+  for (std::size_t b = 0; b < level.size(); ++b) {
+    level[b] = FirstLevelBlock(p.Values.data(), b);
   }
-  p.Mins.push_back(std::move(mins));
-  p.Maxs.push_back(std::move(maxs));
 }
 
 // Each level above the first from the one below, pair by pair; an unpaired block is not stored.
 void BuildUpperLevels(MinMaxPyramid& p) {
-  while (!p.Mins.empty() && p.Mins.back().size() >= 2) {
-    const std::vector<float>& lower = p.Mins.back();
-    const std::vector<float>& upper = p.Maxs.back();
-    const std::size_t n = lower.size() / 2;
-    std::vector<float> lo(n);
-    std::vector<float> hi(n);
-    for (std::size_t b = 0; b < n; ++b) {
-      lo[b] = std::min(lower[2 * b], lower[2 * b + 1]);
-      hi[b] = std::max(upper[2 * b], upper[2 * b + 1]);
+  while (!p.Levels.empty() && p.Levels.back().size() >= 2) {
+    std::vector<BlockExtremes> up;
+    ResizeLarge(up, p.Levels.back().size() / 2);
+    const std::vector<BlockExtremes>& below = p.Levels.back();
+    for (std::size_t b = 0; b < up.size(); ++b) {
+      up[b] = {std::min(below[2 * b].Min, below[2 * b + 1].Min),
+               std::max(below[2 * b].Max, below[2 * b + 1].Max)};
     }
-    p.Mins.push_back(std::move(lo));
-    p.Maxs.push_back(std::move(hi));
+    p.Levels.push_back(std::move(up));
   }
-  if (!p.Mins.empty() && p.Mins.front().empty()) {
-    p.Mins.clear();  // fewer samples than one block: no level
-    p.Maxs.clear();
+  if (!p.Levels.empty() && p.Levels.front().empty()) {
+    p.Levels.clear();  // fewer samples than one block: no level
   }
 }
 
@@ -94,20 +72,17 @@ void PyramidBuilder::Resize(std::int64_t samples, int parts) {
   p_ = MinMaxPyramid{};
   ResizeLarge(p_.Values, static_cast<std::size_t>(std::max<std::int64_t>(samples, 0)));
   count_ = p_.Values.size();
-  const std::size_t blocks = FirstLevelBlocks(p_);
-  p_.Mins.emplace_back(blocks);
-  p_.Maxs.emplace_back(blocks);
+  ResizeLarge(p_.Levels.emplace_back(), FirstLevelBlocks(p_));
   firstLevelMade_ = true;
   cutBlocks_.assign(static_cast<std::size_t>(std::max(parts, 1)), {});
 }
 
 void PyramidBuilder::SetBlocks(int part, std::int64_t from, std::int64_t to) {
-  std::vector<float>& mins = p_.Mins.front();
-  std::vector<float>& maxs = p_.Maxs.front();
+  std::vector<BlockExtremes>& level = p_.Levels.front();
   const auto first = static_cast<std::size_t>((from + kFirstBlock - 1) / kFirstBlock);
-  const std::size_t end = std::min(static_cast<std::size_t>(to / kFirstBlock), mins.size());
+  const std::size_t end = std::min(static_cast<std::size_t>(to / kFirstBlock), level.size());
   for (std::size_t b = first; b < end; ++b) {
-    FirstLevelBlock(p_.Values.data(), b, mins[b], maxs[b]);
+    level[b] = FirstLevelBlock(p_.Values.data(), b);
   }
   std::vector<std::size_t>& cut = cutBlocks_[static_cast<std::size_t>(part)];
   if (from % kFirstBlock != 0) {
@@ -123,12 +98,11 @@ MinMaxPyramid PyramidBuilder::Finish() {
   p_ = MinMaxPyramid{};
   if (firstLevelMade_) {
     // The blocks that straddled two parts' ranges, now that both have set their samples.
-    std::vector<float>& mins = done.Mins.front();
-    std::vector<float>& maxs = done.Maxs.front();
+    std::vector<BlockExtremes>& level = done.Levels.front();
     for (const std::vector<std::size_t>& cut : cutBlocks_) {
       for (const std::size_t b : cut) {
-        if (b < mins.size()) {
-          FirstLevelBlock(done.Values.data(), b, mins[b], maxs[b]);
+        if (b < level.size()) {
+          level[b] = FirstLevelBlock(done.Values.data(), b);
         }
       }
     }
@@ -157,40 +131,52 @@ MinMax RangeMinMax(const MinMaxPyramid& p, std::int64_t first, std::int64_t last
   // The half-open range [l, r) of samples.
   std::int64_t l = std::max<std::int64_t>(first, 0);
   std::int64_t r = std::min(last, n - 1) + 1;
-  MinMax acc;
-  const auto sample = [&](std::int64_t i) {
-    const float v = p.Values[static_cast<std::size_t>(i)];
-    Take(acc, v, v);
+  // Running extremes without a branch per sample or block: a comparison with NaN (a sample
+  // that is no finite number) is false, and a block without a finite sample is (+inf, -inf),
+  // so neither moves them; there was a finite sample exactly when they end up in order.
+  float lo = kInf;
+  float hi = -kInf;
+  const auto take = [&lo, &hi](float min, float max) {
+    lo = min < lo ? min : lo;
+    hi = max > hi ? max : hi;
   };
   // The ragged ends, up to the first and from the last boundary of a stored block.
-  while (l < r && l % kFirstBlock != 0) {
-    sample(l++);
+  const std::int64_t headEnd = std::min(r, (l + kFirstBlock - 1) / kFirstBlock * kFirstBlock);
+  const std::int64_t tailStart = std::max(headEnd, r / kFirstBlock * kFirstBlock);
+  const float* v = p.Values.data();
+  for (std::int64_t i = l; i < headEnd; ++i) {
+    take(v[i], v[i]);
   }
-  while (r > l && r % kFirstBlock != 0) {
-    sample(--r);
+  for (std::int64_t i = tailStart; i < r; ++i) {
+    take(v[i], v[i]);
   }
+  l = headEnd;
+  r = tailStart;
   // Whole blocks [L, R) of level 0, climbing: at each level an odd block at either end is
   // taken on its own and the rest pairs up into the level above. At most two blocks a level,
   // and neighbouring columns of a plot touch neighbouring blocks. A block taken ends at or
   // before r <= n, so it is complete and stored.
-  std::size_t lo = static_cast<std::size_t>(l / kFirstBlock);
-  std::size_t hi = static_cast<std::size_t>(r / kFirstBlock);
-  for (std::size_t level = 0; lo < hi; ++level) {
-    assert(level < p.Mins.size() && hi <= p.Mins[level].size() && "a complete block is stored");
-    const std::vector<float>& mins = p.Mins[level];
-    const std::vector<float>& maxs = p.Maxs[level];
-    if ((lo & 1U) != 0) {
-      Take(acc, mins[lo], maxs[lo]);
-      ++lo;
+  auto lower = static_cast<std::size_t>(l / kFirstBlock);
+  auto upper = static_cast<std::size_t>(r / kFirstBlock);
+  for (std::size_t level = 0; lower < upper; ++level) {
+    assert(level < p.Levels.size() && upper <= p.Levels[level].size() &&
+           "a complete block is stored");
+    const BlockExtremes* blocks = p.Levels[level].data();
+    if ((lower & 1U) != 0) {
+      take(blocks[lower].Min, blocks[lower].Max);
+      ++lower;
     }
-    if ((hi & 1U) != 0) {
-      --hi;
-      Take(acc, mins[hi], maxs[hi]);
+    if ((upper & 1U) != 0) {
+      --upper;
+      take(blocks[upper].Min, blocks[upper].Max);
     }
-    lo /= 2;
-    hi /= 2;
+    lower /= 2;
+    upper /= 2;
   }
-  return acc;
+  if (!(lo <= hi)) {
+    return MinMax{};
+  }
+  return MinMax{lo, hi, true};
 }
 
 std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, double t1,
@@ -235,6 +221,32 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
   return begin;
 }
 
+namespace {
+
+// Asks for the cache lines that the extremes of a range starting or ending at sample b read:
+// the samples around b and, level by level, the blocks beside b's. A plot's columns are known
+// before they are reduced, so these loads can be under way a few columns ahead, instead of the
+// reduction waiting on memory at every column boundary of a run too large for the caches.
+void PrefetchBoundary(const MinMaxPyramid& p, std::int64_t b) {
+  const auto i = static_cast<std::size_t>(b);
+  // The ragged ends on both sides of b lie in the first-level block that holds b (64 bytes,
+  // on one or two cache lines).
+  const std::size_t blockStart = i / kFirstBlock * kFirstBlock;
+  if (blockStart + kFirstBlock <= p.Values.size()) {
+    __builtin_prefetch(p.Values.data() + blockStart);
+    __builtin_prefetch(p.Values.data() + blockStart + kFirstBlock - 1);
+  }
+  for (const std::vector<BlockExtremes>& level : p.Levels) {
+    const std::size_t block = i >> (&level - p.Levels.data() + kFirstPyramidLevel);
+    if (block >= level.size() || level.size() < 4096) {
+      break;  // this level and those above are small enough to stay in the caches
+    }
+    __builtin_prefetch(level.data() + block);
+  }
+}
+
+}  // namespace
+
 void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
                      std::span<const std::int64_t> begin, double t0, double t1, ReducedCurve& out) {
   out.T.clear();
@@ -252,7 +264,14 @@ void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
   if (begin.front() > 0 && begin.front() <= n) {
     step(begin.front() - 1);
   }
+  constexpr int kAhead = 8;  // columns whose boundaries are being fetched
+  for (int c = 0; c < std::min(kAhead, columns); ++c) {
+    PrefetchBoundary(p, begin[static_cast<std::size_t>(c) + 1]);
+  }
   for (int c = 0; c < columns; ++c) {
+    if (c + kAhead < columns) {
+      PrefetchBoundary(p, begin[static_cast<std::size_t>(c + kAhead) + 1]);
+    }
     const std::int64_t first = begin[static_cast<std::size_t>(c)];
     const std::int64_t end = std::min(begin[static_cast<std::size_t>(c) + 1], n);
     if (end - first == 1) {

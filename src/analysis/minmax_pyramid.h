@@ -18,14 +18,20 @@ namespace vrd {
 // the series' size.
 inline constexpr int kFirstPyramidLevel = 4;
 
+// The least and greatest finite sample of a block; +inf and -inf for a block without one. Kept
+// side by side, so that a range's extremes read one cache line per block, not two.
+struct BlockExtremes {
+  float Min = 0;
+  float Max = 0;
+  bool operator==(const BlockExtremes&) const = default;
+};
+
 struct MinMaxPyramid {
   // The samples; NaN where a sample is not a finite number. Filled slot by slot by a pass (no
   // zero fill first).
   std::vector<float, UninitialisedAllocator<float>> Values;
-  // Mins[l][b], Maxs[l][b]: least and greatest finite sample of block b of 2^(l + first)
-  // samples; +inf and -inf for a block without one.
-  std::vector<std::vector<float>> Mins;
-  std::vector<std::vector<float>> Maxs;
+  // Levels[l][b]: the extremes of block b of 2^(l + first) samples.
+  std::vector<std::vector<BlockExtremes>> Levels;
 };
 
 // Extremes of a range of samples; Any is false when the range holds no finite sample.

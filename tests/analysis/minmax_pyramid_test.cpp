@@ -117,8 +117,8 @@ TEST(MinMaxPyramid, FewerSamplesThanExpected) {
 TEST(MinMaxPyramid, StoresAQuarterMoreThanTheSamples) {
   const MinMaxPyramid p = BuildPyramid(std::vector<double>(1 << 20, 1.0));
   std::size_t stored = 0;
-  for (const auto& level : p.Mins) {
-    stored += 2 * level.size();
+  for (const auto& level : p.Levels) {
+    stored += 2 * level.size();  // a minimum and a maximum per block
   }
   EXPECT_EQ(p.Values.size(), std::size_t{1} << 20);
   EXPECT_LE(stored, p.Values.size() / 4);

@@ -64,9 +64,8 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
         samples.push_back(PlotQuantities(s.values.data())[c]);
       }
       const MinMaxPyramid whole = BuildPyramid(samples);
-      EXPECT_EQ(curves[c].Pyramid.Mins, whole.Mins) << c;
-      EXPECT_EQ(curves[c].Pyramid.Maxs, whole.Maxs) << c;
-      EXPECT_EQ(again[c].Pyramid.Mins, whole.Mins) << c;
+      EXPECT_EQ(curves[c].Pyramid.Levels, whole.Levels) << c;
+      EXPECT_EQ(again[c].Pyramid.Levels, whole.Levels) << c;
     }
     const MinMax heave = RangeMinMax(curves[1].Pyramid, 0, 999);
     EXPECT_FLOAT_EQ(heave.Min, 0.0f);
