@@ -1,10 +1,12 @@
 // The smoothed track; see track.h.
 #include "video/track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "core/errors.h"
@@ -85,13 +87,30 @@ class PendingTrack {
     ring_[Slot(first_ + static_cast<std::int64_t>(count_))] = x;
     ++count_;
   }
+  // The values of the next steps, in order: copied into the ring in at most two runs (around
+  // its end), not one step at a time.
+  void Push(std::span<const float> xs) {
+    while (count_ + xs.size() > ring_.size()) {
+      Grow();
+    }
+    const std::size_t at = Slot(first_ + static_cast<std::int64_t>(count_));
+    const std::size_t head = std::min(xs.size(), ring_.size() - at);
+    std::copy_n(xs.begin(), head, ring_.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(xs.begin() + static_cast<std::ptrdiff_t>(head), xs.end(), ring_.begin());
+    count_ += xs.size();
+  }
   float Back() const { return ring_[Slot(first_ + static_cast<std::int64_t>(count_) - 1)]; }
-  // Writes the values of the steps before `end` into the track.
+  // Writes the values of the steps before `end` into the track, in at most two runs.
   void CommitBelow(std::int64_t end) {
     while (count_ > 0 && first_ < end) {
-      track_[static_cast<std::size_t>(first_)] = ring_[Slot(first_)];
-      ++first_;
-      --count_;
+      const std::size_t from = Slot(first_);
+      const auto wanted = static_cast<std::size_t>(
+          std::min<std::int64_t>(end - first_, static_cast<std::int64_t>(count_)));
+      const std::size_t n = std::min(wanted, ring_.size() - from);
+      std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(from), n,
+                  track_.begin() + static_cast<std::ptrdiff_t>(first_));
+      first_ += static_cast<std::int64_t>(n);
+      count_ -= n;
     }
   }
   void CommitAll() { CommitBelow(std::numeric_limits<std::int64_t>::max()); }
@@ -342,9 +361,7 @@ std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in,
     }
     X = runX;
     Vs = runV;
-    for (std::int64_t k = 0; k < count; ++k) {
-      pending.Push(chunkX[static_cast<std::size_t>(k)]);
-    }
+    pending.Push(std::span<const float>(chunkX.data(), static_cast<std::size_t>(count)));
     if (count > 0) {
       pending.CommitBelow(e);  // no speed before e is read again
     }
