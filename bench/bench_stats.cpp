@@ -1,13 +1,16 @@
 // The seakeeping statistics of a 1,000,000-step run (the range's one pass over the history,
 // then the series, cycles, impacts and the two frequency weightings) next to the open of the
-// same file; the pass alone; and the statistics alone over a series already in memory.
+// same file; the pass alone; the statistics alone over a series already in memory; and the two
+// frequency weightings alone.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "analysis/stats.h"
+#include "analysis/weighting.h"
 #include "bench_common.h"
 #include "files/history.h"
 
@@ -87,10 +90,30 @@ void BM_ComputeRunStatsOnly(benchmark::State& state) {
   }
 }
 
+// The two frequency weightings alone, on the run's acceleration already in memory and evenly
+// spaced: one forward and two inverse real transforms of 2^21 points and the gains of their
+// 2^20 + 1 bins. Beside the open, the least the definition's exposure figures can cost.
+void BM_WeightingsOnly(benchmark::State& state) {
+  vrd::Messages messages;
+  vrd::TimeHistory h;
+  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
+    state.SkipWithError("open");
+    return;
+  }
+  const vrd::RunSeries series = vrd::ReadRunSeries(h, -INFINITY, INFINITY);
+  constexpr std::array kBoth{vrd::Weighting::Wk, vrd::Weighting::Wf};
+  const double dt = series.T[1] - series.T[0];
+  for (auto _ : state) {
+    const auto weighted = vrd::ApplyWeightings(series.AccelG, dt, kBoth);
+    benchmark::DoNotOptimize(weighted[0].data());
+  }
+}
+
 BENCHMARK(BM_OpenHistory_Reference)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_RunStats)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_ReadRunSeries)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_ComputeRunStatsOnly)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_WeightingsOnly)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 }  // namespace
 
