@@ -112,6 +112,26 @@ BENCHMARK(BM_Mp4Export60s)
     ->Repetitions(5)
     ->UseRealTime();
 
+// ffmpeg alone encoding a minute's frames from `input` (its arguments for a source other than
+// our pipe) into `out`, with the MP4 export's own settings, timed; CPU seconds (the encoder's
+// included) and times real time as counters.
+void EncodeMinute(benchmark::State& state, const fs::path& ffmpeg,
+                  const std::vector<std::string>& input, const fs::path& out) {
+  std::vector<std::string> args = vrd::EncoderLeadArgs();
+  args.insert(args.end(), input.begin(), input.end());
+  const auto codec = vrd::VideoCodecArgs(vrd::ExportFormat::Mp4);
+  args.insert(args.end(), codec.begin(), codec.end());
+  args.push_back(vrd::FileArg(out));
+  const double cpu0 = CpuSeconds();
+  for (auto _ : state) {
+    vrd::EncoderProcess encoder(ffmpeg, args);
+    encoder.Finish();
+  }
+  state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
+  state.counters["x_realtime"] =
+      benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_Mp4Reference_FfmpegBlankFrames(benchmark::State& state) {
   Demo& demo = TheDemo();
   const auto ffmpeg = vrd::FindProgram("ffmpeg");
@@ -122,22 +142,10 @@ void BM_Mp4Reference_FfmpegBlankFrames(benchmark::State& state) {
   // The same number of frames of the same size, encoded with the same settings, from ffmpeg's
   // own source of blank frames instead of our pipe.
   const long long frames = static_cast<long long>(kVideoSeconds * kFps) + 1;
-  std::vector<std::string> args = vrd::EncoderLeadArgs();
-  const std::vector<std::string> input = {"-f",        "lavfi",
-                                          "-i",        "color=c=white:size=620x300:rate=25",
-                                          "-frames:v", std::to_string(frames)};
-  args.insert(args.end(), input.begin(), input.end());
-  const auto codec = vrd::VideoCodecArgs(vrd::ExportFormat::Mp4);
-  args.insert(args.end(), codec.begin(), codec.end());
-  args.push_back(vrd::FileArg(demo.dir / "blank.mp4"));
-  const double cpu0 = CpuSeconds();
-  for (auto _ : state) {
-    vrd::EncoderProcess encoder(*ffmpeg, args);
-    encoder.Finish();
-  }
-  state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
-  state.counters["x_realtime"] =
-      benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  EncodeMinute(state, *ffmpeg,
+               {"-f", "lavfi", "-i", "color=c=white:size=620x300:rate=25", "-frames:v",
+                std::to_string(frames)},
+               demo.dir / "blank.mp4");
 }
 BENCHMARK(BM_Mp4Reference_FfmpegBlankFrames)
     ->Unit(benchmark::kMillisecond)
@@ -168,28 +176,16 @@ void BM_Mp4Reference_FfmpegRunFrames(benchmark::State& state) {
     std::vector<std::string> log;
     vrd::ExportRun(demo.data, o, nullptr, {}, log);
     std::vector<std::string> decode = vrd::EncoderLeadArgs();
-    const std::vector<std::string> to = {"-i",       vrd::FileArg(mp4), "-f", "rawvideo",
-                                         "-pix_fmt", "yuv420p",         vrd::FileArg(raw)};
+    const std::vector<std::string> to = {"-i",      vrd::FileArg(mp4), "-f", "rawvideo", "-pix_fmt",
+                                         "yuv420p", vrd::FileArg(raw)};
     decode.insert(decode.end(), to.begin(), to.end());
     vrd::EncoderProcess decoder(*ffmpeg, decode);
     decoder.Finish();
   }
-  std::vector<std::string> args = vrd::EncoderLeadArgs();
-  const std::vector<std::string> input = {
-      "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", "620x300", "-framerate", "25",
-      "-i", vrd::FileArg(raw)};
-  args.insert(args.end(), input.begin(), input.end());
-  const auto codec = vrd::VideoCodecArgs(vrd::ExportFormat::Mp4);
-  args.insert(args.end(), codec.begin(), codec.end());
-  args.push_back(vrd::FileArg(demo.dir / "reencoded.mp4"));
-  const double cpu0 = CpuSeconds();
-  for (auto _ : state) {
-    vrd::EncoderProcess encoder(*ffmpeg, args);
-    encoder.Finish();
-  }
-  state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
-  state.counters["x_realtime"] =
-      benchmark::Counter(kVideoSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  EncodeMinute(state, *ffmpeg,
+               {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", "620x300", "-framerate",
+                "25", "-i", vrd::FileArg(raw)},
+               demo.dir / "reencoded.mp4");
 }
 BENCHMARK(BM_Mp4Reference_FfmpegRunFrames)
     ->Unit(benchmark::kMillisecond)

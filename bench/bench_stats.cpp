@@ -42,6 +42,17 @@ std::string Base() {
   return (path.parent_path() / path.stem()).string();
 }
 
+// The benchmark's history opened (step times loaded); false, with the benchmark skipped, when
+// it does not open.
+bool OpenLong(benchmark::State& state, vrd::TimeHistory& h) {
+  vrd::Messages messages;
+  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
+    state.SkipWithError("open");
+    return false;
+  }
+  return true;
+}
+
 // The reference: the open of the same file (step times loaded).
 void BM_OpenHistory_Reference(benchmark::State& state) {
   vrd::bench::OpenReference(state, Base());
@@ -49,10 +60,8 @@ void BM_OpenHistory_Reference(benchmark::State& state) {
 
 // What vrdtool stats and the plots window do for a whole open run: read the range, compute.
 void BM_RunStats(benchmark::State& state) {
-  vrd::Messages messages;
   vrd::TimeHistory h;
-  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
-    state.SkipWithError("open");
+  if (!OpenLong(state, h)) {
     return;
   }
   for (auto _ : state) {
@@ -63,10 +72,8 @@ void BM_RunStats(benchmark::State& state) {
 
 // The range's pass alone: the series read from the open history.
 void BM_ReadRunSeries(benchmark::State& state) {
-  vrd::Messages messages;
   vrd::TimeHistory h;
-  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
-    state.SkipWithError("open");
+  if (!OpenLong(state, h)) {
     return;
   }
   for (auto _ : state) {
@@ -77,10 +84,8 @@ void BM_ReadRunSeries(benchmark::State& state) {
 
 // The statistics of a series in memory: the part beyond the pass.
 void BM_ComputeRunStatsOnly(benchmark::State& state) {
-  vrd::Messages messages;
   vrd::TimeHistory h;
-  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
-    state.SkipWithError("open");
+  if (!OpenLong(state, h)) {
     return;
   }
   const vrd::RunSeries series = vrd::ReadRunSeries(h, -INFINITY, INFINITY);
@@ -94,10 +99,8 @@ void BM_ComputeRunStatsOnly(benchmark::State& state) {
 // spaced: one forward and two inverse real transforms of 2^21 points and the gains of their
 // 2^20 + 1 bins. Beside the open, the least the definition's exposure figures can cost.
 void BM_WeightingsOnly(benchmark::State& state) {
-  vrd::Messages messages;
   vrd::TimeHistory h;
-  if (vrd::OpenHistory(h, Base(), messages) != vrd::OpenResult::Opened) {
-    state.SkipWithError("open");
+  if (!OpenLong(state, h)) {
     return;
   }
   const vrd::RunSeries series = vrd::ReadRunSeries(h, -INFINITY, INFINITY);

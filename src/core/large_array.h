@@ -21,15 +21,12 @@ void AdviseLargePages(void* data, std::size_t bytes);
 // the pass.
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
   UninitialisedAllocator() = default;
   template <typename U>
   explicit UninitialisedAllocator(const UninitialisedAllocator<U>& /*other*/) noexcept {}
+  // The name the standard's allocator interface gives it.
   template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
+  void construct(U* p, Args&&... args) {  // NOLINT(readability-identifier-naming)
     if constexpr (sizeof...(Args) == 0) {
       ::new (static_cast<void*>(p)) U;
     } else {

@@ -60,6 +60,7 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
     // where a block straddles two parts (333 and 666 are no multiples of a block).
     for (std::size_t c = 0; c < curves.size(); ++c) {
       std::vector<double> samples;
+      samples.reserve(steps.size());
       for (const auto& s : steps) {
         samples.push_back(PlotQuantities(s.values.data())[c]);
       }
