@@ -266,6 +266,24 @@ TEST_F(DeliveredSet, HoldsEveryCaseItPromises) {
   EXPECT_EQ(longRuns, 1);
 }
 
+// Values[0..11] of every step of the time history `base` + ".PTS" (the step's first record);
+// `h` is left closed with its header.
+void ReadFirstRecords(const fs::path& base, TimeHistory& h,
+                      std::vector<std::array<float, 12>>& steps) {
+  Messages messages;
+  ASSERT_EQ(OpenHistory(h, base.string(), messages), OpenResult::Opened);
+  steps.reserve(static_cast<std::size_t>(h.Header.LastStep) + 1);
+  ReadSteps(
+      h, 0, h.Header.LastStep,
+      [&](int, double, const float* v) {
+        std::array<float, 12> s{};
+        std::copy_n(v, 12, s.begin());
+        steps.push_back(s);
+      },
+      messages);
+  CloseHistory(h);
+}
+
 // What the viewer reads of each step: Values[2] is the CG's vertical acceleration (the second
 // difference of Values[0]), Values[6] integrates the speed Values[7] (trapezoidal rule), the
 // speed stays within 5 % of the run's initial speed (an accelerating run: never falls, and
@@ -278,20 +296,9 @@ TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
     RunParams run{};
     ReadRunFile(Folder() / (spec.Name + ".VRD"), run);
     TimeHistory h;
-    Messages messages;
-    ASSERT_EQ(OpenHistory(h, (Folder() / spec.Name).string(), messages), OpenResult::Opened);
-    const double v0 = run.ICV * kFtPerSecondPerKnot;
     std::vector<std::array<float, 12>> steps;
-    steps.reserve(static_cast<std::size_t>(h.Header.LastStep) + 1);
-    ReadSteps(
-        h, 0, h.Header.LastStep,
-        [&](int, double, const float* v) {
-          std::array<float, 12> s{};
-          std::copy_n(v, 12, s.begin());
-          steps.push_back(s);
-        },
-        messages);
-    CloseHistory(h);
+    ASSERT_NO_FATAL_FAILURE(ReadFirstRecords(Folder() / spec.Name, h, steps));
+    const double v0 = run.ICV * kFtPerSecondPerKnot;
     const double dt = h.Header.EndTime / h.Header.LastStep;
     // Position resolution of the stored floats (a few ulp at the largest position), over dt^2.
     const double xUlp = std::ldexp(1.0, std::ilogb(std::max(1.0, double{steps.back()[6]})) - 23);
@@ -353,18 +360,8 @@ TEST_F(DeliveredSet, CalmWaterRunClimbsOverTheHumpOntoThePlane) {
   ReadBoatFile(Folder() / flat->BoatFile, boat);
   const double humpSpeed = kHumpFroude * std::sqrt(32.18 * boat.Length);  // ft/s
   TimeHistory h;
-  Messages messages;
-  ASSERT_EQ(OpenHistory(h, (Folder() / flat->Name).string(), messages), OpenResult::Opened);
   std::vector<std::array<float, 12>> steps;
-  ReadSteps(
-      h, 0, h.Header.LastStep,
-      [&](int, double, const float* v) {
-        std::array<float, 12> s{};
-        std::copy_n(v, 12, s.begin());
-        steps.push_back(s);
-      },
-      messages);
-  CloseHistory(h);
+  ASSERT_NO_FATAL_FAILURE(ReadFirstRecords(Folder() / flat->Name, h, steps));
   ASSERT_GT(steps.size(), 100u);
   const auto peak = std::max_element(steps.begin(), steps.end(),
                                      [](const auto& a, const auto& b) { return a[3] < b[3]; });
