@@ -2,8 +2,11 @@
 #include "analysis/minmax_pyramid.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/large_array.h"
@@ -12,51 +15,166 @@ namespace vrd {
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr std::int64_t kFirstBlock = std::int64_t{1} << kFirstPyramidLevel;
+constexpr std::int64_t kFan = kPyramidFan;
+constexpr auto kUFan = static_cast<std::size_t>(kPyramidFan);
+constexpr BlockExtremes kNone{kInf, -kInf};  // a span without a finite sample
 
-// The extremes of block b of the first level (2^first samples). Comparisons with a NaN sample
-// are false, so min/max as written here pass over it.
-BlockExtremes FirstLevelBlock(const float* values, std::size_t b) {
-  const float* v = values + b * static_cast<std::size_t>(kFirstBlock);
+// Keeps a value made of loads whose only purpose was to bring their cache lines in, so that the
+// compiler does not drop them as unused.
+void KeepLoaded(std::uint64_t seen) {
+#if defined(__GNUC__)
+  asm volatile("" : : "r"(seen));
+#else
+  static volatile std::uint64_t sink;
+  sink = seen;
+#endif
+}
+
+// A word of memory, as bits.
+template <typename T>
+T WordAt(const void* at) {
+  T w{};
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Neither operand is NaN (stored extremes are finite, or the infinities of kNone).
+BlockExtremes Join(BlockExtremes a, BlockExtremes b) {
+  return {b.Min < a.Min ? b.Min : a.Min, b.Max > a.Max ? b.Max : a.Max};
+}
+
+// The extremes of samples [v, v + count). A comparison with a NaN sample is false, so the
+// minimum and maximum as written here pass over it.
+BlockExtremes ScanSamples(const float* v, std::size_t count) {
   float lo = kInf;
   float hi = -kInf;
-  for (std::int64_t k = 0; k < kFirstBlock; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     lo = v[k] < lo ? v[k] : lo;
     hi = v[k] > hi ? v[k] : hi;
   }
   return {lo, hi};
 }
 
-// The number of complete blocks of the first level; a trailing part block is not stored.
-std::size_t FirstLevelBlocks(const MinMaxPyramid& p) {
-  return p.Values.size() / static_cast<std::size_t>(kFirstBlock);
-}
-
-// Level 0 (blocks of 2^first samples) from the samples.
-void BuildFirstLevel(MinMaxPyramid& p) {
-  std::vector<BlockExtremes>& level = p.Levels.emplace_back();
-  ResizeLarge(level, FirstLevelBlocks(p));
-  for (std::size_t b = 0; b < level.size(); ++b) {
-    level[b] = FirstLevelBlock(p.Values.data(), b);
+// The prefixes and suffixes of `count` neighbouring spans of one parent, from their extremes.
+void PrefixesAndSuffixes(const BlockExtremes* e, std::size_t count, PrefixSuffix* out) {
+  BlockExtremes run = kNone;
+  for (std::size_t k = 0; k < count; ++k) {
+    run = Join(run, e[k]);
+    out[k].Prefix = run;
+  }
+  run = kNone;
+  for (std::size_t k = count; k-- > 0;) {
+    run = Join(run, e[k]);
+    out[k].Suffix = run;
   }
 }
 
-// Each level above the first from the one below, pair by pair; an unpaired block is not stored.
-void BuildUpperLevels(MinMaxPyramid& p) {
-  while (!p.Levels.empty() && p.Levels.back().size() >= 2) {
-    std::vector<BlockExtremes> up;
-    ResizeLarge(up, p.Levels.back().size() / 2);
+// The groups that hold at least one complete block; the last may hold fewer than 16.
+std::size_t GroupsWithBlocks(const MinMaxPyramid& p) {
+  return (p.Blocks.size() + kUFan - 1) / kUFan;
+}
+
+// The prefixes and suffixes of group g's blocks, from its samples.
+void MakeGroupBlocks(MinMaxPyramid& p, std::size_t g) {
+  const std::size_t first = g * kUFan;
+  const std::size_t count = std::min(kUFan, p.Blocks.size() - first);
+  std::array<BlockExtremes, kUFan> e{};
+  for (std::size_t k = 0; k < count; ++k) {
+    e[k] = ScanSamples(p.Values.data() + (first + k) * kUFan, kUFan);
+  }
+  PrefixesAndSuffixes(e.data(), count, p.Blocks.data() + first);
+}
+
+// The groups' extremes and spans, the supergroups' and the binary levels above them, from the
+// blocks' prefixes. Only complete groups and supergroups are stored: a range reaches a part one
+// only at its end, where the prefix below it serves.
+void BuildUpperTiers(MinMaxPyramid& p) {
+  const std::size_t groups = p.Blocks.size() / kUFan;
+  p.Groups.resize(groups);
+  for (std::size_t g = 0; g < groups; ++g) {
+    p.Groups[g] = p.Blocks[g * kUFan + kUFan - 1].Prefix;  // the whole group
+  }
+  p.GroupSpans.resize(groups);
+  for (std::size_t first = 0; first < groups; first += kUFan) {
+    PrefixesAndSuffixes(p.Groups.data() + first, std::min(kUFan, groups - first),
+                        p.GroupSpans.data() + first);
+  }
+  p.Levels.clear();
+  const std::size_t supergroups = groups / kUFan;
+  if (supergroups == 0) {
+    return;
+  }
+  std::vector<BlockExtremes>& bottom = p.Levels.emplace_back(supergroups);
+  for (std::size_t s = 0; s < supergroups; ++s) {
+    bottom[s] = p.GroupSpans[s * kUFan + kUFan - 1].Prefix;
+  }
+  // Each level's windows from two of the level below, side by side: window s of level k spans
+  // supergroups [s, s + 2^k), and every such window within the run is stored.
+  for (std::size_t half = 1; 2 * half <= supergroups; half *= 2) {
     const std::vector<BlockExtremes>& below = p.Levels.back();
-    for (std::size_t b = 0; b < up.size(); ++b) {
-      up[b] = {std::min(below[2 * b].Min, below[2 * b + 1].Min),
-               std::max(below[2 * b].Max, below[2 * b + 1].Max)};
+    std::vector<BlockExtremes> up(supergroups - 2 * half + 1);
+    for (std::size_t s = 0; s < up.size(); ++s) {
+      up[s] = Join(below[s], below[s + half]);
     }
     p.Levels.push_back(std::move(up));
   }
-  if (!p.Levels.empty() && p.Levels.front().empty()) {
-    p.Levels.clear();  // fewer samples than one block: no level
+}
+
+// The supergroups [lower, upper), lower < upper: two windows of the largest power of two that
+// fits, one from each end, overlapping where they must (an extreme counts once or twice, the
+// same either way).
+void TakeSupergroups(const MinMaxPyramid& p, std::size_t lower, std::size_t upper,
+                     BlockExtremes& run) {
+  const int k = std::bit_width(upper - lower) - 1;
+  const std::vector<BlockExtremes>& windows = p.Levels[static_cast<std::size_t>(k)];
+  assert(upper - (std::size_t{1} << k) < windows.size() && "a complete window is stored");
+  run = Join(run, windows[lower]);
+  run = Join(run, windows[upper - (std::size_t{1} << k)]);
+}
+
+// The complete groups [lower, upper), lower < upper.
+void TakeGroups(const MinMaxPyramid& p, std::size_t lower, std::size_t upper, BlockExtremes& run) {
+  const std::size_t sl = lower / kUFan;
+  const std::size_t sr = (upper - 1) / kUFan;
+  if (sl != sr) {
+    // The suffix from `lower` to its supergroup's end, the prefix up to `upper`, and the
+    // supergroups between (all complete: a later group is).
+    run = Join(run, p.GroupSpans[lower].Suffix);
+    run = Join(run, p.GroupSpans[upper - 1].Prefix);
+    if (sl + 1 < sr) {
+      TakeSupergroups(p, sl + 1, sr, run);
+    }
+  } else if (lower == sl * kUFan) {
+    run = Join(run, p.GroupSpans[upper - 1].Prefix);
+  } else if (upper == std::min((sl + 1) * kUFan, p.Groups.size())) {
+    run = Join(run, p.GroupSpans[lower].Suffix);
+  } else {
+    for (std::size_t g = lower; g < upper; ++g) {  // at most 14, side by side
+      run = Join(run, p.Groups[g]);
+    }
+  }
+}
+
+// The complete blocks [lower, upper), lower < upper.
+void TakeBlocks(const MinMaxPyramid& p, std::size_t lower, std::size_t upper, BlockExtremes& run) {
+  const std::size_t gl = lower / kUFan;
+  const std::size_t gr = (upper - 1) / kUFan;
+  if (gl != gr) {
+    // Group gl is complete (a later block is stored), so its suffix spans it to its end.
+    run = Join(run, p.Blocks[lower].Suffix);
+    run = Join(run, p.Blocks[upper - 1].Prefix);
+    if (gl + 1 < gr) {
+      TakeGroups(p, gl + 1, gr, run);
+    }
+  } else if (lower == gl * kUFan) {
+    run = Join(run, p.Blocks[upper - 1].Prefix);
+  } else if (upper == std::min((gl + 1) * kUFan, p.Blocks.size())) {
+    run = Join(run, p.Blocks[lower].Suffix);
+  } else {
+    // Inside one group with neither end on its edges: the samples themselves, at most 14
+    // blocks of them in a row.
+    run = Join(run, ScanSamples(p.Values.data() + lower * kUFan, (upper - lower) * kUFan));
   }
 }
 
@@ -72,49 +190,52 @@ void PyramidBuilder::Resize(std::int64_t samples, int parts) {
   p_ = MinMaxPyramid{};
   ResizeLarge(p_.Values, static_cast<std::size_t>(std::max<std::int64_t>(samples, 0)));
   count_ = p_.Values.size();
-  ResizeLarge(p_.Levels.emplace_back(), FirstLevelBlocks(p_));
-  firstLevelMade_ = true;
-  cutBlocks_.assign(static_cast<std::size_t>(std::max(parts, 1)), {});
+  ResizeLarge(p_.Blocks, count_ / kUFan);
+  blocksMade_ = true;
+  cutGroups_.assign(static_cast<std::size_t>(std::max(parts, 1)), {});
 }
 
 void PyramidBuilder::SetBlocks(int part, std::int64_t from, std::int64_t to) {
-  std::vector<BlockExtremes>& level = p_.Levels.front();
-  const auto first = static_cast<std::size_t>((from + kFirstBlock - 1) / kFirstBlock);
-  const std::size_t end = std::min(static_cast<std::size_t>(to / kFirstBlock), level.size());
-  for (std::size_t b = first; b < end; ++b) {
-    level[b] = FirstLevelBlock(p_.Values.data(), b);
+  // Group g reaches as far as its complete blocks: the run's last group may end early.
+  constexpr std::int64_t kGroup = kFan * kFan;
+  const auto stored = static_cast<std::int64_t>(p_.Blocks.size()) * kFan;
+  const auto first = static_cast<std::size_t>((from + kGroup - 1) / kGroup);
+  const std::size_t end =
+      to >= stored ? GroupsWithBlocks(p_) : static_cast<std::size_t>(to / kGroup);
+  for (std::size_t g = first; g < end; ++g) {
+    MakeGroupBlocks(p_, g);
   }
-  std::vector<std::size_t>& cut = cutBlocks_[static_cast<std::size_t>(part)];
-  if (from % kFirstBlock != 0) {
-    cut.push_back(static_cast<std::size_t>(from / kFirstBlock));
+  std::vector<std::size_t>& cut = cutGroups_[static_cast<std::size_t>(part)];
+  if (from % kGroup != 0 && from < stored) {
+    cut.push_back(static_cast<std::size_t>(from / kGroup));
   }
-  if (to % kFirstBlock != 0) {
-    cut.push_back(static_cast<std::size_t>(to / kFirstBlock));
+  if (to % kGroup != 0 && to < stored) {
+    cut.push_back(static_cast<std::size_t>(to / kGroup));
   }
 }
 
 MinMaxPyramid PyramidBuilder::Finish() {
   MinMaxPyramid done = std::move(p_);
   p_ = MinMaxPyramid{};
-  if (firstLevelMade_) {
-    // The blocks that straddled two parts' ranges, now that both have set their samples.
-    std::vector<BlockExtremes>& level = done.Levels.front();
-    for (const std::vector<std::size_t>& cut : cutBlocks_) {
-      for (const std::size_t b : cut) {
-        if (b < level.size()) {
-          level[b] = FirstLevelBlock(done.Values.data(), b);
-        }
+  if (blocksMade_) {
+    // The groups that straddled two parts' ranges, now that both have set their samples.
+    for (const std::vector<std::size_t>& cut : cutGroups_) {
+      for (const std::size_t g : cut) {
+        MakeGroupBlocks(done, g);
       }
     }
   } else {
     // Fewer samples than expected (a pass that ended early): the room left over is no sample.
     done.Values.resize(count_);
-    BuildFirstLevel(done);
+    ResizeLarge(done.Blocks, count_ / kUFan);
+    for (std::size_t g = 0; g < GroupsWithBlocks(done); ++g) {
+      MakeGroupBlocks(done, g);
+    }
   }
-  BuildUpperLevels(done);
+  BuildUpperTiers(done);
   count_ = 0;
-  firstLevelMade_ = false;
-  cutBlocks_.clear();
+  blocksMade_ = false;
+  cutGroups_.clear();
   return done;
 }
 
@@ -129,54 +250,31 @@ MinMaxPyramid BuildPyramid(std::span<const double> samples) {
 MinMax RangeMinMax(const MinMaxPyramid& p, std::int64_t first, std::int64_t last) {
   const auto n = static_cast<std::int64_t>(p.Values.size());
   // The half-open range [l, r) of samples.
-  std::int64_t l = std::max<std::int64_t>(first, 0);
-  std::int64_t r = std::min(last, n - 1) + 1;
-  // Running extremes without a branch per sample or block: a comparison with NaN (a sample
-  // that is no finite number) is false, and a block without a finite sample is (+inf, -inf),
+  const std::int64_t l = std::max<std::int64_t>(first, 0);
+  const std::int64_t r = std::min(last, n - 1) + 1;
+  // Running extremes without a branch per sample or span: a comparison with NaN (a sample
+  // that is no finite number) is false, and a span without a finite sample is (+inf, -inf),
   // so neither moves them; there was a finite sample exactly when they end up in order.
-  float lo = kInf;
-  float hi = -kInf;
-  const auto take = [&lo, &hi](float min, float max) {
-    lo = min < lo ? min : lo;
-    hi = max > hi ? max : hi;
+  BlockExtremes run = kNone;
+  const auto scan = [&p, &run](std::int64_t from, std::int64_t to) {
+    if (from < to) {
+      run = Join(run, ScanSamples(p.Values.data() + from, static_cast<std::size_t>(to - from)));
+    }
   };
-  // The ragged ends, up to the first and from the last boundary of a stored block.
-  const std::int64_t headEnd = std::min(r, (l + kFirstBlock - 1) / kFirstBlock * kFirstBlock);
-  const std::int64_t tailStart = std::max(headEnd, r / kFirstBlock * kFirstBlock);
-  const float* v = p.Values.data();
-  for (std::int64_t i = l; i < headEnd; ++i) {
-    take(v[i], v[i]);
+  // The complete blocks [bl, br) inside the range, and the ragged samples either side.
+  const std::int64_t bl = l < r ? (l + kFan - 1) / kFan : 0;
+  const std::int64_t br = l < r ? r / kFan : 0;
+  if (bl >= br) {
+    scan(l, r);  // fewer than two blocks' worth
+  } else {
+    scan(l, bl * kFan);
+    scan(br * kFan, r);
+    TakeBlocks(p, static_cast<std::size_t>(bl), static_cast<std::size_t>(br), run);
   }
-  for (std::int64_t i = tailStart; i < r; ++i) {
-    take(v[i], v[i]);
-  }
-  l = headEnd;
-  r = tailStart;
-  // Whole blocks [L, R) of level 0, climbing: at each level an odd block at either end is
-  // taken on its own and the rest pairs up into the level above. At most two blocks a level,
-  // and neighbouring columns of a plot touch neighbouring blocks. A block taken ends at or
-  // before r <= n, so it is complete and stored.
-  auto lower = static_cast<std::size_t>(l / kFirstBlock);
-  auto upper = static_cast<std::size_t>(r / kFirstBlock);
-  for (std::size_t level = 0; lower < upper; ++level) {
-    assert(level < p.Levels.size() && upper <= p.Levels[level].size() &&
-           "a complete block is stored");
-    const BlockExtremes* blocks = p.Levels[level].data();
-    if ((lower & 1U) != 0) {
-      take(blocks[lower].Min, blocks[lower].Max);
-      ++lower;
-    }
-    if ((upper & 1U) != 0) {
-      --upper;
-      take(blocks[upper].Min, blocks[upper].Max);
-    }
-    lower /= 2;
-    upper /= 2;
-  }
-  if (!(lo <= hi)) {
+  if (!(run.Min <= run.Max)) {
     return MinMax{};
   }
-  return MinMax{lo, hi, true};
+  return MinMax{run.Min, run.Max, true};
 }
 
 std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, double t1,
@@ -185,6 +283,21 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
   std::vector<std::int64_t> begin(static_cast<std::size_t>(m) + 1);
   // w > 0 for any visible range; a degenerate one puts every step into the last column.
   const double w = (t1 - t0) / m;
+  // The search below goes column by column, each starting where the last ended: its loads wait
+  // on one another. On a run too large for the caches, the step times near each column's start
+  // are read first, in a loop of independent loads that the processor overlaps, at the steps
+  // where evenly spaced times would put them (mostly the very ones the search then reads).
+  if (times.size() > 1 && times.back() > times.front()) {
+    const double stepsPerSecond =
+        static_cast<double>(times.size() - 1) / (times.back() - times.front());
+    std::uint64_t seen = 0;
+    for (int c = 0; c <= m; ++c) {
+      const double at = (t0 + c * w - times.front()) * stepsPerSecond;
+      const double j = std::clamp(at, 0.0, static_cast<double>(times.size() - 1));
+      seen |= WordAt<std::uint64_t>(&times[static_cast<std::size_t>(j)]);
+    }
+    KeepLoaded(seen);
+  }
   auto from = times.begin();
   const auto end = times.end();
   std::ptrdiff_t held = 0;  // steps the column before held
@@ -223,26 +336,41 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
 
 namespace {
 
-// Asks for the cache lines that the extremes of a range starting or ending at sample b read:
-// the samples around b and, level by level, the blocks beside b's. A plot's columns are known
-// before they are reduced, so these loads can be under way a few columns ahead, instead of the
-// reduction waiting on memory at every column boundary of a run too large for the caches.
-void PrefetchBoundary(const MinMaxPyramid& p, std::int64_t b) {
-  const auto i = static_cast<std::size_t>(b);
-  // The ragged ends on both sides of b lie in the first-level block that holds b (64 bytes,
-  // on one or two cache lines).
-  const std::size_t blockStart = i / kFirstBlock * kFirstBlock;
-  if (blockStart + kFirstBlock <= p.Values.size()) {
-    __builtin_prefetch(p.Values.data() + blockStart);
-    __builtin_prefetch(p.Values.data() + blockStart + kFirstBlock - 1);
-  }
-  for (const std::vector<BlockExtremes>& level : p.Levels) {
-    const std::size_t block = i >> (&level - p.Levels.data() + kFirstPyramidLevel);
-    if (block >= level.size() || level.size() < 4096) {
-      break;  // this level and those above are small enough to stay in the caches
+// Reads one word of every cache line that the extremes of the columns' ranges will read: the
+// samples of the block at each column boundary, and the prefixes and suffixes of the blocks
+// and groups on either side of it. This loop does nothing but independent loads, so the
+// processor keeps dozens of them in flight at once, where the reduction itself, with its
+// branches and running extremes, has only a column or two of loads under way: on a run too
+// large for the caches the reduction would otherwise wait on memory at every boundary.
+// (Prefetch instructions measured slower than these loads.) Returns a value made of what was
+// read, for the caller to keep, so that the loads are not dropped as unused.
+std::uint32_t TouchBoundaries(const MinMaxPyramid& p, std::span<const std::int64_t> begin) {
+  const auto word = [](const void* at) { return WordAt<std::uint32_t>(at); };
+  std::uint32_t seen = 0;
+  const std::size_t blocks = p.Blocks.size();
+  const std::size_t groups = p.Groups.size();
+  // Columns wider than two supergroups take the groups between their ends whole, through the
+  // spans and the windows; narrower ones may read the groups one by one.
+  const bool narrow = begin.back() - begin.front() <
+                      2 * kFan * kFan * kFan * static_cast<std::int64_t>(begin.size() - 1);
+  for (const std::int64_t b : begin.subspan(1)) {
+    const std::size_t block = static_cast<std::size_t>(b) / kUFan;
+    if (block >= blocks) {
+      break;  // boundaries never decrease: the rest lie in the run's ragged end
     }
-    __builtin_prefetch(level.data() + block);
+    seen |= word(p.Values.data() + block * kUFan);
+    seen |= word(p.Blocks.data() + (block > 0 ? block - 1 : 0));
+    seen |= word(p.Blocks.data() + std::min(block + 1, blocks - 1));
+    const std::size_t group = block / kUFan;
+    if (group < groups) {
+      if (narrow) {
+        seen |= word(p.Groups.data() + group);
+      }
+      seen |= word(p.GroupSpans.data() + (group > 0 ? group - 1 : 0));
+      seen |= word(p.GroupSpans.data() + std::min(group + 1, groups - 1));
+    }
   }
+  return seen;
 }
 
 }  // namespace
@@ -264,14 +392,8 @@ void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
   if (begin.front() > 0 && begin.front() <= n) {
     step(begin.front() - 1);
   }
-  constexpr int kAhead = 8;  // columns whose boundaries are being fetched
-  for (int c = 0; c < std::min(kAhead, columns); ++c) {
-    PrefetchBoundary(p, begin[static_cast<std::size_t>(c) + 1]);
-  }
+  KeepLoaded(TouchBoundaries(p, begin));
   for (int c = 0; c < columns; ++c) {
-    if (c + kAhead < columns) {
-      PrefetchBoundary(p, begin[static_cast<std::size_t>(c + kAhead) + 1]);
-    }
     const std::int64_t first = begin[static_cast<std::size_t>(c)];
     const std::int64_t end = std::min(begin[static_cast<std::size_t>(c) + 1], n);
     if (end - first == 1) {

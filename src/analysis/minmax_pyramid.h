@@ -1,6 +1,15 @@
-// The min/max pyramid of a series of samples: levels of the minimum and maximum of every block
-// of 2^k samples, built once in one pass, so that the extremes of any range of samples (and of
-// every pixel column of a plot at any zoom) come out in time that does not grow with the run.
+// The min/max pyramid of a series of samples, built once in one pass, so that the extremes of
+// any range of samples (and of every pixel column of a plot at any zoom) come out in time that
+// does not grow with the run.
+//
+// A range is taken apart at its two ends, never climbed through a tree: the samples are cut into
+// blocks of 16, the blocks into groups of 16 and the groups into supergroups of 16. Each block
+// knows the extremes from its group's first block through itself and from itself through its
+// group's last (its prefix and suffix in the group), and so does each group in its supergroup.
+// A range that crosses a group boundary is then its ragged samples, one block suffix, one block
+// prefix, one group suffix, one group prefix and two windows over the supergroups between: at
+// each end a fixed handful of cache lines, the same for a run of a million steps as for one of
+// ten million, where a binary pyramid reads one more line per doubling of the run.
 #pragma once
 
 #include <cmath>
@@ -13,25 +22,48 @@
 
 namespace vrd {
 
-// Blocks below 2^kFirstPyramidLevel samples are not stored: a range's ragged ends are scanned in
-// the samples themselves (at most 2 x 15 of them), which keeps the stored extremes at a quarter of
-// the series' size.
-inline constexpr int kFirstPyramidLevel = 4;
+// log2 of the fan-out at every tier: 16 samples a block, 16 blocks a group, 16 groups a
+// supergroup.
+inline constexpr int kPyramidFanBits = 4;
+inline constexpr std::int64_t kPyramidFan = std::int64_t{1} << kPyramidFanBits;
 
-// The least and greatest finite sample of a block; +inf and -inf for a block without one. Kept
-// side by side, so that a range's extremes read one cache line per block, not two.
+// The least and greatest finite sample of a span; +inf and -inf for a span without one. Kept
+// side by side, so that a span's extremes read one cache line, not two. Trivial (no member
+// initialisers), so that a whole-run array of them needs no zero fill before a pass sets it.
 struct BlockExtremes {
-  float Min = 0;
-  float Max = 0;
+  float Min;
+  float Max;
   bool operator==(const BlockExtremes&) const = default;
+};
+
+// A block's (or group's) extremes from the first member of its parent through itself, and from
+// itself through the parent's last stored member.
+struct PrefixSuffix {
+  BlockExtremes Prefix;
+  BlockExtremes Suffix;
+  bool operator==(const PrefixSuffix&) const = default;
 };
 
 struct MinMaxPyramid {
   // The samples; NaN where a sample is not a finite number. Filled slot by slot by a pass (no
   // zero fill first).
   std::vector<float, UninitialisedAllocator<float>> Values;
-  // Levels[l][b]: the extremes of block b of 2^(l + first) samples.
+  // Per complete block of 16 samples (a trailing part block is not stored: its samples are
+  // scanned): its prefix and suffix in its group.
+  std::vector<PrefixSuffix, UninitialisedAllocator<PrefixSuffix>> Blocks;
+  // Per complete group (16 complete blocks): its extremes, and its prefix and suffix in its
+  // supergroup.
+  std::vector<BlockExtremes> Groups;
+  std::vector<PrefixSuffix> GroupSpans;
+  // Levels[k][s]: the extremes of the 2^k complete supergroups from supergroup s on (4096 x 2^k
+  // samples), for every s where they all exist: any run of supergroups is two of them.
   std::vector<std::vector<BlockExtremes>> Levels;
+
+  // The same extremes stored, span for span (the samples aside).
+  bool SameIndex(const MinMaxPyramid& o) const {
+    return Blocks == o.Blocks && Groups == o.Groups && GroupSpans == o.GroupSpans &&
+           Levels == o.Levels;
+  }
 };
 
 // Extremes of a range of samples; Any is false when the range holds no finite sample.
@@ -65,14 +97,13 @@ class PyramidBuilder {
   // The room made by Resize, and sample i of it set as Add treats its sample.
   float* Room() { return p_.Values.data(); }
   static void SetAt(float* room, std::int64_t i, double v) { room[i] = Sample(v); }
-  // Once samples [from, to) of the room are set by part `part`: the extremes of the first
-  // level's blocks that lie wholly inside them, while those samples are still in the cache. A
-  // block cut by `from` or `to` is noted and left to Finish (its other samples may belong to
-  // another part).
+  // Once samples [from, to) of the room are set by part `part`: the blocks' prefixes and
+  // suffixes of the groups that lie wholly inside them, while those samples are still in the
+  // cache. A group cut by `from` or `to` is noted and left to Finish (its other samples may
+  // belong to another part).
   void SetBlocks(int part, std::int64_t from, std::int64_t to);
-  // The finished pyramid (its levels are built here, level by level in tight loops, which is
-  // several times faster than carrying them along sample by sample); the builder is empty
-  // afterwards.
+  // The finished pyramid (the tiers above the blocks are built here, in tight loops over
+  // arrays a sixteenth of the samples' size or less); the builder is empty afterwards.
   MinMaxPyramid Finish();
 
  private:
@@ -84,9 +115,9 @@ class PyramidBuilder {
 
   MinMaxPyramid p_;
   std::size_t count_ = 0;  // samples added
-  // After Resize: the first level made beforehand, and per part the blocks SetBlocks left.
-  bool firstLevelMade_ = false;
-  std::vector<std::vector<std::size_t>> cutBlocks_;
+  // After Resize: the blocks' room made beforehand, and per part the groups SetBlocks left.
+  bool blocksMade_ = false;
+  std::vector<std::vector<std::size_t>> cutGroups_;
 };
 
 // The pyramid of a whole series at once.

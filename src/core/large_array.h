@@ -18,12 +18,24 @@ void AdviseLargePages(void* data, std::size_t bytes);
 // An allocator whose vectors leave new elements of a trivial type uninitialised (resize without
 // a value writes nothing): for a whole-run array that a pass then fills slot by slot, so that
 // its pages are first touched by the threads that fill them instead of by a zero fill ahead of
-// the pass.
+// the pass. Its storage starts on a cache line, so that an aligned run of 64 bytes of the array
+// (a block of 16 floats) is one line to fetch, not two.
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
+  static constexpr std::align_val_t kCacheLine{64};
+
   UninitialisedAllocator() = default;
   template <typename U>
   explicit UninitialisedAllocator(const UninitialisedAllocator<U>& /*other*/) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) {
+      throw std::bad_array_new_length();
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T), kCacheLine));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    ::operator delete(static_cast<void*>(p), n * sizeof(T), kCacheLine);
+  }
   // The name the standard's allocator interface gives it.
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {  // NOLINT(readability-identifier-naming)

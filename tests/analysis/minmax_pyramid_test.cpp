@@ -114,14 +114,56 @@ TEST(MinMaxPyramid, FewerSamplesThanExpected) {
   EXPECT_EQ(all.Max, 1.0f);
 }
 
-TEST(MinMaxPyramid, StoresAQuarterMoreThanTheSamples) {
+TEST(MinMaxPyramid, StoresLittleMoreThanAQuarterOfTheSamples) {
   const MinMaxPyramid p = BuildPyramid(std::vector<double>(1 << 20, 1.0));
-  std::size_t stored = 0;
+  std::size_t stored = p.Blocks.size() * sizeof(PrefixSuffix) +
+                       p.Groups.size() * sizeof(BlockExtremes) +
+                       p.GroupSpans.size() * sizeof(PrefixSuffix);
   for (const auto& level : p.Levels) {
-    stored += 2 * level.size();  // a minimum and a maximum per block
+    stored += level.size() * sizeof(BlockExtremes);
   }
+  const std::size_t samples = p.Values.size() * sizeof(float);
   EXPECT_EQ(p.Values.size(), std::size_t{1} << 20);
-  EXPECT_LE(stored, p.Values.size() / 4);
+  EXPECT_LE(stored, samples / 4 + samples / 32);  // 28 %: 25 % for the blocks, the rest above
+}
+
+// Ranges of every scale on a series long enough for every tier (blocks of 16, groups of 256,
+// supergroups of 4096 and the levels above them) and not a multiple of any: their ends fall on
+// and beside every kind of boundary, and a spike sits at each end of a supergroup.
+TEST(MinMaxPyramid, RangeExtremesEqualAScanOnALongSeries) {
+  std::vector<double> v(5 * 4096 * 4 + 4096 + 300 + 7);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> d(-1, 1);
+  for (auto& x : v) {
+    x = d(rng);
+  }
+  for (std::size_t s = 0; s + 4096 <= v.size(); s += 4096) {
+    v[s] = 5.0 + static_cast<double>(s);
+    v[s + 4095] = -5.0 - static_cast<double>(s);
+  }
+  v[50000] = kNaN;
+  const MinMaxPyramid p = BuildPyramid(v);
+  ASSERT_GE(p.Levels.size(), 3u);
+  const auto n = static_cast<std::int64_t>(v.size());
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+  for (const std::int64_t length :
+       {1, 15, 16, 17, 255, 256, 257, 300, 4095, 4096, 4097, 20000, 60000}) {
+    for (const std::int64_t start : {0, 1, 15, 16, 255, 256, 4095, 4096, 8191, 12345, 40960}) {
+      ranges.emplace_back(start, std::min(start + length - 1, n - 1));
+    }
+  }
+  for (int k = 0; k < 500; ++k) {
+    std::int64_t a = std::uniform_int_distribution<std::int64_t>(0, n - 1)(rng);
+    std::int64_t b = std::uniform_int_distribution<std::int64_t>(0, n - 1)(rng);
+    ranges.emplace_back(std::min(a, b), std::max(a, b));
+  }
+  for (const auto& [a, b] : ranges) {
+    const MinMax want = Scan(v, a, b);
+    const MinMax got = RangeMinMax(p, a, b);
+    ASSERT_TRUE(got.Any) << a << ".." << b;
+    ASSERT_EQ(got.Min, want.Min) << a << ".." << b;
+    ASSERT_EQ(got.Max, want.Max) << a << ".." << b;
+  }
 }
 
 // Every column's points are its steps' true extremes (or its one step, at its own time), and

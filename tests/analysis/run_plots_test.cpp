@@ -57,7 +57,7 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
       }
     }
     // The levels came with them, block for block those of the samples taken at once, also
-    // where a block straddles two parts (333 and 666 are no multiples of a block).
+    // where a group of 256 straddles two parts (333 and 666 are no multiples of one).
     for (std::size_t c = 0; c < curves.size(); ++c) {
       std::vector<double> samples;
       samples.reserve(steps.size());
@@ -65,8 +65,8 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
         samples.push_back(PlotQuantities(s.values.data())[c]);
       }
       const MinMaxPyramid whole = BuildPyramid(samples);
-      EXPECT_EQ(curves[c].Pyramid.Levels, whole.Levels) << c;
-      EXPECT_EQ(again[c].Pyramid.Levels, whole.Levels) << c;
+      EXPECT_TRUE(curves[c].Pyramid.SameIndex(whole)) << c;
+      EXPECT_TRUE(again[c].Pyramid.SameIndex(whole)) << c;
     }
     const MinMax heave = RangeMinMax(curves[1].Pyramid, 0, 999);
     EXPECT_FLOAT_EQ(heave.Min, 0.0f);
