@@ -1,9 +1,11 @@
 // The plots window (offscreen): redrawing the four plots of a whole run of 1,000,000 steps (the
-// reference) and of 10,000,000 steps, a zoomed redraw, and a cursor move (only the cursor's
-// layer is drawn again).
+// reference) and of 10,000,000 steps, separately and paired, a zoomed redraw, and a cursor move
+// (only the cursor's layer is drawn again).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -50,8 +52,10 @@ const Run& MakeRun(std::int64_t steps) {
   return *r;
 }
 
-// The window, made in main() after the application and closed before it ends.
+// The windows, made in main() after the application and closed before it ends: the second
+// shows the other run of the paired benchmark.
 vrd::platform::QtPlotsWindow* gWindow = nullptr;
+vrd::platform::QtPlotsWindow* gSecondWindow = nullptr;
 
 vrd::platform::QtPlotsWindow& Window() {
   return *gWindow;
@@ -78,6 +82,51 @@ void BM_RedrawWholeRun1M_Reference(benchmark::State& state) {
 }
 void BM_RedrawWholeRun10M(benchmark::State& state) {
   Redraw(state, 10000000);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The two whole-run redraws one after the other in every iteration (in turn first), each in a
+// window of its own: both meet the same load of this shared machine, which drifts over the
+// seconds between two separately run benchmarks by more than the difference measured. Reports
+// the median of each and of their ratio, pair by pair.
+void BM_RedrawWholeRun10MOver1M_Paired(benchmark::State& state) {
+  const Run& small = MakeRun(1000000);
+  const Run& large = MakeRun(10000000);
+  gWindow->SetRun(vrd::PlotRun{"Plots -- bench", small.times, &small.curves});
+  gSecondWindow->SetRun(vrd::PlotRun{"Plots -- bench", large.times, &large.curves});
+  QApplication::processEvents();
+  const auto timed = [](vrd::platform::QtPlotsWindow* w) {
+    const auto start = std::chrono::steady_clock::now();
+    w->ShowWholeRun();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  std::vector<double> ms1;
+  std::vector<double> ms10;
+  std::vector<double> ratio;
+  for (auto _ : state) {
+    double a = 0;
+    double b = 0;
+    if (ratio.size() % 2 == 0) {
+      a = timed(gWindow);
+      b = timed(gSecondWindow);
+    } else {
+      b = timed(gSecondWindow);
+      a = timed(gWindow);
+    }
+    state.SetIterationTime((a + b) / 1000);
+    ms1.push_back(a);
+    ms10.push_back(b);
+    ratio.push_back(b / a);
+  }
+  state.counters["ms_1M"] = Median(ms1);
+  state.counters["ms_10M"] = Median(ms10);
+  state.counters["ratio_10M_1M"] = Median(ratio);
 }
 
 // A tenth of the 10,000,000-step run in view.
@@ -124,23 +173,37 @@ BENCHMARK(BM_ReduceWholeRun1M)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_ReduceWholeRun10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_RedrawWholeRun1M_Reference)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_RedrawWholeRun10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_RedrawWholeRun10MOver1M_Paired)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7);
 BENCHMARK(BM_RedrawZoomed10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_CursorMove10M)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+// A plots window of the size the benchmarks measure, shown (offscreen) and laid out.
+std::unique_ptr<vrd::platform::QtPlotsWindow> ShownWindow() {
+  auto w = std::make_unique<vrd::platform::QtPlotsWindow>();
+  w->resize(760, 620);
+  w->show();
+  QApplication::processEvents();
+  return w;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  auto window = std::make_unique<vrd::platform::QtPlotsWindow>();
-  window->resize(760, 620);
-  window->show();
-  QApplication::processEvents();
+  auto window = ShownWindow();
   gWindow = window.get();
+  auto second = ShownWindow();
+  gSecondWindow = second.get();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gWindow = nullptr;
+  gSecondWindow = nullptr;
+  second.reset();
   window.reset();
   return 0;
 }
