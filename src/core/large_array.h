@@ -27,16 +27,16 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <typename U>
   explicit UninitialisedAllocator(const UninitialisedAllocator<U>& /*other*/) noexcept {}
-  T* allocate(std::size_t n) {
+  // Named as the standard's allocator interface names them.
+  T* allocate(std::size_t n) {  // NOLINT(readability-identifier-naming)
     if (n > std::size_t(-1) / sizeof(T)) {
       throw std::bad_array_new_length();
     }
     return static_cast<T*>(::operator new(n * sizeof(T), kCacheLine));
   }
-  void deallocate(T* p, std::size_t n) noexcept {
-    ::operator delete(static_cast<void*>(p), n * sizeof(T), kCacheLine);
+  void deallocate(T* p, std::size_t /*n*/) noexcept {  // NOLINT(readability-identifier-naming)
+    ::operator delete(static_cast<void*>(p), kCacheLine);
   }
-  // The name the standard's allocator interface gives it.
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {  // NOLINT(readability-identifier-naming)
     if constexpr (sizeof...(Args) == 0) {
