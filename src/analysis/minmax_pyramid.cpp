@@ -133,49 +133,53 @@ void TakeSupergroups(const MinMaxPyramid& p, std::size_t lower, std::size_t uppe
   run = Join(run, windows[upper - (std::size_t{1} << k)]);
 }
 
+// Members [lower, upper) of one tier (blocks, or groups), lower < upper, in parents of 16
+// members; `spans` holds each member's prefix and suffix in its parent, for the `stored`
+// members. A range across parents is the suffix at one end, the prefix at the other and the
+// whole parents between (`between`, given parents [first, end)); a range inside one parent
+// is a prefix or a suffix where it touches the parent's edge, else `inside` takes it.
+template <typename Between, typename Inside>
+void TakeTier(const PrefixSuffix* spans, std::size_t stored, std::size_t lower, std::size_t upper,
+              BlockExtremes& run, Between between, Inside inside) {
+  const std::size_t pl = lower / kUFan;
+  const std::size_t pr = (upper - 1) / kUFan;
+  if (pl != pr) {
+    // Parent pl is complete (a later member is stored), so the suffix spans it to its end.
+    run = Join(run, spans[lower].Suffix);
+    run = Join(run, spans[upper - 1].Prefix);
+    if (pl + 1 < pr) {
+      between(pl + 1, pr);
+    }
+  } else if (lower == pl * kUFan) {
+    run = Join(run, spans[upper - 1].Prefix);
+  } else if (upper == std::min((pl + 1) * kUFan, stored)) {
+    run = Join(run, spans[lower].Suffix);
+  } else {
+    inside(lower, upper);
+  }
+}
+
 // The complete groups [lower, upper), lower < upper.
 void TakeGroups(const MinMaxPyramid& p, std::size_t lower, std::size_t upper, BlockExtremes& run) {
-  const std::size_t sl = lower / kUFan;
-  const std::size_t sr = (upper - 1) / kUFan;
-  if (sl != sr) {
-    // The suffix from `lower` to its supergroup's end, the prefix up to `upper`, and the
-    // supergroups between (all complete: a later group is).
-    run = Join(run, p.GroupSpans[lower].Suffix);
-    run = Join(run, p.GroupSpans[upper - 1].Prefix);
-    if (sl + 1 < sr) {
-      TakeSupergroups(p, sl + 1, sr, run);
-    }
-  } else if (lower == sl * kUFan) {
-    run = Join(run, p.GroupSpans[upper - 1].Prefix);
-  } else if (upper == std::min((sl + 1) * kUFan, p.Groups.size())) {
-    run = Join(run, p.GroupSpans[lower].Suffix);
-  } else {
-    for (std::size_t g = lower; g < upper; ++g) {  // at most 14, side by side
-      run = Join(run, p.Groups[g]);
-    }
-  }
+  TakeTier(
+      p.GroupSpans.data(), p.GroupSpans.size(), lower, upper, run,
+      [&](std::size_t first, std::size_t end) { TakeSupergroups(p, first, end, run); },
+      [&](std::size_t first, std::size_t end) {
+        for (std::size_t g = first; g < end; ++g) {  // at most 14, side by side
+          run = Join(run, p.Groups[g]);
+        }
+      });
 }
 
 // The complete blocks [lower, upper), lower < upper.
 void TakeBlocks(const MinMaxPyramid& p, std::size_t lower, std::size_t upper, BlockExtremes& run) {
-  const std::size_t gl = lower / kUFan;
-  const std::size_t gr = (upper - 1) / kUFan;
-  if (gl != gr) {
-    // Group gl is complete (a later block is stored), so its suffix spans it to its end.
-    run = Join(run, p.Blocks[lower].Suffix);
-    run = Join(run, p.Blocks[upper - 1].Prefix);
-    if (gl + 1 < gr) {
-      TakeGroups(p, gl + 1, gr, run);
-    }
-  } else if (lower == gl * kUFan) {
-    run = Join(run, p.Blocks[upper - 1].Prefix);
-  } else if (upper == std::min((gl + 1) * kUFan, p.Blocks.size())) {
-    run = Join(run, p.Blocks[lower].Suffix);
-  } else {
-    // Inside one group with neither end on its edges: the samples themselves, at most 14
-    // blocks of them in a row.
-    run = Join(run, ScanSamples(p.Values.data() + lower * kUFan, (upper - lower) * kUFan));
-  }
+  TakeTier(
+      p.Blocks.data(), p.Blocks.size(), lower, upper, run,
+      [&](std::size_t first, std::size_t end) { TakeGroups(p, first, end, run); },
+      [&](std::size_t first, std::size_t end) {
+        // The samples themselves, at most 14 blocks of them in a row.
+        run = Join(run, ScanSamples(p.Values.data() + first * kUFan, (end - first) * kUFan));
+      });
 }
 
 }  // namespace
