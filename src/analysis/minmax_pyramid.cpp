@@ -86,33 +86,9 @@ void MakeGroupBlocks(MinMaxPyramid& p, std::size_t g) {
   PrefixesAndSuffixes(e.data(), count, p.Blocks.data() + first);
 }
 
-// The prefixes and suffixes in supergroup s of its blocks: each block's own in its group,
-// joined with those of the groups before and after it in the supergroup (worked out here from
-// the groups' last prefixes, so that the pass can do it for each supergroup it has set). The
-// run's last supergroup may hold fewer groups, and its last group fewer blocks.
-void MakeSupergroupBlocks(MinMaxPyramid& p, std::size_t s) {
-  const std::size_t firstGroup = s * kUFan;
-  const std::size_t groups = std::min(kUFan, GroupsWithBlocks(p) - firstGroup);
-  std::array<BlockExtremes, kUFan> whole{};
-  for (std::size_t g = 0; g < groups; ++g) {
-    const std::size_t end = std::min((firstGroup + g + 1) * kUFan, p.Blocks.size());
-    whole[g] = p.Blocks[end - 1].Prefix;
-  }
-  std::array<PrefixSuffix, kUFan> spans{};
-  PrefixesAndSuffixes(whole.data(), groups, spans.data());
-  const std::size_t firstBlock = firstGroup * kUFan;
-  const std::size_t endBlock = std::min(firstBlock + kUFan * kUFan, p.Blocks.size());
-  for (std::size_t k = firstBlock; k < endBlock; ++k) {
-    const std::size_t g = k / kUFan - firstGroup;
-    const PrefixSuffix own = p.Blocks[k];
-    p.SupergroupBlocks[k] = {g > 0 ? Join(spans[g - 1].Prefix, own.Prefix) : own.Prefix,
-                             g + 1 < groups ? Join(own.Suffix, spans[g + 1].Suffix) : own.Suffix};
-  }
-}
-
-// The groups' extremes and spans and the supergroups' windows, from the blocks' spans in their
-// groups. Only complete groups and supergroups are stored: a range reaches a part one only at
-// its end, where the prefix below it serves.
+// The groups' extremes and spans, the supergroups' and the binary levels above them, from the
+// blocks' prefixes. Only complete groups and supergroups are stored: a range reaches a part one
+// only at its end, where the prefix below it serves.
 void BuildUpperTiers(MinMaxPyramid& p) {
   const std::size_t groups = p.Blocks.size() / kUFan;
   p.Groups.resize(groups);
@@ -197,17 +173,6 @@ void TakeGroups(const MinMaxPyramid& p, std::size_t lower, std::size_t upper, Bl
 
 // The complete blocks [lower, upper), lower < upper.
 void TakeBlocks(const MinMaxPyramid& p, std::size_t lower, std::size_t upper, BlockExtremes& run) {
-  const std::size_t sl = lower / (kUFan * kUFan);
-  const std::size_t sr = (upper - 1) / (kUFan * kUFan);
-  if (sl != sr) {
-    // Ends in two supergroups: supergroup sl is complete (a later block is stored).
-    run = Join(run, p.SupergroupBlocks[lower].Suffix);
-    run = Join(run, p.SupergroupBlocks[upper - 1].Prefix);
-    if (sl + 1 < sr) {
-      TakeSupergroups(p, sl + 1, sr, run);
-    }
-    return;
-  }
   TakeTier(
       p.Blocks.data(), p.Blocks.size(), lower, upper, run,
       [&](std::size_t first, std::size_t end) { TakeGroups(p, first, end, run); },
@@ -230,67 +195,51 @@ void PyramidBuilder::Resize(std::int64_t samples, int parts) {
   ResizeLarge(p_.Values, static_cast<std::size_t>(std::max<std::int64_t>(samples, 0)));
   count_ = p_.Values.size();
   ResizeLarge(p_.Blocks, count_ / kUFan);
-  ResizeLarge(p_.SupergroupBlocks, count_ / kUFan);
   blocksMade_ = true;
-  cuts_.assign(static_cast<std::size_t>(std::max(parts, 1)), {});
+  cutGroups_.assign(static_cast<std::size_t>(std::max(parts, 1)), {});
 }
 
 void PyramidBuilder::SetBlocks(int part, std::int64_t from, std::int64_t to) {
-  // Units (groups, then supergroups) reach as far as the complete blocks: the run's last unit
-  // may end early.
+  // Group g reaches as far as its complete blocks: the run's last group may end early.
+  constexpr std::int64_t kGroup = kFan * kFan;
   const auto stored = static_cast<std::int64_t>(p_.Blocks.size()) * kFan;
-  const auto units = [&](std::int64_t unit, std::vector<std::size_t>& cut, auto make) {
-    const auto first = static_cast<std::size_t>((from + unit - 1) / unit);
-    const auto end =
-        static_cast<std::size_t>(to >= stored ? (stored + unit - 1) / unit : to / unit);
-    for (std::size_t u = first; u < end; ++u) {
-      make(p_, u);
-    }
-    if (from % unit != 0 && from < stored) {
-      cut.push_back(static_cast<std::size_t>(from / unit));
-    }
-    if (to % unit != 0 && to < stored) {
-      cut.push_back(static_cast<std::size_t>(to / unit));
-    }
-  };
-  // A supergroup wholly inside has all its groups inside, made just before.
-  PartCuts& cuts = cuts_[static_cast<std::size_t>(part)];
-  units(kFan * kFan, cuts.Groups, MakeGroupBlocks);
-  units(kFan * kFan * kFan, cuts.Supergroups, MakeSupergroupBlocks);
+  const auto first = static_cast<std::size_t>((from + kGroup - 1) / kGroup);
+  const std::size_t end =
+      to >= stored ? GroupsWithBlocks(p_) : static_cast<std::size_t>(to / kGroup);
+  for (std::size_t g = first; g < end; ++g) {
+    MakeGroupBlocks(p_, g);
+  }
+  std::vector<std::size_t>& cut = cutGroups_[static_cast<std::size_t>(part)];
+  if (from % kGroup != 0 && from < stored) {
+    cut.push_back(static_cast<std::size_t>(from / kGroup));
+  }
+  if (to % kGroup != 0 && to < stored) {
+    cut.push_back(static_cast<std::size_t>(to / kGroup));
+  }
 }
 
 MinMaxPyramid PyramidBuilder::Finish() {
   MinMaxPyramid done = std::move(p_);
   p_ = MinMaxPyramid{};
   if (blocksMade_) {
-    // The units that straddled two parts' ranges, now that both have set their samples: the
-    // groups first, which the supergroups read.
-    for (const PartCuts& cuts : cuts_) {
-      for (const std::size_t g : cuts.Groups) {
+    // The groups that straddled two parts' ranges, now that both have set their samples.
+    for (const std::vector<std::size_t>& cut : cutGroups_) {
+      for (const std::size_t g : cut) {
         MakeGroupBlocks(done, g);
-      }
-    }
-    for (const PartCuts& cuts : cuts_) {
-      for (const std::size_t s : cuts.Supergroups) {
-        MakeSupergroupBlocks(done, s);
       }
     }
   } else {
     // Fewer samples than expected (a pass that ended early): the room left over is no sample.
     done.Values.resize(count_);
     ResizeLarge(done.Blocks, count_ / kUFan);
-    ResizeLarge(done.SupergroupBlocks, count_ / kUFan);
     for (std::size_t g = 0; g < GroupsWithBlocks(done); ++g) {
       MakeGroupBlocks(done, g);
-    }
-    for (std::size_t s = 0; s * kUFan < GroupsWithBlocks(done); ++s) {
-      MakeSupergroupBlocks(done, s);
     }
   }
   BuildUpperTiers(done);
   count_ = 0;
   blocksMade_ = false;
-  cuts_.clear();
+  cutGroups_.clear();
   return done;
 }
 
@@ -391,43 +340,38 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
 
 namespace {
 
-// Reads one word of every cache line that the extremes of the columns' ranges will read
-// (their ragged samples, and the prefixes and suffixes that RangeMinMax takes at their ends),
-// in the order of the columns. This loop does nothing but loads whose addresses come from the
-// columns' boundaries alone, so the processor keeps dozens of them in flight at once, where
-// the reduction itself, with its branches and running extremes, has only a column or two of
-// loads under way: on a run too large for the caches the reduction would otherwise wait on
-// memory at every column. (Prefetch instructions measured slower than these loads.) Returns
-// a value made of what was read, for the caller to keep, so that the loads are not dropped.
-std::uint32_t TouchColumns(const MinMaxPyramid& p, std::span<const std::int64_t> begin) {
+// Reads one word of every cache line that the extremes of the columns' ranges will read: the
+// samples of the block at each column boundary, and the prefixes and suffixes of the blocks
+// and groups on either side of it. This loop does nothing but independent loads, so the
+// processor keeps dozens of them in flight at once, where the reduction itself, with its
+// branches and running extremes, has only a column or two of loads under way: on a run too
+// large for the caches the reduction would otherwise wait on memory at every boundary.
+// (Prefetch instructions measured slower than these loads.) Returns a value made of what was
+// read, for the caller to keep, so that the loads are not dropped as unused.
+std::uint32_t TouchBoundaries(const MinMaxPyramid& p, std::span<const std::int64_t> begin) {
+  const auto word = [](const void* at) { return WordAt<std::uint32_t>(at); };
   std::uint32_t seen = 0;
-  const auto touch = [&seen](const void* at) { seen |= WordAt<std::uint32_t>(at); };
-  const auto n = static_cast<std::int64_t>(p.Values.size());
-  for (std::size_t c = 0; c + 1 < begin.size(); ++c) {
-    const std::int64_t l = begin[c];
-    const std::int64_t r = std::min(begin[c + 1], n);
-    if (r - l < 2) {
-      continue;  // a column of one step or none
+  const std::size_t blocks = p.Blocks.size();
+  const std::size_t groups = p.Groups.size();
+  // Columns wider than two supergroups take the groups between their ends whole, through the
+  // spans and the windows; narrower ones may read the groups one by one.
+  const bool narrow = begin.back() - begin.front() <
+                      2 * kFan * kFan * kFan * static_cast<std::int64_t>(begin.size() - 1);
+  for (const std::int64_t b : begin.subspan(1)) {
+    const std::size_t block = static_cast<std::size_t>(b) / kUFan;
+    if (block >= blocks) {
+      break;  // boundaries never decrease: the rest lie in the run's ragged end
     }
-    touch(p.Values.data() + l);
-    touch(p.Values.data() + r - 1);
-    const auto lower = static_cast<std::size_t>((l + kFan - 1) / kFan);
-    const auto upper = static_cast<std::size_t>(r / kFan);
-    if (lower >= upper) {
-      continue;
-    }
-    if (lower / (kUFan * kUFan) != (upper - 1) / (kUFan * kUFan)) {
-      touch(p.SupergroupBlocks.data() + lower);
-      touch(p.SupergroupBlocks.data() + upper - 1);
-      continue;  // and the windows between, a small table
-    }
-    touch(p.Blocks.data() + lower);
-    touch(p.Blocks.data() + upper - 1);
-    const std::size_t gl = lower / kUFan + 1;
-    const std::size_t gr = (upper - 1) / kUFan;
-    if (gl < gr) {
-      touch(p.Groups.data() + gl);
-      touch(p.Groups.data() + gr - 1);
+    seen |= word(p.Values.data() + block * kUFan);
+    seen |= word(p.Blocks.data() + (block > 0 ? block - 1 : 0));
+    seen |= word(p.Blocks.data() + std::min(block + 1, blocks - 1));
+    const std::size_t group = block / kUFan;
+    if (group < groups) {
+      if (narrow) {
+        seen |= word(p.Groups.data() + group);
+      }
+      seen |= word(p.GroupSpans.data() + (group > 0 ? group - 1 : 0));
+      seen |= word(p.GroupSpans.data() + std::min(group + 1, groups - 1));
     }
   }
   return seen;
@@ -452,7 +396,7 @@ void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
   if (begin.front() > 0 && begin.front() <= n) {
     step(begin.front() - 1);
   }
-  KeepLoaded(TouchColumns(p, begin));
+  KeepLoaded(TouchBoundaries(p, begin));
   for (int c = 0; c < columns; ++c) {
     const std::int64_t first = begin[static_cast<std::size_t>(c)];
     const std::int64_t end = std::min(begin[static_cast<std::size_t>(c) + 1], n);

@@ -5,14 +5,11 @@
 // A range is taken apart at its two ends, never climbed through a tree: the samples are cut into
 // blocks of 16, the blocks into groups of 16 and the groups into supergroups of 16. Each block
 // knows the extremes from its group's first block through itself and from itself through its
-// group's last (its prefix and suffix in the group), and likewise in its supergroup; so does
-// each group in its supergroup. A range whose ends lie in two supergroups is then its ragged
-// samples, one block suffix and one block prefix in their supergroups, and two windows over
-// the supergroups between; a narrower one is its ragged samples, block and group prefixes and
-// suffixes, and at most 14 groups or blocks side by side. At each end that is a fixed handful
-// of cache lines, as few for a run of ten million steps as for one of a million, where a
-// binary pyramid reads one more line per doubling of the run. The price is half a byte of
-// prefixes and suffixes per byte of samples.
+// group's last (its prefix and suffix in the group), and so does each group in its supergroup.
+// A range that crosses a group boundary is then its ragged samples, one block suffix, one block
+// prefix, one group suffix, one group prefix and two windows over the supergroups between: at
+// each end a fixed handful of cache lines, the same for a run of a million steps as for one of
+// ten million, where a binary pyramid reads one more line per doubling of the run.
 #pragma once
 
 #include <cmath>
@@ -54,9 +51,6 @@ struct MinMaxPyramid {
   // Per complete block of 16 samples (a trailing part block is not stored: its samples are
   // scanned): its prefix and suffix in its group.
   std::vector<PrefixSuffix, UninitialisedAllocator<PrefixSuffix>> Blocks;
-  // Per complete block: its prefix and suffix in its supergroup (a range whose ends lie in two
-  // supergroups needs nothing between these and the supergroups' windows).
-  std::vector<PrefixSuffix, UninitialisedAllocator<PrefixSuffix>> SupergroupBlocks;
   // Per complete group (16 complete blocks): its extremes, and its prefix and suffix in its
   // supergroup.
   std::vector<BlockExtremes> Groups;
@@ -67,8 +61,8 @@ struct MinMaxPyramid {
 
   // The same extremes stored, span for span (the samples aside).
   bool SameIndex(const MinMaxPyramid& o) const {
-    return Blocks == o.Blocks && SupergroupBlocks == o.SupergroupBlocks && Groups == o.Groups &&
-           GroupSpans == o.GroupSpans && Levels == o.Levels;
+    return Blocks == o.Blocks && Groups == o.Groups && GroupSpans == o.GroupSpans &&
+           Levels == o.Levels;
   }
 };
 
@@ -104,9 +98,9 @@ class PyramidBuilder {
   float* Room() { return p_.Values.data(); }
   static void SetAt(float* room, std::int64_t i, double v) { room[i] = Sample(v); }
   // Once samples [from, to) of the room are set by part `part`: the blocks' prefixes and
-  // suffixes in the groups and in the supergroups that lie wholly inside them, while those
-  // samples are still in the cache. A group or supergroup cut by `from` or `to` is noted and
-  // left to Finish (its other samples may belong to another part).
+  // suffixes of the groups that lie wholly inside them, while those samples are still in the
+  // cache. A group cut by `from` or `to` is noted and left to Finish (its other samples may
+  // belong to another part).
   void SetBlocks(int part, std::int64_t from, std::int64_t to);
   // The finished pyramid (the tiers above the blocks are built here, in tight loops over
   // arrays a sixteenth of the samples' size or less); the builder is empty afterwards.
@@ -121,13 +115,9 @@ class PyramidBuilder {
 
   MinMaxPyramid p_;
   std::size_t count_ = 0;  // samples added
-  // After Resize: the blocks' room made beforehand, and per part the units SetBlocks left.
-  struct PartCuts {
-    std::vector<std::size_t> Groups;
-    std::vector<std::size_t> Supergroups;
-  };
+  // After Resize: the blocks' room made beforehand, and per part the groups SetBlocks left.
   bool blocksMade_ = false;
-  std::vector<PartCuts> cuts_;
+  std::vector<std::vector<std::size_t>> cutGroups_;
 };
 
 // The pyramid of a whole series at once.

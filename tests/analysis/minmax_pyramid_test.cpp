@@ -114,9 +114,9 @@ TEST(MinMaxPyramid, FewerSamplesThanExpected) {
   EXPECT_EQ(all.Max, 1.0f);
 }
 
-TEST(MinMaxPyramid, StoresLittleMoreThanHalfTheSamples) {
+TEST(MinMaxPyramid, StoresLittleMoreThanAQuarterOfTheSamples) {
   const MinMaxPyramid p = BuildPyramid(std::vector<double>(1 << 20, 1.0));
-  std::size_t stored = (p.Blocks.size() + p.SupergroupBlocks.size()) * sizeof(PrefixSuffix) +
+  std::size_t stored = p.Blocks.size() * sizeof(PrefixSuffix) +
                        p.Groups.size() * sizeof(BlockExtremes) +
                        p.GroupSpans.size() * sizeof(PrefixSuffix);
   for (const auto& level : p.Levels) {
@@ -124,11 +124,11 @@ TEST(MinMaxPyramid, StoresLittleMoreThanHalfTheSamples) {
   }
   const std::size_t samples = p.Values.size() * sizeof(float);
   EXPECT_EQ(p.Values.size(), std::size_t{1} << 20);
-  EXPECT_LE(stored, samples / 2 + samples / 32);  // 53 %: 50 % for the blocks, the rest above
+  EXPECT_LE(stored, samples / 4 + samples / 32);  // 28 %: 25 % for the blocks, the rest above
 }
 
 // Ranges of every scale on a series long enough for every tier (blocks of 16, groups of 256,
-// supergroups of 4096 and the windows over them) and not a multiple of any: their ends fall on
+// supergroups of 4096 and the levels above them) and not a multiple of any: their ends fall on
 // and beside every kind of boundary, and a spike sits at each end of a supergroup.
 TEST(MinMaxPyramid, RangeExtremesEqualAScanOnALongSeries) {
   std::vector<double> v(5 * 4096 * 4 + 4096 + 300 + 7);
