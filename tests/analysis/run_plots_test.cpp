@@ -30,8 +30,9 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
     EXPECT_EQ(curves[0].Pyramid.Values[50], 0.0f);
     EXPECT_FLOAT_EQ(curves[2].Pyramid.Values[50], static_cast<float>(0.05 * kDegreesPerRadian));
   }
-  // Values that differ at every step, so that a step in the wrong slot shows.
-  auto steps = test::SteadySteps(1000, 0.01);
+  // Values that differ at every step, so that a step in the wrong slot shows; two supergroups
+  // of 4096 steps and a part one.
+  auto steps = test::SteadySteps(9000, 0.01);
   for (auto& s : steps) {
     const auto j = static_cast<float>(s.jt);
     s.values[0] = 0.01f * j;
@@ -39,7 +40,7 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
     s.values[3] = -0.001f * j;
     s.values[7] = 20.0f + 0.002f * j;
   }
-  test::WriteHistory(dir / "R.PTS", test::MakeHeader(999, 11, 0, 9.99), steps);
+  test::WriteHistory(dir / "R.PTS", test::MakeHeader(8999, 11, 0, 89.99), steps);
   for (const int parts : {1, 3, 7}) {
     SCOPED_TRACE(parts);
     TimeHistory h;
@@ -56,8 +57,9 @@ TEST(RunCurves, APassInAnyNumberOfPartsGivesEveryStepsQuantities) {
         ASSERT_EQ(again[c].Pyramid.Values[j], static_cast<float>(q[c])) << j << " " << c;
       }
     }
-    // The levels came with them, block for block those of the samples taken at once, also
-    // where a group of 256 straddles two parts (333 and 666 are no multiples of one).
+    // The prefixes and suffixes came with them, span for span those of the samples taken at
+    // once, also where a group of 256 straddles two parts (3000 and 6000 are no multiples of
+    // one).
     for (std::size_t c = 0; c < curves.size(); ++c) {
       std::vector<double> samples;
       samples.reserve(steps.size());
