@@ -61,8 +61,7 @@ vrd::platform::QtPlotsWindow& Window() {
   return *gWindow;
 }
 
-void Show(const Run& run) {
-  auto& w = Window();
+void Show(const Run& run, vrd::platform::QtPlotsWindow& w = Window()) {
   w.SetRun(vrd::PlotRun{"Plots -- bench", run.times, &run.curves});
   QApplication::processEvents();
 }
@@ -97,9 +96,8 @@ double Median(std::vector<double> v) {
 void BM_RedrawWholeRun10MOver1M_Paired(benchmark::State& state) {
   const Run& small = MakeRun(1000000);
   const Run& large = MakeRun(10000000);
-  gWindow->SetRun(vrd::PlotRun{"Plots -- bench", small.times, &small.curves});
-  gSecondWindow->SetRun(vrd::PlotRun{"Plots -- bench", large.times, &large.curves});
-  QApplication::processEvents();
+  Show(small);
+  Show(large, *gSecondWindow);
   const auto timed = [](vrd::platform::QtPlotsWindow* w) {
     const auto start = std::chrono::steady_clock::now();
     w->ShowWholeRun();

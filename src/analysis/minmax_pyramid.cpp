@@ -86,7 +86,7 @@ void MakeGroupBlocks(MinMaxPyramid& p, std::size_t g) {
   PrefixesAndSuffixes(e.data(), count, p.Blocks.data() + first);
 }
 
-// The groups' extremes and spans, the supergroups' and the binary levels above them, from the
+// The groups' extremes and spans, the supergroups' extremes and their windows, from the
 // blocks' prefixes. Only complete groups and supergroups are stored: a range reaches a part one
 // only at its end, where the prefix below it serves.
 void BuildUpperTiers(MinMaxPyramid& p) {
