@@ -1,6 +1,9 @@
 // Text encodings; see text.h.
 #include "core/text.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace vrd {
 
 bool IsValidUtf8(std::string_view text) {
@@ -75,6 +78,41 @@ std::string TextAsUtf8(std::string_view bytes) {
     AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
   }
   return out;
+}
+
+std::string Trim(std::string_view text, std::string_view blanks) {
+  const auto start = text.find_first_not_of(blanks);
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  const auto end = text.find_last_not_of(blanks);
+  return std::string(text.substr(start, end - start + 1));
+}
+
+std::string TrimRight(std::string_view text, std::string_view blanks) {
+  const auto end = text.find_last_not_of(blanks);
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool SameButCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 }  // namespace vrd

@@ -1,5 +1,6 @@
-// Text encodings of the files the programs show: UTF-8 checked, and the Windows code page the
-// older case descriptions were written in.
+// Text: the encodings of the files the programs show (UTF-8 checked, and the Windows code page
+// the older case descriptions were written in), and the trimming and letter case of names and
+// typed fields (ASCII only: file extensions, menu answers, numbers as typed).
 #pragma once
 
 #include <string>
@@ -16,5 +17,16 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 // `bytes` as UTF-8: unchanged when they are valid UTF-8, otherwise read as Windows-1252.
 std::string TextAsUtf8(std::string_view bytes);
+
+// `text` without the characters of `blanks` at its start and end (or only at its end).
+std::string Trim(std::string_view text, std::string_view blanks = " \t");
+std::string TrimRight(std::string_view text, std::string_view blanks = " \t");
+
+// ASCII letters in upper or lower case; other bytes unchanged.
+std::string Upper(std::string_view text);
+std::string Lower(std::string_view text);
+
+// True when a and b are equal but for the letter case of ASCII letters.
+bool SameButCase(std::string_view a, std::string_view b);
 
 }  // namespace vrd

@@ -1,7 +1,10 @@
 // Time-history reader and writer; see history.h.
 #include "files/history.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -19,19 +22,30 @@ namespace {
 // to a plain read of the file while its buffer stays small next to StepTimes.
 constexpr std::size_t kBlockRecords = 16384;
 
-bool SeekTo(std::FILE* f, std::uint64_t offset) {
-#if defined(_WIN32)
-  return _fseeki64(f, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
+}  // namespace
 
 void ReadAt(const TimeHistory& h, std::uint64_t offset, void* dst, std::size_t n) {
-  if (!SeekTo(h.File.get(), offset) || std::fread(dst, 1, n, h.File.get()) != n) {
+  if (!h.File) {
     throw InOutError(kReadBeyondEnd, h.Path.string());
   }
+  const int fd = ::fileno(h.File.get());
+  auto* out = static_cast<std::uint8_t*>(dst);
+  while (n > 0) {
+    const ssize_t got = ::pread(fd, out, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      throw InOutError(kReadBeyondEnd, h.Path.string());
+    }
+    const auto k = static_cast<std::size_t>(got);
+    out += k;
+    n -= k;
+    offset += k;
+  }
 }
+
+namespace {
 
 // Decodes one step from its BlocksPerStep records; reports a JT mismatch. Returns T.
 double DecodeStep(const TimeHistory& h, const std::uint8_t* records, int jt, float* values,
@@ -175,7 +189,7 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
   return OpenResult::Opened;
 }
 
-double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages) {
+double ReadStep(const TimeHistory& h, int jt, float* values, Messages& messages) {
   std::uint8_t records[8 * kHistoryRecordSize];  // BlocksPerStep is at most 8 (LastValue 109)
   const std::size_t n = static_cast<std::size_t>(h.BlocksPerStep) * kHistoryRecordSize;
   if (!h.File || jt < 0 || jt > h.Header.LastStep || n > sizeof records) {
@@ -185,7 +199,7 @@ double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages) {
   return DecodeStep(h, records, jt, values, messages);
 }
 
-void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages) {
+void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages) {
   if (first > last) {
     return;
   }
@@ -196,16 +210,11 @@ void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Me
   const std::size_t stepsPerBlock = std::max<std::size_t>(1, kBlockRecords / h.BlocksPerStep);
   std::vector<std::uint8_t> block(stepsPerBlock * stepBytes);
   float values[kValuesPerStep] = {};
-  if (!SeekTo(h.File.get(), StepOffset(h, first))) {
-    throw InOutError(kReadBeyondEnd, h.Path.string());
-  }
   // 64-bit step counter: `last` may be INT_MAX, which an int counter could not pass.
   for (std::int64_t jt = first; jt <= last;) {
     const std::size_t n =
         std::min<std::size_t>(stepsPerBlock, static_cast<std::size_t>(last - jt) + 1);
-    if (std::fread(block.data(), 1, n * stepBytes, h.File.get()) != n * stepBytes) {
-      throw InOutError(kReadBeyondEnd, h.Path.string());
-    }
+    ReadAt(h, StepOffset(h, jt), block.data(), n * stepBytes);
     for (std::size_t i = 0; i < n; ++i, ++jt) {
       const int step = static_cast<int>(jt);
       const double t = DecodeStep(h, block.data() + i * stepBytes, step, values, messages);

@@ -63,6 +63,10 @@ struct StepBlock {
   const std::uint8_t* Data = nullptr;          // Count x StepBytes bytes
   std::size_t StepBytes = kHistoryRecordSize;  // BlocksPerStep x 64
   int LastValue = 0;                           // the header's LastValue, 0..109
+  const std::filesystem::path* Path = nullptr;  // the file read, for the faults a filler finds
+
+  // The file read, as a fault names it.
+  std::string File() const { return Path != nullptr ? Path->string() : std::string(); }
 
   // The stored JT field of step First + i.
   std::int32_t StoredJT(std::size_t i) const {
@@ -145,7 +149,12 @@ OpenResult OpenHistory(TimeHistory& h, const std::string& base, Messages& messag
 // of kValuesPerStep singles. A stored JT that differs from `jt` shows "PTH JT ERROR!" followed
 // by the index found, a blank and the index asked for; the step is used as read. Throws
 // InOutError for a read past the end of the file.
-double ReadStep(TimeHistory& h, int jt, float* values, Messages& messages);
+double ReadStep(const TimeHistory& h, int jt, float* values, Messages& messages);
+
+// Reads n bytes of the open history at `offset` with pread, which leaves the stream's position
+// alone: reads of one open history may run on several threads at once (the viewer's frames
+// beside an export or a statistics job). A file that ends early is InOutError(kReadBeyondEnd).
+void ReadAt(const TimeHistory& h, std::uint64_t offset, void* dst, std::size_t n);
 
 // The byte offset of step jt's first record: (jt x BlocksPerStep + 1) x 64, in 64 bits (2^31
 // bytes are reached at 33,554,432 steps of one record).
@@ -162,7 +171,7 @@ void RequireFiniteStepValue(const TimeHistory& h, int jt, const std::string& fie
 // Reads steps first..last in order, in large blocks, calling `visit` for each with its time and
 // values; the same checks and messages as ReadStep. For passes over a whole run.
 using StepVisitor = std::function<void(int jt, double t, const float* values)>;
-void ReadSteps(TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages);
+void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages);
 
 // Closes the file and frees StepTimes; the header keeps its contents.
 void CloseHistory(TimeHistory& h);

@@ -1,10 +1,7 @@
 // The one pass over a time history's steps: consecutive ranges read at once on the machine's
 // cores, each in large blocks handed to every filler; and the step-index mismatches a pass
 // notes. See history.h.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -23,27 +20,8 @@ constexpr std::size_t kPassBlockRecords = 16384;
 // More threads than this gain nothing on a pass that the memory bus limits.
 constexpr int kMaxParts = 8;
 
-// Reads n bytes at `offset` with pread, which leaves the stream's position alone and may run
-// on several threads on the one descriptor. A file that ends early is kReadBeyondEnd.
-void ReadFully(int fd, std::uint64_t offset, std::uint8_t* dst, std::size_t n,
-               const TimeHistory& h) {
-  while (n > 0) {
-    const ssize_t got = ::pread(fd, dst, n, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      throw InOutError(kReadBeyondEnd, h.Path.string());
-    }
-    const auto k = static_cast<std::size_t>(got);
-    dst += k;
-    n -= k;
-    offset += k;
-  }
-}
-
 // Steps [a, b) of one part, in step order.
-void ReadPart(const TimeHistory& h, int fd, int part, std::int64_t a, std::int64_t b,
+void ReadPart(const TimeHistory& h, int part, std::int64_t a, std::int64_t b,
               const std::vector<StepFiller>& fillers) {
   const auto blocks = static_cast<std::size_t>(h.BlocksPerStep);
   const std::size_t stepBytes = blocks * kHistoryRecordSize;
@@ -52,8 +30,8 @@ void ReadPart(const TimeHistory& h, int fd, int part, std::int64_t a, std::int64
       stepsPerBlock * stepBytes, static_cast<std::size_t>(b - a) * stepBytes));
   for (std::int64_t jt = a; jt < b;) {
     const std::size_t n = std::min<std::size_t>(stepsPerBlock, static_cast<std::size_t>(b - jt));
-    ReadFully(fd, StepOffset(h, jt), buffer.data(), n * stepBytes, h);
-    const StepBlock block{jt, n, buffer.data(), stepBytes, h.Header.LastValue};
+    ReadAt(h, StepOffset(h, jt), buffer.data(), n * stepBytes);
+    const StepBlock block{jt, n, buffer.data(), stepBytes, h.Header.LastValue, &h.Path};
     for (const StepFiller& f : fillers) {
       if (f.Fill) {
         f.Fill(part, block);
@@ -89,14 +67,13 @@ void PassSteps(const TimeHistory& h, std::int64_t first, std::int64_t last,
       f.Begin(h, first, last, parts);
     }
   }
-  const int fd = ::fileno(h.File.get());
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
   auto run = [&](int part) {
     try {
       // Part p reads steps first + floor(steps p / parts) .. up to the next part's first.
       const std::int64_t a = first + steps * part / parts;
       const std::int64_t b = first + steps * (part + 1) / parts;
-      ReadPart(h, fd, part, a, b, fillers);
+      ReadPart(h, part, a, b, fillers);
     } catch (...) {
       errors[static_cast<std::size_t>(part)] = std::current_exception();
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace vrd {
 
@@ -46,15 +47,6 @@ std::string ShortString(const std::uint8_t* field, std::size_t capacity) {
   const std::size_t len = std::min<std::size_t>(field[0], capacity);
   return std::string(reinterpret_cast<const char*>(field + 1), len);
 }
-
-namespace {
-bool SameButCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-}  // namespace
 
 std::filesystem::path ResolveName(const std::filesystem::path& folder, std::string_view name) {
   namespace fs = std::filesystem;
