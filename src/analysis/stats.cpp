@@ -178,6 +178,39 @@ ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
 
 }  // namespace
 
+StepFiller RunSeriesFiller(RunSeries& s) {
+  return StepFiller{
+      [&s](const TimeHistory&, std::int64_t first, std::int64_t last, int) {
+        const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
+        s.FirstStep = first;
+        s.T.resize(n);
+        s.SpeedKt.resize(n);
+        s.HeaveFt.resize(n);
+        s.PitchDeg.resize(n);
+        s.AccelG.resize(n);
+      },
+      [&s](int, const StepBlock& b) {
+        for (std::size_t i = 0; i < b.Count; ++i) {
+          float values[kValuesPerStep];
+          for (const int k : {0, 2, 3, 7}) {
+            values[k] = b.Value(i, k);
+            if (!std::isfinite(values[k])) {
+              const auto jt = static_cast<int>(b.First + std::int64_t(i));
+              throw InOutError(StepValueFault(jt, "Values[" + std::to_string(k) + "]", values[k]),
+                               b.File());
+            }
+          }
+          const auto q = PlotQuantities(values);
+          const auto at = static_cast<std::size_t>(b.First - s.FirstStep) + i;
+          s.T[at] = b.T(i);
+          s.SpeedKt[at] = q[0];
+          s.HeaveFt[at] = q[1];
+          s.PitchDeg[at] = q[2];
+          s.AccelG[at] = q[3];
+        }
+      }};
+}
+
 RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
   RunSeries s;
   const std::vector<double>& times = h.StepTimes;
@@ -190,34 +223,7 @@ RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
   const auto lastIt = std::find_if(times.rbegin(), times.rend(), inRange);
   const std::int64_t first = firstIt - times.begin();
   const std::int64_t last = std::int64_t(times.size()) - 1 - (lastIt - times.rbegin());
-  const auto n = static_cast<std::size_t>(last - first + 1);
-  s.FirstStep = first;
-  s.T.assign(firstIt, firstIt + std::ptrdiff_t(n));
-  s.SpeedKt.resize(n);
-  s.HeaveFt.resize(n);
-  s.PitchDeg.resize(n);
-  s.AccelG.resize(n);
-  StepFiller filler;
-  filler.Fill = [&](int, const StepBlock& b) {
-    for (std::size_t i = 0; i < b.Count; ++i) {
-      float values[kValuesPerStep];
-      for (const int k : {0, 2, 3, 7}) {
-        values[k] = b.Value(i, k);
-        if (!std::isfinite(values[k])) {
-          const auto jt = static_cast<int>(b.First + std::int64_t(i));
-          throw InOutError(StepValueFault(jt, "Values[" + std::to_string(k) + "]", values[k]),
-                           h.Path.string());
-        }
-      }
-      const auto q = PlotQuantities(values);
-      const auto at = static_cast<std::size_t>(b.First - first) + i;
-      s.SpeedKt[at] = q[0];
-      s.HeaveFt[at] = q[1];
-      s.PitchDeg[at] = q[2];
-      s.AccelG[at] = q[3];
-    }
-  };
-  PassSteps(h, first, last, {filler});
+  PassSteps(h, first, last, {RunSeriesFiller(s)});
   return s;
 }
 

@@ -94,6 +94,11 @@ struct RunSeries {
 // Reads the steps of the open history whose time lies in [t0, t1] in one pass.
 RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1);
 
+// The filler that sets the series of the steps a pass reads (the series of a whole run, from the
+// open's own pass); `s` must outlive the pass. A value that is not a number ends the pass with
+// InOutError naming the step and the field.
+StepFiller RunSeriesFiller(RunSeries& s);
+
 // The statistics of a series (pure; the series may be empty or a single step).
 RunStats ComputeRunStats(const RunSeries& s);
 

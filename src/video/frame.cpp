@@ -75,7 +75,7 @@ Tilt ChooseTilt(const float* values, TiltRule rule) {
   return ChooseTilt(values, rule == TiltRule::Playback ? kPlaybackTiltLimit : kStillTiltLimit);
 }
 
-Frame PrepareFrame(const Scene& scene, TimeHistory& history, int jt, const Camera& camera,
+Frame PrepareFrame(const Scene& scene, const TimeHistory& history, int jt, const Camera& camera,
                    TiltRule rule, Messages& messages) {
   float v[kValuesPerStep] = {};
   Frame frame;

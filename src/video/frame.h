@@ -87,7 +87,7 @@ struct Frame {
 // is a number (InOutError naming the file, the step and the field otherwise), chooses the
 // surface tilt by `rule`, places the camera and builds the display list. Throws as BuildFrame
 // does; reports a step-index mismatch as ReadStep does.
-Frame PrepareFrame(const Scene& scene, TimeHistory& history, int jt, const Camera& camera,
+Frame PrepareFrame(const Scene& scene, const TimeHistory& history, int jt, const Camera& camera,
                    TiltRule rule, Messages& messages);
 
 // Fills `list` with the 199 entries of a frame at time T (s) with camera shift s (boat

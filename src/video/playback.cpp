@@ -1,4 +1,4 @@
-// The arithmetic of playback: the timer's choice of the next step; see playback.h.
+// The arithmetic of playback; see playback.h.
 #include "video/playback.h"
 
 #include <algorithm>
@@ -37,6 +37,24 @@ StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double
       return StepChoice{false, jt, d >= 1 ? static_cast<int>(d) : 1};
     }
   }
+}
+
+Camera FollowFrom(const std::vector<float>& trackX, const Frame& first) {
+  const double track = trackX.at(static_cast<std::size_t>(first.JT));
+  return Camera{&trackX, ToSingle(track - first.X)};
+}
+
+std::optional<PlaybackFrame> NextPlaybackFrame(const Scene& scene, const TimeHistory& history,
+                                               const Frame& last, const Camera& camera,
+                                               float timeMultiplier, Messages& messages) {
+  const StepChoice next = ChooseNextStep(last.JT, history.Header.LastStep, history.StepTimes,
+                                         last.T, timeMultiplier);
+  if (next.AtEnd) {
+    return std::nullopt;
+  }
+  return PlaybackFrame{
+      PrepareFrame(scene, history, next.JT, camera, TiltRule::Playback, messages),
+      next.IntervalMs};
 }
 
 }  // namespace vrd

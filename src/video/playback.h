@@ -1,8 +1,14 @@
-// The arithmetic of playback: the choice of the next step at a timer tick (the smoothed track
-// the camera follows is in track.h).
+// The arithmetic of playback: the choice of the next step at a timer tick, where the camera
+// starts following the smoothed track, and the next frame of a running playback (the smoothed
+// track itself is in track.h).
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include "core/messages.h"
+#include "files/history.h"
+#include "video/frame.h"
 
 namespace vrd {
 
@@ -18,5 +24,21 @@ struct StepChoice {
 // its own time difference, at least 1 ms), and only a call from the last step reports AtEnd.
 StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double>& stepTimes,
                           double lastFrameTime, float timeMultiplier);
+
+// The camera of a playback that starts at the still frame `first`: it follows the smoothed track
+// from where that frame stood, TrackOffset = TrackX[first.JT] - first.X (rounded to a single),
+// so that the first moving frame continues the still one. FloatError when that overflows.
+Camera FollowFrom(const std::vector<float>& trackX, const Frame& first);
+
+// The next frame of a playback, prepared with `camera` after `last` (the frame prepared last):
+// the step ChooseNextStep picks, and the display time until it is shown.
+struct PlaybackFrame {
+  Frame Next;          // the frame of the next step
+  int IntervalMs = 0;  // ms from `last` to it
+};
+// Nothing when `last` shows the last step. Throws as PrepareFrame does.
+std::optional<PlaybackFrame> NextPlaybackFrame(const Scene& scene, const TimeHistory& history,
+                                               const Frame& last, const Camera& camera,
+                                               float timeMultiplier, Messages& messages);
 
 }  // namespace vrd

@@ -175,7 +175,7 @@ StepFiller TrackFiller(TrackInputs& in, float W) {
   return MakeFiller(in, W, std::nullopt);
 }
 
-std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in,
+std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&& in,
                                Messages& messages) {
   const std::int64_t last = history.Header.LastStep;
   const std::vector<double>& t = history.StepTimes;  // s
@@ -390,7 +390,7 @@ std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in,
   return track;
 }
 
-std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages) {
+std::vector<float> SmoothTrack(float W, const TimeHistory& history, Messages& messages) {
   const std::int64_t last = history.Header.LastStep;
   if (!history.File || last < 0 || history.StepTimes.size() != static_cast<std::size_t>(last) + 1) {
     throw InOutError(kReadBeyondEnd, PathOf(history));

@@ -12,6 +12,9 @@
 
 namespace vrd {
 
+// The smoothing window of the track the camera follows, s.
+inline constexpr float kTrackWindow = 8.0f;
+
 // What a pass over the steps gathers for the smoothing. `Values` holds, per step, the speed
 // Values[7] (ft/s), or for a run that no window fits (EndTime - StartTime shorter than the
 // window, or one step) the position Values[6] (ft); the smoothing turns it into TrackX in place.
@@ -35,13 +38,13 @@ StepFiller TrackFiller(TrackInputs& in, float W);
 // memory only for the steps one window spans. Throws InOutError for a value it uses that is not
 // a number (StepValueFault), FloatError when the smoothed position overflows. Inputs that were
 // not gathered from this history for this window are gathered again first.
-std::vector<float> FinishTrack(float W, TimeHistory& history, TrackInputs&& in, Messages& messages);
+std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&& in, Messages& messages);
 
 // The smoothed horizontal position of the boat for every step (ft), with a moving-average
 // window of W seconds, for a history that is already open: one pass over its steps, then
 // FinishTrack. Linear in the number of steps; its searches stop at LastStep whatever the stored
 // times do. Throws InOutError when no history is open, and as FinishTrack.
-std::vector<float> SmoothTrack(float W, TimeHistory& history, Messages& messages);
+std::vector<float> SmoothTrack(float W, const TimeHistory& history, Messages& messages);
 
 // The time the smoothing takes as the run's end: EndTime of the header, or for a history that
 // holds fewer steps than its header promises, the time of the last step it holds when that is
