@@ -16,6 +16,7 @@
 #include "files/history.h"
 #include "files/names.h"
 #include "hull/hull.h"
+#include "run/scene.h"
 
 namespace vrd::demo {
 
@@ -55,14 +56,10 @@ void RequireNoMessages(const std::vector<std::string>& log, const std::string& w
   }
 }
 
-// A run as the viewer prepares it: the boat read from the folder, its hull and the sea.
+// A run as the viewer prepares it: its record and the scene of the boat read from the folder.
 struct PreparedRun {
   RunParams Run{};
-  BoatRecord Boat{};
-  SplineTables Tables{};
-  HullModel Hull{};
-  StationTable Stations{};
-  SeaModel Sea{};
+  RunScene Scene;
 };
 
 RunParams RunRecord(const DemoRunSpec& spec, const BoatRecord& boat) {
@@ -96,13 +93,12 @@ RunParams RunRecord(const DemoRunSpec& spec, const BoatRecord& boat) {
 
 PreparedRun Prepare(const fs::path& folder, const DemoRunSpec& spec, Messages& messages) {
   PreparedRun p;
-  ReadBoatFile(folder / spec.BoatFile, p.Boat);
-  p.Run = RunRecord(spec, p.Boat);
-  const SplineSource source{folder, FileNameOnly(SplineName(p.Boat)), spec.BoatFile};
-  PrepareHull(p.Boat, p.Tables, source, messages);
-  SetUpSea(p.Run, p.Sea, messages);
-  DeriveRunConstants(p.Boat, p.Run, p.Hull);
-  FillStationTable(p.Boat, p.Tables, p.Stations, messages);
+  BoatRecord boat{};
+  ReadBoatFile(folder / spec.BoatFile, boat);
+  p.Run = RunRecord(spec, boat);
+  p.Scene = PrepareScene(p.Run, boat,
+                         SplineSource{folder, FileNameOnly(SplineName(boat)), spec.BoatFile},
+                         messages);
   return p;
 }
 
@@ -146,7 +142,7 @@ std::string Wrap(const std::string& text) {
 }
 
 std::string SeaText(const DemoRunSpec& spec, const PreparedRun& p) {
-  const double L = p.Boat.Length;
+  const double L = p.Scene.Boat.Length;
   const std::string direction = spec.Head
                                     ? "head seas: the waves run against the boat"
                                     : "following seas: the waves run the same way as the boat";
@@ -178,11 +174,11 @@ double EncounterPeriod(const DemoRunSpec& spec, const PreparedRun& p) {
   double c = 0;  // ft/s, phase speed of the crests
   switch (spec.Sea) {
     case SeaState::Sinusoid:
-      c = p.Sea.WaveOmega / p.Sea.WaveNum;
+      c = p.Scene.Sea.WaveOmega / p.Scene.Sea.WaveNum;
       break;
     case SeaState::Gerstner:
     case SeaState::Stokes:
-      c = std::abs(p.Sea.PhaseSpeed);
+      c = std::abs(p.Scene.Sea.PhaseSpeed);
       break;
     case SeaState::Flat:
     case SeaState::Random:
@@ -190,17 +186,17 @@ double EncounterPeriod(const DemoRunSpec& spec, const PreparedRun& p) {
   }
   const double V = spec.Motion.SpeedKnots / kKnotsPerFtS;
   const double relative = spec.Head ? V + c : std::abs(V - c);
-  return relative > 0 ? p.Sea.WaveLength / relative : 0;
+  return relative > 0 ? p.Scene.Sea.WaveLength / relative : 0;
 }
 
 std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const PreparedRun& p,
                      const RunFacts& f) {
-  const BoatRecord& b = p.Boat;
+  const BoatRecord& b = p.Scene.Boat;
   double beam = 0;
-  for (const HullSection& s : p.Stations) {
+  for (const HullSection& s : p.Scene.Stations) {
     beam = std::max(beam, 2 * s.ChineHalfBreadth);
   }
-  const HullSection& transom = p.Stations[kDrawnStations];
+  const HullSection& transom = p.Scene.Stations[kDrawnStations];
   const double deadrise =
       std::atan2(transom.KeelZ - transom.Chine2Z, transom.Chine2HalfBreadth) * kRadToDeg;
   const int lastStep = LastStepOf(spec);
@@ -287,7 +283,7 @@ WrittenRun WriteRun(const fs::path& folder, const DemoRunSpec& spec,
   const fs::path pts = folder / (spec.Name + ".PTS");
   HistoryWriter history(pts, header);
   RunFacts facts;
-  const MotionInputs in{&p.Boat, &p.Hull, &p.Stations, &p.Sea};
+  const MotionInputs in{&p.Scene.Boat, &p.Scene.Hull, &p.Scene.Stations, &p.Scene.Sea};
   const InitialState initial = SimulateMotion(
       in, spec.Motion, spec.Dt, lastStep,
       [&](int jt, double t, const float* values) {

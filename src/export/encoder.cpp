@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,21 +12,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "core/numbers.h"
-
-extern char** environ;
+#include "core/text.h"
+#include "export/process.h"
 
 namespace vrd {
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // A path as ffmpeg's argument: absolute behind the "file:" protocol, so that neither a leading
 // '-' nor a "name:" prefix in it can change what ffmpeg does with it.
@@ -208,38 +202,15 @@ EncoderProcess::EncoderProcess(const std::filesystem::path& program,
     throw ExportError("cannot keep the output of " + program_ + ": " + ErrnoText(e));
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, stderr_, 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-  std::vector<std::string> argvText;
-  argvText.push_back(program_);
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(argvText.size() + 1);
-  for (std::string& a : argvText) {
-    argv.push_back(a.data());
+  std::vector<std::string> argv;
+  argv.push_back(program_);
+  argv.insert(argv.end(), args.begin(), args.end());
+  int rc = 0;
+  try {
+    pid_ = SpawnProcess(program, argv, SpawnOptions{pipeFds[0], -1, stderr_, true});
+  } catch (const std::system_error& e) {
+    rc = e.code().value();
   }
-  argv.push_back(nullptr);
-  const int rc = ::posix_spawn(&pid_, program.c_str(), &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
   ::close(pipeFds[0]);
   if (rc != 0) {
     ::close(pipeFds[1]);

@@ -1,6 +1,6 @@
 // Exporting a run as a video file, a GIF or a folder of PNG pictures: what an export is given
-// and what it reports. The export works on its own copies of the run's data and its own handle
-// on the time history, so that it can run in a thread of its own beside the viewer.
+// and what it reports. The export only reads the loaded run (its history with pread), so that it
+// can run in a thread of its own beside the viewer showing the same run.
 #pragma once
 
 #include <atomic>
@@ -13,22 +13,9 @@
 
 #include "export/encoder.h"
 #include "export/schedule.h"
-#include "files/records.h"
-#include "hull/hull.h"
-#include "sea/sea.h"
+#include "run/run.h"
 
 namespace vrd {
-
-// What an export draws from: copies of the prepared run, and the base name its time history
-// is opened under again.
-struct ExportData {
-  BoatRecord Boat{};
-  HullModel Hull{};
-  StationTable Stations{};
-  SeaModel Sea{};
-  std::vector<float> TrackX;  // ft per step, the smoothed track the camera follows
-  std::string HistoryBase;    // the run's path without extension; base + ".PTS" is opened
-};
 
 struct ExportOptions {
   std::filesystem::path Out;  // the file (.mp4, .webm, .gif) or the folder of pictures
@@ -53,7 +40,7 @@ struct ExportResult {
 // The export as a function (ExportRun on Qt images; see export/qt/exporter.h), so that the
 // viewer's logic can run one through its platform without knowing how frames become pixels.
 using ExportFn = std::function<ExportResult(
-    const ExportData& data, const ExportOptions& options, const std::atomic<bool>* cancel,
+    const LoadedRun& run, const ExportOptions& options, const std::atomic<bool>* cancel,
     const ExportProgressFn& progress, std::vector<std::string>& log)>;
 
 }  // namespace vrd

@@ -4,11 +4,13 @@
 // (records every call, driven by tests with a clock they advance).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/run_plots.h"
@@ -20,11 +22,90 @@ namespace vrd::platform {
 
 enum class Cursor { Normal, Busy };
 
-// The six labels of the main window.
-enum class LabelId { TLowLbl, TimeLbl, THiLbl, AtLO, AtT, AtHI };
+// The six labels of the main window, by what they show (their widgets keep their object names
+// TLowLbl, AtLO, TimeLbl, At_T, THiLbl and AtHI).
+enum class LabelId {
+  FirstTime,    // "Low _T =" and the first step's time
+  CurrentTime,  // "_T =" and the current step's time
+  LastTime,     // "Hi _T =" and the last step's time
+  FirstStep,    // "at _JT=" and the first step's index
+  CurrentStep,  // "at _JT=" and the current step's index
+  LastStep,     // "at _JT=" and the last step's index
+};
 
 // Menu commands that can be enabled and disabled.
 enum class MenuItem { Go, Stop };
+
+// The commands of the main window's menus, one per menu item.
+enum class Command {
+  Open,          // File > Open
+  ExportVideo,   // File > Export Video...
+  Reload,        // File > Reload (F5)
+  Quit,          // File > Quit
+  Go,            // Go
+  Stop,          // Stop
+  VideoTimeAdj,  // VideoTimeAdj: the time multiplier's dialog
+  Plots,         // Plots: shows or hides the plots window
+  PlayStop,      // Playback > Play / Stop (Space)
+  StepBack,      // Playback > Step Back (Left)
+  StepForward,   // Playback > Step Forward (Right)
+  PageBack,      // Playback > Page Back (Page Up)
+  PageForward,   // Playback > Page Forward (Page Down)
+  FirstStep,     // Playback > First Step (Home)
+  LastStep,      // Playback > Last Step (End)
+  Faster,        // Playback > Faster (+): half the multiplier
+  Slower,        // Playback > Slower (-): twice the multiplier
+};
+
+// Each command with the object name of its menu item (the name the window layout and the tests
+// find it by), in the order of the enumeration.
+struct CommandName {
+  Command Id;
+  std::string_view ObjectName;
+};
+inline constexpr std::array kCommandNames{
+    CommandName{Command::Open, "Open2"},
+    CommandName{Command::ExportVideo, "ExportVideo1"},
+    CommandName{Command::Reload, "Reload1"},
+    CommandName{Command::Quit, "Quit1"},
+    CommandName{Command::Go, "Go"},
+    CommandName{Command::Stop, "Stop1"},
+    CommandName{Command::VideoTimeAdj, "VideoTimeAdj1"},
+    CommandName{Command::Plots, "Plots1"},
+    CommandName{Command::PlayStop, "PlayStop1"},
+    CommandName{Command::StepBack, "StepBack1"},
+    CommandName{Command::StepForward, "StepForward1"},
+    CommandName{Command::PageBack, "PageBack1"},
+    CommandName{Command::PageForward, "PageForward1"},
+    CommandName{Command::FirstStep, "FirstStep1"},
+    CommandName{Command::LastStep, "LastStep1"},
+    CommandName{Command::Faster, "Faster1"},
+    CommandName{Command::Slower, "Slower1"},
+};
+
+constexpr bool InEnumerationOrder(const decltype(kCommandNames)& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (static_cast<std::size_t>(names[i].Id) != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(InEnumerationOrder(kCommandNames), "kCommandNames must list every command in order");
+
+// The object name of a command's menu item.
+constexpr std::string_view ObjectNameOf(Command c) {
+  return kCommandNames[static_cast<std::size_t>(c)].ObjectName;
+}
+// The command of a menu item's object name; nothing for a name no item has.
+constexpr std::optional<Command> CommandNamed(std::string_view objectName) {
+  for (const CommandName& c : kCommandNames) {
+    if (c.ObjectName == objectName) {
+      return c.Id;
+    }
+  }
+  return std::nullopt;
+}
 
 // An entry of File > Open Recent: a run file's full path, greyed out when it is missing.
 struct RecentRun {
@@ -61,9 +142,8 @@ class MainWindow {
   // The entries of File > Open Recent, newest first.
   virtual void SetRecentRuns(const std::vector<RecentRun>& runs) = 0;
 
-  // A menu command the user chose, named by its menu item's object name ("Open2", "Go", ...;
-  // the viewer's command table maps each name to what it does).
-  std::function<void(const std::string& objectName)> onCommand;
+  // A menu command the user chose (the viewer's command table maps each to what it does).
+  std::function<void(Command command)> onCommand;
   std::function<void(int position)> onTimeBarScroll;
   // A file to open: a recent run chosen, or a file dropped on the window.
   std::function<void(const std::string& path)> onOpenFile;

@@ -10,12 +10,4 @@ App::App(platform::Platform& platform)
 
 App::~App() = default;
 
-Scene App::MakeScene() const {
-  return Scene{&Boat, &Hull, &Stations, &Sea};
-}
-
-Camera App::PlaybackCamera() const {
-  return Camera{&Video.TrackX, Video.TrackOffset};
-}
-
 }  // namespace vrd

@@ -1,9 +1,10 @@
-// The viewer's one owner object: every record of the open run, the viewer state shared by the
-// main window and the video, and the platform the application talks to. A test makes a fresh
-// App on the headless platform; the program makes one on the Qt platform.
+// The viewer's one owner object: the run shown, the viewer state shared by the main window and
+// the video, and the platform the application talks to. A test makes a fresh App on the
+// headless platform; the program makes one on the Qt platform.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,13 +14,9 @@
 
 #include "analysis/run_plots.h"
 #include "core/messages.h"
-#include "files/history.h"
-#include "files/records.h"
-#include "hull/hull.h"
 #include "platform/platform.h"
-#include "sea/sea.h"
+#include "run/run.h"
 #include "video/frame.h"
-#include "video/track.h"
 
 namespace vrd {
 
@@ -30,7 +27,7 @@ struct ViewerState {
   std::int32_t LowJT = 0;       // first step covered by the time bar
   std::int32_t HighJT = 0;      // last step covered by the time bar (LastStep)
   std::int32_t Stride = 0;      // page step of the time bar is 20 x Stride
-  double CurrentTime = 0;       // s, time of CurrentJT as shown in TimeLbl
+  double CurrentTime = 0;       // s, time of CurrentJT as shown in the labels
   std::int32_t PlaybackJT = 0;  // the step the video drew or prepared last
   std::int32_t ShownJT = 0;     // the step whose frame the video window shows
   bool VideoReady = false;      // the video window is set up
@@ -39,14 +36,15 @@ struct ViewerState {
 
 // The video window's own state.
 struct VideoState {
-  TrackInputs TrackPass;         // the smoothing's inputs from the open's pass, until set-up
-  std::vector<float> TrackX;     // ft, smoothed track per step (while the video is set up)
   Frame Current;                 // the frame last built (drawn, or prepared for the next tick)
-  double LastFrameTime = 0;      // s, time of the step last drawn or prepared
   bool Playing = false;          // the playback timer runs
-  float TrackOffset = 0;         // ft, TrackX minus position at the step playback started
+  Camera Following;              // the playback's camera, following the run's smoothed track
   bool FrameInProgress = false;  // a frame is being built (a message box may be open in it)
 };
+
+// What made the current step change: the user moved it (the time bar, a key, a click in a plot:
+// its frame is drawn), or it follows the frame the playback shows (already drawn).
+enum class StepCause { Moved, Followed };
 
 struct ExportJob;
 
@@ -59,31 +57,27 @@ struct App {
   platform::Platform& P;
   Messages messages;  // shown through P.ShowMessage, counted per command
 
-  RunParams Run{};
-  BoatRecord Boat{};
-  bool BoatLoaded = false;  // a boat file has been read since start
-  std::string SplineNameText;
-  SplineTables Tables{};
-  HullModel Hull{};
-  StationTable Stations{};
-  SeaModel Sea{};
-  TimeHistory History;
+  // The run shown, or none. Only read once loaded: an export may hold it beside the viewer.
+  std::shared_ptr<const LoadedRun> Run;
   ViewerState State;
   VideoState Video;
-  RunCurves Curves;         // the plots' curves of the open run, once the plots have shown it
-  bool PlotsShown = false;  // the plots window holds Curves and the run's step times
+  // Told, in order, whenever the current step has changed (the labels, the plots' cursor, the
+  // video): time navigation announces a change and knows nothing of who listens.
+  std::vector<std::function<void(App& app, StepCause cause)>> StepListeners;
+
+  std::optional<RunCurves> Curves;  // the plots' curves of the run shown, once built
+  bool PlotsShown = false;          // the plots window holds Curves and the run's step times
   // The time range (s) whose statistics the plots window shows, while it shows any.
   std::optional<std::pair<double, double>> StatsRange;
   std::string RunFile;                        // the run file chosen last (File > Reload opens it)
-  std::string RunBaseText;                    // the chosen run file's path without its extension
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer
   std::string LastExportRun;                  // the run it was given for
 
-  Scene MakeScene() const;
-  // The camera of the running playback: following the smoothed track from where it started.
-  Camera PlaybackCamera() const;
+  // The run's history and its step times; only while a run is shown.
+  const TimeHistory& History() const { return Run->History; }
+  const std::vector<double>& Times() const { return Run->History.StepTimes; }
 };
 
 }  // namespace vrd

@@ -1,17 +1,41 @@
 // The main window's commands; see commands.h.
 #include "viewer/commands.h"
 
-#include <cmath>
 #include <iostream>
 #include <new>
 
-#include "core/errors.h"
-#include "core/numbers.h"
+#include "viewer/export_video.h"
+#include "viewer/labels.h"
+#include "viewer/multiplier.h"
+#include "viewer/open.h"
+#include "viewer/playback_control.h"
+#include "viewer/plots.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
 
+using platform::Command;
 using platform::Cursor;
+
+const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands{{
+    {Command::Open, OpenRun},
+    {Command::ExportVideo, ExportVideo},
+    {Command::Reload, ReloadRun},
+    {Command::Quit, Quit},
+    {Command::Go, PlayOrOpen},
+    {Command::Stop, Stop},
+    {Command::VideoTimeAdj, AskMultiplier},
+    {Command::Plots, TogglePlots},
+    {Command::PlayStop, PlayOrOpen},
+    {Command::StepBack, StepBack},
+    {Command::StepForward, StepForward},
+    {Command::PageBack, PageBack},
+    {Command::PageForward, PageForward},
+    {Command::FirstStep, FirstStep},
+    {Command::LastStep, LastStep},
+    {Command::Faster, PlayFaster},
+    {Command::Slower, PlaySlower},
+}};
 
 void RunCommand(App& app, std::string_view origin, const std::function<void()>& body) {
   CommandScope command(app.messages);
@@ -40,14 +64,15 @@ void RunCommand(App& app, std::string_view origin, const std::function<void()>& 
 }
 
 void ConnectCommands(App& app) {
+  app.StepListeners = {
+      [](App& a, StepCause) { ShowCurrentLabels(a); },
+      PlotCursorFollows,
+      VideoFollowsStep,
+  };
   auto& main = app.P.Main();
-  main.onCommand = [&app](const std::string& objectName) {
-    for (const MenuCommand& c : kMenuCommands) {
-      if (c.ObjectName == objectName) {
-        RunCommand(app, c.ObjectName, [&app, &c] { c.Run(app); });
-        return;
-      }
-    }
+  main.onCommand = [&app](Command id) {
+    const MenuCommand& c = kMenuCommands[static_cast<std::size_t>(id)];
+    RunCommand(app, platform::ObjectNameOf(id), [&app, &c] { c.Run(app); });
   };
   main.onTimeBarScroll = [&app](int pos) {
     RunCommand(app, "TimeBar", [&app, pos] { SeekToStep(app, pos); });
@@ -84,31 +109,12 @@ void ConnectCommands(App& app) {
   };
 }
 
-std::optional<float> ParseMultiplier(std::string_view text) {
-  const auto start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) {
-    return std::nullopt;
+void PlayOrOpen(App& app) {
+  if (!app.Run) {
+    OpenRun(app);  // nothing to play yet
+    return;
   }
-  const auto end = text.find_last_not_of(" \t");
-  const auto value = ParseDecimal(text.substr(start, end - start + 1));
-  if (!value) {
-    return std::nullopt;
-  }
-  const auto single = static_cast<float>(*value);
-  if (!std::isfinite(single)) {
-    return std::nullopt;
-  }
-  return single;
-}
-
-std::string MultiplierText(float multiplier) {
-  // Two decimals where they say the whole value ("      1.00"); otherwise the shortest text
-  // that reads back as the same single, so that OK on the unchanged text keeps the multiplier.
-  std::string fixed = FormatFixed(multiplier, 10, 2);
-  if (ParseMultiplier(fixed) == multiplier) {
-    return fixed;
-  }
-  return ShortestText(multiplier);
+  Go(app);
 }
 
 void AskMultiplier(App& app) {

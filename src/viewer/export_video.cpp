@@ -2,10 +2,10 @@
 #include "viewer/export_video.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/numbers.h"
-#include "viewer/commands.h"
+#include "core/text.h"
+#include "viewer/multiplier.h"
 
 namespace vrd {
 
@@ -16,33 +16,10 @@ ExportJob::~ExportJob() {
   }
 }
 
-ExportData ExportDataOf(const App& app) {
-  ExportData data;
-  data.Boat = app.Boat;
-  data.Hull = app.Hull;
-  data.Stations = app.Stations;
-  data.Sea = app.Sea;
-  data.TrackX = app.Video.TrackX;
-  data.HistoryBase = app.History.HistoryBase;
-  return data;
-}
-
 namespace {
 
-std::string Trim(const std::string& text) {
-  const auto start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) {
-    return {};
-  }
-  const auto end = text.find_last_not_of(" \t");
-  return text.substr(start, end - start + 1);
-}
-
 std::string LowerExtension(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
+  return Lower(p.extension().string());
 }
 
 bool Running(const App& app) {
@@ -85,7 +62,7 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
   std::filesystem::path out(file);
   if (out.is_relative()) {
     // Beside the run, like its other files.
-    out = std::filesystem::path(app.RunBaseText).parent_path() / out;
+    out = std::filesystem::path(app.Run->Base).parent_path() / out;
   }
   // The format chosen wins over a name that says another: "boat" becomes "boat.mp4".
   if (o.Format != ExportFormat::Png) {
@@ -97,15 +74,15 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
   o.Out = out;
   if (choice.FromCurrentStep) {
     const auto jt = static_cast<std::size_t>(app.State.CurrentJT);
-    if (jt < app.History.StepTimes.size()) {
-      o.From = app.History.StepTimes[jt];
+    if (jt < app.Times().size()) {
+      o.From = app.Times()[jt];
     }
   }
   return r;
 }
 
 void ExportVideo(App& app) {
-  if (!app.State.VideoReady) {
+  if (!app.Run) {
     app.P.ShowMessage(kExportNoRun);
     return;
   }
@@ -115,9 +92,9 @@ void ExportVideo(App& app) {
   }
   platform::ExportChoice initial = app.LastExport;
   initial.Multiplier = Trim(MultiplierText(app.State.TimeMultiplier));
-  if (initial.File.empty() || app.LastExportRun != app.RunBaseText) {
+  if (initial.File.empty() || app.LastExportRun != app.Run->Base) {
     initial.File =
-        std::filesystem::path(app.RunBaseText).filename().string() +
+        app.Run->Name +
         (initial.Format == "png" ? std::string("_frames") : std::string(".") + initial.Format);
   }
   const auto choice = app.P.AskExport(initial);
@@ -125,7 +102,7 @@ void ExportVideo(App& app) {
     return;
   }
   app.LastExport = *choice;
-  app.LastExportRun = app.RunBaseText;
+  app.LastExportRun = app.Run->Base;
   const ExportRequest request = ReadExportChoice(app, *choice);
   if (!request.Error.empty()) {
     app.P.ShowMessage(request.Error);
@@ -136,13 +113,13 @@ void ExportVideo(App& app) {
   app.Export = std::make_unique<ExportJob>();
   ExportJob& job = *app.Export;
   job.Target = request.Options.Out.string();
-  // Everything the worker touches is its own: copies of the run's data, its own handle on the
-  // time history (opened by the exporter), the job's atomics. The shown run stays untouched.
+  // The worker only reads the run (which it holds, so that opening another one meanwhile
+  // leaves it in place) and writes the job's own fields.
   job.Worker = std::thread(
-      [&job, data = ExportDataOf(app), options = request.Options, exporter = app.P.Exporter()] {
+      [&job, run = app.Run, options = request.Options, exporter = app.P.Exporter()] {
         try {
           job.Result = exporter(
-              data, options, &job.Cancel,
+              *run, options, &job.Cancel,
               [&job](std::int64_t done, std::int64_t total) {
                 job.Total.store(total);
                 job.Done.store(done);

@@ -1,6 +1,6 @@
 // File > Export Video...: the export dialog, then the export in a worker thread of its own on
-// copies of the run's data, with a progress window that can cancel it, while the viewer goes
-// on playing and scrolling.
+// the run shown (which it only reads), with a progress window that can cancel it, while the
+// viewer goes on playing and scrolling.
 #pragma once
 
 #include <atomic>
@@ -41,10 +41,6 @@ inline constexpr int kExportPollMs = 100;
 
 inline constexpr const char* kExportNoRun = "Open a run first (File > Open), then export it.";
 inline constexpr const char* kExportBusy = "An export is running: wait for it or cancel it.";
-
-// Copies of what an export draws from: the prepared boat, hull, stations, sea and smoothed
-// track of the open run, and the base name of its time history.
-ExportData ExportDataOf(const App& app);
 
 // The menu command: asks for the export's settings and starts it.
 void ExportVideo(App& app);

@@ -1,18 +1,16 @@
-// The Open command and the preparation of the view; see open.h.
+// The Open command; see open.h.
 #include "viewer/open.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 
-#include "core/errors.h"
+#include "analysis/run_inputs.h"
 #include "core/regular_file.h"
 #include "core/text.h"
-#include "files/data_files.h"
-#include "files/names.h"
+#include "viewer/labels.h"
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
 #include "viewer/time_nav.h"
@@ -20,52 +18,15 @@
 namespace vrd {
 
 using platform::Cursor;
-using platform::LabelId;
-
-namespace {
-
-std::filesystem::path RunFolder(const App& app) {
-  return std::filesystem::path(app.RunBaseText).parent_path();
-}
-
-}  // namespace
-
-bool LoadBoatFile(App& app) {
-  // Any folder stored in the run file is ignored: the boat is looked up beside the run.
-  const std::string name = FileNameOnly(BoatFileName(app.Run));
-  const auto path = ResolveName(RunFolder(app), name);
-  // A name that exists but is not a regular file (a FIFO, a folder) is refused by the reader
-  // with an error that names it.
-  std::error_code ec;
-  if (name.empty() || !std::filesystem::exists(path, ec)) {
-    app.messages.Report(kBoatNotFound,
-                        std::string(kBoatNotFound) + "\n" +
-                            (name.empty() ? "(the run names no boat file)" : FullPath(path)));
-    return false;
-  }
-  ReadBoatFile(path, app.Boat);
-  app.BoatLoaded = true;
-  app.SplineNameText = SplineName(app.Boat);
-  return true;
-}
 
 bool IsRunFileName(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return ext == ".VRD";
+  return Upper(std::filesystem::path(path).extension().string()) == ".VRD";
 }
 
 void ShowNoRun(App& app) {
-  auto& main = app.P.Main();
-  main.SetCaption(kNoRunCaption);
-  main.SetLabel(LabelId::TLowLbl, "");
-  main.SetLabel(LabelId::AtLO, "");
-  main.SetLabel(LabelId::TimeLbl, "_T = 0");
-  main.SetLabel(LabelId::AtT, "at");
-  main.SetLabel(LabelId::THiLbl, "");
-  main.SetLabel(LabelId::AtHI, "");
-  main.SetCaseText("");
+  app.P.Main().SetCaption(kNoRunCaption);
+  ShowNoRunLabels(app);
+  app.P.Main().SetCaseText("");
 }
 
 void OpenRun(App& app) {
@@ -108,98 +69,51 @@ void ReloadRun(App& app) {
   if (app.RunFile.empty()) {
     return;  // no run has been chosen yet
   }
-  const bool shown = app.History.HistoryOpen && !app.History.StepTimes.empty();
+  const auto before = app.Run;
   const int jt = app.State.CurrentJT;
-  const double t = shown ? app.History.StepTimes[static_cast<std::size_t>(
-                               std::clamp<std::int64_t>(jt, 0, app.History.Header.LastStep))]
-                         : 0.0;
+  const double t = before ? app.Times()[static_cast<std::size_t>(jt)] : 0.0;
   OpenChosenRun(app, app.RunFile);
-  if (!shown || !app.History.HistoryOpen) {
-    return;
+  if (!before || app.Run == before) {
+    return;  // nothing was shown, or the run did not load again
   }
-  const int again = StepAtTime(app.History.StepTimes, jt, t);
-  app.P.Main().SetTimeBarPosition(again);
-  SeekToStep(app, again);
+  SeekToStep(app, StepAtTime(app.Times(), jt, t));
 }
 
 void OpenChosenRun(App& app, const std::string& file) {
   app.RunFile = file;
-
-  if (app.State.VideoReady) {
-    CloseVideo(app);
-  }
-  // The plots hold the history's step times: they let go first.
-  ClosePlots(app);
-  if (app.History.HistoryOpen) {
-    CloseHistory(app.History);
-  }
-  // Until the new run has opened, nothing may name the run that was closed.
-  ShowNoRun(app);
-  app.RunBaseText = RunBase(file);
   app.P.SetCursor(Cursor::Busy);
-
-  ReadRunFile(ResolvePath(app.RunBaseText + ".VRD"), app.Run);
-
-  // A missing boat file keeps the boat read for the previous run; with none read since start
-  // there is nothing to draw and the open ends here.
-  if (!LoadBoatFile(app) && !app.BoatLoaded) {
-    app.P.SetCursor(Cursor::Normal);
-    return;
-  }
-
-  // One pass over the history fills the step times, the smoothed track's inputs and, when the
-  // plots window will show the run, its curves. The track's inputs are kept only until the video
-  // is set up, and let go however the open ends.
-  app.Video.TrackPass = {};
-  struct ReleaseTrackPass {
-    VideoState& video;
-    ~ReleaseTrackPass() { video.TrackPass = {}; }
-  } release{app.Video};
-  std::vector<StepFiller> fillers{TrackFiller(app.Video.TrackPass, kTrackWindow)};
-  RunCurvesBuilder curves;
-  const bool withCurves = PlotsWanted(app);
-  if (withCurves) {
-    fillers.push_back(curves.Filler());
-  }
-  switch (OpenHistory(app.History, app.RunBaseText, app.messages, fillers)) {
-    case OpenResult::Opened:
-      ResetStepRange(app);
-      app.P.Main().SetCaption("PTHView -- " + app.History.HistoryBase);
-      ShowStepRange(app);
-      ShowCurrentLabels(app);
-      app.P.SetCursor(Cursor::Normal);
-      break;
-    case OpenResult::NoFile:
-      break;
-    case OpenResult::OldFormat:
-      app.P.Terminate();
-      return;
-  }
-
-  // The case description only describes the run: without it the run still opens, and the case
-  // box says that it is missing.
-  const auto casePath = ResolvePath(app.RunBaseText + ".TXT");
+  // The run shown stays until the new one has loaded: an open that fails leaves it in place.
+  RunInputs inputs;
+  std::shared_ptr<const LoadedRun> run;
   try {
-    app.P.Main().SetCaseText(TextAsUtf8(ReadWholeFile(casePath)));
-  } catch (const InOutError& e) {
-    const std::string why = e.Fault() == kFileNotFound ? "" : " (" + e.Fault() + ")";
-    const std::string full = FullPath(casePath);
-    app.messages.Report("Cannot open file", "Cannot open file " + full + why);
-    app.P.Main().SetCaseText("No case description: " + full + why);
-  }
-
-  if (app.History.HistoryBase.empty()) {
-    app.messages.Report(kMissingPth, std::string(kMissingPth) + "\n" +
-                                         FullPath(ResolvePath(app.RunBaseText + ".PTS")));
-    ShowNoRun(app);
+    run = std::make_shared<const LoadedRun>(
+        LoadRun(file, RunParts{.Curves = PlotsWanted(app)}, inputs, app.messages));
+  } catch (const RunNotLoaded&) {
     app.P.SetCursor(Cursor::Normal);
+    return;  // its message said why
+  } catch (const OldHistoryFormat&) {
+    app.P.Terminate();
     return;
   }
   app.P.SetCursor(Cursor::Normal);
-  app.P.Main().SetCaption("Current Run Name = " + app.RunBaseText);
-  PrepareView(app);
-  SetUpPlots(app, withCurves ? &curves : nullptr);
+  ShowRun(app, std::move(run), std::move(inputs.Curves));
   RememberRun(app, FullPath(file));
+}
+
+void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
+  StopPlayback(app);
+  // The plots hold the old run's step times: they let go first.
+  ClosePlots(app);
+  app.Run = std::move(run);
+  ResetStepRange(app);
+  auto& main = app.P.Main();
+  main.SetCaption("Current Run Name = " + app.Run->Base);
+  ShowStepRange(app);
+  ShowCurrentLabels(app);
+  main.SetCaseText(app.Run->CaseText);
+  SetUpVideo(app);
+  DrawStep(app, app.State.CurrentJT);
+  SetUpPlots(app, std::move(curves));
 }
 
 void RememberRun(App& app, const std::string& file) {
@@ -225,17 +139,6 @@ void ShowRecentRuns(App& app) {
     entries.push_back({path, std::filesystem::is_regular_file(path, ec)});
   }
   app.P.Main().SetRecentRuns(entries);
-}
-
-void PrepareView(App& app) {
-  const SplineSource source{RunFolder(app), FileNameOnly(app.SplineNameText),
-                            BoatFileName(app.Run)};
-  PrepareHull(app.Boat, app.Tables, source, app.messages);
-  SetUpSea(app.Run, app.Sea, app.messages);
-  DeriveRunConstants(app.Boat, app.Run, app.Hull);
-  FillStationTable(app.Boat, app.Tables, app.Stations, app.messages);
-  SetUpVideo(app);
-  DrawStep(app, app.State.CurrentJT);
 }
 
 }  // namespace vrd

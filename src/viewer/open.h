@@ -1,34 +1,37 @@
-// The Open command: lets the user choose a run file, closes the run shown so far, reads the
-// run file, the boat file, the time history and the case description, then prepares the hull,
-// the sea and the video and draws the first frame.
+// The Open command: lets the user choose a run file, loads the run (run file, boat, time
+// history, case description, hull, sea and track) and, once it has loaded, puts it in place of
+// the run shown so far: time bar, labels, captions, video and first frame, plots.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "viewer/app.h"
 
 namespace vrd {
 
-inline constexpr const char* kBoatNotFound = "Boat File Not Found!";
-inline constexpr const char* kMissingPth = "Missing PTH file";
 inline constexpr const char* kNotRunFile = "not a run file (.VRD)";
 // The caption while no run is loaded.
 inline constexpr const char* kNoRunCaption = "PTHView2";
 
 // File > Open. Asks for the run file first: Cancel leaves everything as it was, and a name
-// that is not a .VRD file is refused with a message. Once a run file is chosen the run shown
-// so far is closed, and until the new one has opened the caption, labels and case box show
-// that no run is loaded; an open that fails leaves them so. A missing or unreadable case
-// description is reported and the run opens without it.
+// that is not a .VRD file is refused with a message. A run that fails to load leaves the run
+// shown (or none) as it was, after the messages that say why.
 void OpenRun(App& app);
 // The same open for a file chosen otherwise (named on the command line, dropped on a window,
 // picked from the recent runs): a name that is not a run file is refused with a message naming
 // it, and the run shown stays as it was.
 void OpenRunFile(App& app, const std::string& file);
-// The open itself, once a run file (a .VRD name) has been chosen: closes the run shown, opens
-// the chosen one and remembers it among the recent runs when it opened.
+// The open itself, once a run file (a .VRD name) has been chosen: loads it and, when it has
+// loaded, shows it and remembers it among the recent runs.
 void OpenChosenRun(App& app, const std::string& file);
+// Puts a loaded run in place of the run shown: the old one is let go, the time bar covers the
+// new one at its first step, the captions, labels and case text are the new run's, the video
+// shows its first frame and the plots (when wanted) its curves.
+void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves);
 
 // How many runs File > Open Recent lists.
 inline constexpr std::size_t kRecentRuns = 8;
@@ -49,10 +52,5 @@ int StepAtTime(const std::vector<double>& times, int jt, double t);
 bool IsRunFileName(const std::string& path);
 // Caption, labels and case box of a viewer with no run loaded.
 void ShowNoRun(App& app);
-// Reads the boat file the run names (bare name, in the run's folder). Returns false when the
-// file does not exist ("Boat File Not Found!" has been shown).
-bool LoadBoatFile(App& app);
-// Hull, sea, run constants, station table, video and first frame.
-void PrepareView(App& app);
 
 }  // namespace vrd

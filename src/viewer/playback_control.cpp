@@ -1,11 +1,8 @@
 // Playback control; see playback_control.h.
 #include "viewer/playback_control.h"
 
-#include "core/errors.h"
 #include "video/playback.h"
 #include "video/render.h"
-#include "video/track.h"
-#include "viewer/open.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -31,15 +28,11 @@ class FrameGuard {
 }  // namespace
 
 void SetUpVideo(App& app) {
-  app.P.SetCursor(Cursor::Busy);
   auto& video = app.P.Video();
   video.CreateFrame();
-  // The open's pass over the history has gathered the smoothing's inputs.
-  app.Video.TrackX =
-      FinishTrack(kTrackWindow, app.History, std::move(app.Video.TrackPass), app.messages);
+  app.Video = VideoState{};
   app.State.VideoReady = true;
   video.Show();
-  app.P.SetCursor(Cursor::Normal);
   app.P.Main().EnableMenuItem(MenuItem::Go, true);
   app.P.Main().EnableMenuItem(MenuItem::Stop, true);
 }
@@ -52,8 +45,7 @@ void CloseVideo(App& app) {
   app.P.Main().EnableMenuItem(MenuItem::Stop, false);
   video.Hide();
   app.State.VideoReady = false;
-  app.Video.TrackX = {};
-  app.Video.TrackPass = {};
+  app.Video = VideoState{};
 }
 
 void DrawStep(App& app, int jt) {
@@ -61,14 +53,19 @@ void DrawStep(App& app, int jt) {
     return;
   }
   FrameGuard guard(app.Video);
-  app.Video.Current =
-      PrepareFrame(app.MakeScene(), app.History, jt, Camera{}, TiltRule::Still, app.messages);
+  app.Video.Current = PrepareFrame(app.Run->View(), app.History(), jt, Camera{}, TiltRule::Still,
+                                   app.messages);
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
   ShowVideo(app);
   app.P.Video().Present();
   app.State.PlaybackJT = jt;
   app.State.ShownJT = jt;
-  app.Video.LastFrameTime = app.Video.Current.T;
+}
+
+void VideoFollowsStep(App& app, StepCause cause) {
+  if (cause == StepCause::Moved && app.State.VideoReady) {
+    DrawStep(app, app.State.CurrentJT);
+  }
 }
 
 void VideoResized(App& app) {
@@ -94,19 +91,15 @@ void ShowVideo(App& app) {
 
 void Go(App& app) {
   if (!app.State.VideoReady) {
-    // Nothing to play yet: Go asks for a run as File > Open does.
-    OpenRun(app);
     return;
   }
   if (app.Video.Playing) {
     Stop(app);  // Go while playing stops, as Stop does
     return;
   }
-  if (app.State.CurrentJT >= app.History.Header.LastStep) {
+  if (app.State.CurrentJT >= app.Run->LastStep()) {
     // At the end of the run Go plays it again from its first step.
-    app.State.CurrentJT = app.State.LowJT;
-    ShowCurrentLabels(app);
-    app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
+    SetCurrentStep(app, app.State.LowJT, StepCause::Followed);
   }
   StartPlayback(app, app.State.CurrentJT);
 }
@@ -119,13 +112,6 @@ void Stop(App& app) {
   FollowShownStep(app);
 }
 
-void FollowShownStep(App& app) {
-  // The step on screen becomes current, not the one prepared for the next tick.
-  GoToStep(app, app.State.ShownJT);
-  ShowCurrentLabels(app);
-  app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
-}
-
 void VideoClosed(App& app) {
   if (app.Video.Playing) {
     Stop(app);
@@ -133,15 +119,13 @@ void VideoClosed(App& app) {
 }
 
 void StartPlayback(App& app, int jt) {
-  if (!app.Video.Playing && jt < app.History.Header.LastStep) {
+  if (!app.Video.Playing && jt < app.Run->LastStep()) {
     if (app.Video.FrameInProgress) {
       return;  // a message box of the frame being built is open; its step is not drawn yet
     }
     app.Video.Playing = true;
     DrawStep(app, jt);
-    // TrackOffset = TrackX[jt] - Values[6]: the camera starts where the still frame stood.
-    app.Video.TrackOffset = ToSingle(
-        static_cast<double>(app.Video.TrackX[static_cast<std::size_t>(jt)]) - app.Video.Current.X);
+    app.Video.Following = FollowFrom(app.Run->TrackX, app.Video.Current);
     app.P.PlaybackTimer().Start(kFirstTickMs);
   } else {
     StopPlayback(app);
@@ -160,26 +144,21 @@ void PlaybackTick(App& app) {
   FrameGuard guard(app.Video);
   app.P.Video().Present();  // the frame prepared at the previous tick
   app.State.ShownJT = app.Video.Current.JT;
-  // The time bar and the labels follow the frame on screen (setting the bar raises no scroll
-  // event), so that a click on the bar moves on from where the picture is.
-  app.State.CurrentJT = app.State.ShownJT;
-  ShowCurrentLabels(app);
-  app.P.Main().SetTimeBarPosition(app.State.CurrentJT);
-  const int last = app.History.Header.LastStep;
-  const StepChoice next = ChooseNextStep(app.State.PlaybackJT, last, app.History.StepTimes,
-                                         app.Video.LastFrameTime, app.State.TimeMultiplier);
-  if (next.AtEnd) {
+  // The time bar, the labels and the plots' cursor follow the frame on screen, so that a click
+  // on the bar moves on from where the picture is.
+  SetCurrentStep(app, app.State.ShownJT, StepCause::Followed);
+  const auto next = NextPlaybackFrame(app.Run->View(), app.History(), app.Video.Current,
+                                      app.Video.Following, app.State.TimeMultiplier, app.messages);
+  if (!next) {
     // The last step has just been shown.
     StopPlayback(app);
-    app.State.PlaybackJT = last;
+    app.State.PlaybackJT = app.Run->LastStep();
     FollowShownStep(app);
     return;
   }
-  app.State.PlaybackJT = next.JT;
-  app.Video.Current = PrepareFrame(app.MakeScene(), app.History, next.JT, app.PlaybackCamera(),
-                                   TiltRule::Playback, app.messages);
-  app.P.PlaybackTimer().SetInterval(next.IntervalMs);
-  app.Video.LastFrameTime = app.Video.Current.T;
+  app.Video.Current = next->Next;
+  app.State.PlaybackJT = app.Video.Current.JT;
+  app.P.PlaybackTimer().SetInterval(next->IntervalMs);
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
 }
 

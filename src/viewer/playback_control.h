@@ -6,28 +6,26 @@
 
 namespace vrd {
 
-// Smoothing window of the track the camera follows, s.
-inline constexpr float kTrackWindow = 8.0f;
 // Delay of the first tick after Go, ms.
 inline constexpr int kFirstTickMs = 300;
 
+// The video window for the run shown: its frame bitmap, the window shown, Go and Stop enabled.
 void SetUpVideo(App& app);
 void CloseVideo(App& app);
 
 // Draws step jt with a still camera and shows it (showing the video window again if the user
-// closed it); PlaybackJT, ShownJT and LastFrameTime follow it.
+// closed it); PlaybackJT and ShownJT follow it.
 void DrawStep(App& app, int jt);
 void ShowVideo(App& app);
-// The video window changed size: the frame last built is drawn again on its new canvas.
+// A listener of the current step: a step the user moved to is drawn.
+void VideoFollowsStep(App& app, StepCause cause);
+// The video window changed size: the frame on screen is drawn again on its new canvas.
 void VideoResized(App& app);
 
 // The menu commands Go (start, or stop while playing; from the first step when the current one
-// is the last; File > Open when no run is loaded) and Stop (stop and make the step on screen
-// current).
+// is the last) and Stop (stop and make the step on screen current). Both need a run shown.
 void Go(App& app);
 void Stop(App& app);
-// Makes the step whose frame is on screen current: labels and time bar.
-void FollowShownStep(App& app);
 // The user closed the video window: the playback stops there.
 void VideoClosed(App& app);
 

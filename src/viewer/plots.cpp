@@ -1,7 +1,6 @@
 // The plots window's side of the viewer; see plots.h.
 #include "viewer/plots.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "analysis/stats.h"
@@ -11,24 +10,23 @@ namespace vrd {
 
 namespace {
 
-// The curves of the open run: those the open's pass gathered, or else, on the first showing,
+// The curves of the run shown: those the open's pass gathered, or else, on the first showing,
 // from a pass of their own over the history.
-void ShowRunCurves(App& app, RunCurvesBuilder* pass) {
-  if (app.PlotsShown || !app.History.HistoryOpen || !app.State.VideoReady) {
+void ShowRunCurves(App& app, std::optional<RunCurves> curves) {
+  if (app.PlotsShown || !app.Run) {
     return;
   }
-  if (pass != nullptr) {
-    app.Curves = pass->Finish();
+  if (curves) {
+    app.Curves = std::move(*curves);
   } else {
     app.P.SetCursor(platform::Cursor::Busy);
-    app.Curves = BuildRunCurves(app.History);
+    app.Curves = BuildRunCurves(app.History());
     app.P.SetCursor(platform::Cursor::Normal);
   }
-  const std::string name = std::filesystem::path(app.RunBaseText).filename().string();
-  app.P.Plots().SetRun(PlotRun{"Plots -- " + name, app.History.StepTimes, &app.Curves});
+  app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves});
   app.PlotsShown = true;
-  ShowPlotCursor(app);
-  ShowRangeStats(app, app.History.StepTimes.front(), app.History.StepTimes.back());
+  PlotCursorFollows(app, StepCause::Followed);
+  ShowRangeStats(app, app.Times().front(), app.Times().back());
 }
 
 }  // namespace
@@ -38,9 +36,9 @@ bool PlotsWanted(App& app) {
   return plots.Visible() || plots.RememberedOpen();
 }
 
-void SetUpPlots(App& app, RunCurvesBuilder* pass) {
+void SetUpPlots(App& app, std::optional<RunCurves> curves) {
   if (PlotsWanted(app)) {
-    ShowRunCurves(app, pass);
+    ShowRunCurves(app, std::move(curves));
     app.P.Plots().Show();
   }
 }
@@ -51,7 +49,7 @@ void ClosePlots(App& app) {
   }
   app.P.Plots().SetRun(PlotRun{});
   app.P.Plots().SetStats(RunStats{});
-  app.Curves = RunCurves{};
+  app.Curves.reset();
   app.PlotsShown = false;
   app.StatsRange.reset();
 }
@@ -63,7 +61,7 @@ void TogglePlots(App& app) {
     plots.RememberOpen(false);
     return;
   }
-  ShowRunCurves(app, nullptr);
+  ShowRunCurves(app, std::nullopt);
   plots.Show();
   plots.RememberOpen(true);
 }
@@ -72,21 +70,21 @@ void PlotsClosed(App& app) {
   app.P.Plots().RememberOpen(false);
 }
 
-void ShowPlotCursor(App& app) {
+void PlotCursorFollows(App& app, StepCause) {
   if (app.PlotsShown) {
     app.P.Plots().SetCursor(app.State.CurrentJT);
   }
 }
 
 void SeekToTime(App& app, double t) {
-  if (!app.PlotsShown || !app.History.HistoryOpen) {
+  if (!app.PlotsShown || !app.Run) {
     return;
   }
-  MoveToStep(app, StepAtOrBefore(app.History.StepTimes, t));
+  MoveToStep(app, StepAtOrBefore(app.Times(), t));
 }
 
 void ShowRangeStats(App& app, double t0, double t1) {
-  if (!app.PlotsShown || !app.History.HistoryOpen) {
+  if (!app.PlotsShown || !app.Run) {
     return;
   }
   const std::pair range{t0, t1};
@@ -94,12 +92,12 @@ void ShowRangeStats(App& app, double t0, double t1) {
     return;
   }
   app.StatsRange = range;
-  app.P.Plots().SetStats(ComputeRunStats(ReadRunSeries(app.History, t0, t1)));
+  app.P.Plots().SetStats(ComputeRunStats(ReadRunSeries(app.History(), t0, t1)));
 }
 
 void SeekToImpact(App& app, std::int64_t jt) {
-  if (!app.PlotsShown || !app.History.HistoryOpen || jt < 0 ||
-      jt >= static_cast<std::int64_t>(app.History.StepTimes.size())) {
+  if (!app.PlotsShown || !app.Run || jt < 0 ||
+      jt >= static_cast<std::int64_t>(app.Times().size())) {
     return;
   }
   MoveToStep(app, jt);

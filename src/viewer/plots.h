@@ -3,24 +3,27 @@
 // current step as the time bar does; and the Plots command that shows and hides the window.
 #pragma once
 
+#include <optional>
+
 #include "viewer/app.h"
 
 namespace vrd {
 
 // Whether the window will show the run about to open (it is open, or was open last time): the
-// open's pass then builds the curves too (RunCurvesBuilder::Filler).
+// open's pass then builds the curves too.
 bool PlotsWanted(App& app);
-// After a run has opened: the window shows it, and opens with it when it was open last time.
-// `pass` holds the curves the open's pass gathered, or is null when it gathered none.
-void SetUpPlots(App& app, RunCurvesBuilder* pass);
-// Before the run's history is closed: the window lets go of its curves.
+// After a run has been put in place: the window shows it, and opens with it when it was open
+// last time. `curves` holds the curves the open's pass gathered, if it gathered any.
+void SetUpPlots(App& app, std::optional<RunCurves> curves);
+// Before the run shown is let go: the window lets go of its step times and curves.
 void ClosePlots(App& app);
 // The menu command Plots: shows the window (with the run's curves) or hides it.
 void TogglePlots(App& app);
 // The user closed the window.
 void PlotsClosed(App& app);
-// Puts the cursor at the current step (a no-op while the window shows no curves).
-void ShowPlotCursor(App& app);
+// A listener of the current step: the cursor stands at it (a no-op while the window shows no
+// curves).
+void PlotCursorFollows(App& app, StepCause cause);
 // A click or drag in a plot at time `t`: the last step at or before `t` (the first step for a
 // time before it) becomes current through the time bar's own path.
 void SeekToTime(App& app, double t);

@@ -3,14 +3,9 @@
 
 #include <algorithm>
 
-#include "core/messages.h"
 #include "core/numbers.h"
-#include "viewer/playback_control.h"
-#include "viewer/plots.h"
 
 namespace vrd {
-
-using platform::LabelId;
 
 std::string TimeField(double t) {
   return FormatFixed(t, 12, 6).substr(0, 15);
@@ -48,12 +43,11 @@ int PageStep(const App& app) {
 void ResetStepRange(App& app) {
   ViewerState& s = app.State;
   s.LowJT = 0;
-  s.HighJT = app.History.Header.LastStep;
+  s.HighJT = app.Run->LastStep();
   s.CurrentJT = 0;
+  s.CurrentTime = app.Times()[0];
   s.Stride = StrideFor(s.HighJT);
   SetUpTimeBar(app);
-  float values[kValuesPerStep] = {};
-  s.CurrentTime = ReadStep(app.History, s.LowJT, values, app.messages);
 }
 
 void SetUpTimeBar(App& app) {
@@ -68,58 +62,38 @@ void SetUpTimeBar(App& app) {
   main.SetTimeBarPosition(s.CurrentJT);
 }
 
-void ShowStepRange(App& app) {
-  const ViewerState& s = app.State;
-  const auto& times = app.History.StepTimes;
-  auto& main = app.P.Main();
-  main.SetLabel(LabelId::TLowLbl, "Low _T =" + TimeField(times[static_cast<std::size_t>(s.LowJT)]));
-  main.SetLabel(LabelId::AtLO, "at _JT=" + std::to_string(s.LowJT));
-  main.SetLabel(LabelId::THiLbl, "Hi _T =" + TimeField(times[static_cast<std::size_t>(s.HighJT)]));
-  main.SetLabel(LabelId::AtHI, "at _JT=" + std::to_string(s.HighJT));
-}
-
-void ShowCurrentLabels(App& app) {
+void SetCurrentStep(App& app, int jt, StepCause cause) {
   ViewerState& s = app.State;
-  s.CurrentTime = app.History.StepTimes[static_cast<std::size_t>(s.CurrentJT)];
-  app.P.Main().SetLabel(LabelId::TimeLbl, "_T =" + TimeField(s.CurrentTime));
-  app.P.Main().SetLabel(LabelId::AtT, "at _JT=" + std::to_string(s.CurrentJT));
-  // The plots' cursor follows the current step wherever the labels do: the time bar, the keys,
-  // a click in a plot, every frame shown during playback, Stop and the end of the run.
-  ShowPlotCursor(app);
-}
-
-void ShowCurrentStep(App& app) {
-  ShowCurrentLabels(app);
-  if (app.State.VideoReady) {
-    DrawStep(app, app.State.CurrentJT);
+  s.CurrentJT = std::clamp(jt, s.LowJT, s.HighJT);
+  s.CurrentTime = app.Times()[static_cast<std::size_t>(s.CurrentJT)];
+  app.P.Main().SetTimeBarPosition(s.CurrentJT);
+  // A listener may replace the list (none does today): announce from a copy.
+  const auto listeners = app.StepListeners;
+  for (const auto& listener : listeners) {
+    listener(app, cause);
   }
 }
 
-void GoToStep(App& app, int jt) {
-  app.State.CurrentJT = jt;
+void FollowShownStep(App& app) {
   float values[kValuesPerStep] = {};
-  ReadStep(app.History, jt, values, app.messages);
+  ReadStep(app.History(), app.State.ShownJT, values, app.messages);
+  SetCurrentStep(app, app.State.ShownJT, StepCause::Followed);
 }
 
 void SeekToStep(App& app, int scrollPos) {
-  // With no time history open there is no step to move to.
-  if (!app.History.HistoryOpen) {
+  // With no run shown there is no step to move to.
+  if (!app.Run) {
     return;
   }
-  app.State.CurrentJT = std::clamp(scrollPos, app.State.LowJT, app.State.HighJT);
-  ShowCurrentStep(app);
+  SetCurrentStep(app, scrollPos, StepCause::Moved);
 }
 
 void MoveToStep(App& app, std::int64_t jt) {
-  if (!app.History.HistoryOpen) {
+  if (!app.Run) {
     return;
   }
   // Computed in 64 bits: a page past the last of ten million steps must clamp, not wrap.
-  const auto clamped =
-      static_cast<int>(std::clamp<std::int64_t>(jt, app.State.LowJT, app.State.HighJT));
-  // The key moves the time bar, which then reports its new position as a scroll would.
-  app.P.Main().SetTimeBarPosition(clamped);
-  SeekToStep(app, clamped);
+  SeekToStep(app, static_cast<int>(std::clamp<std::int64_t>(jt, app.State.LowJT, app.State.HighJT)));
 }
 
 void StepBack(App& app) {

@@ -1,5 +1,6 @@
-// Time navigation: the current step, the step range of the time bar, and the six labels that
-// show the current, first and last step with their times.
+// Time navigation: the current step and the step range of the time bar. Whoever shows the
+// current step (the labels, the plots' cursor, the video) listens to App::StepListeners; this
+// module announces a change and calls none of them.
 #pragma once
 
 #include <cstdint>
@@ -15,26 +16,25 @@ std::string TimeField(double t);
 // The stride of the time bar for a history whose last step is `lastStep`.
 int StrideFor(int lastStep);
 
-// After a time history has been opened: range 0..LastStep, current step 0, stride, time bar,
-// and a read of the first step (for its time and its index check).
+// After a run has been put in place: range 0..LastStep, current step 0 with its time, the
+// stride and the time bar. Announces nothing (the run's first frame is drawn by its set-up).
 void ResetStepRange(App& app);
 void SetUpTimeBar(App& app);
-// Fills the low and high labels.
-void ShowStepRange(App& app);
-// Fills TimeLbl and At_T for CurrentJT.
-void ShowCurrentLabels(App& app);
-// Fills TimeLbl and At_T for CurrentJT and redraws the video frame when it is set up.
-void ShowCurrentStep(App& app);
-// Makes `jt` the current step (labels unchanged); reads it for its index check only.
-void GoToStep(App& app, int jt);
+
+// Makes `jt` (within the range) the current step with its time, moves the time bar there
+// (which raises no scroll event) and announces the change.
+void SetCurrentStep(App& app, int jt, StepCause cause);
+// Makes the step the video shows the current step, after reading it for its index check (Stop,
+// the end of the run): announced as followed, its frame is on screen already.
+void FollowShownStep(App& app);
 // The time bar's scroll event: the new position becomes the current step.
 void SeekToStep(App& app, int scrollPos);
 
 // One page of the time bar, in steps.
 int PageStep(const App& app);
-// The keys that move through the run: the time bar is set to the step (clamped to its range)
-// and the step is shown exactly as a scroll of the time bar shows it (during playback the
-// playback goes on from there). Nothing happens with no run open.
+// The keys that move through the run: the step (clamped to the range) becomes current exactly
+// as a scroll of the time bar makes it (during playback the playback goes on from there).
+// Nothing happens with no run shown.
 void MoveToStep(App& app, std::int64_t jt);
 void StepBack(App& app);     // Left
 void StepForward(App& app);  // Right

@@ -16,6 +16,7 @@
 #include "export/yuv.h"
 #include "files/history.h"
 #include "video/frame.h"
+#include "video/playback.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
 
@@ -60,12 +61,8 @@ void WriteFile(const std::filesystem::path& path, const char* data, std::size_t 
 // one before it is not drawn again.
 class FrameMaker {
  public:
-  FrameMaker(const ExportData& data, TimeHistory& history, int scale, Messages& messages)
-      : data_(data),
-        history_(history),
-        messages_(messages),
-        scene_{&data.Boat, &data.Hull, &data.Stations, &data.Sea},
-        canvas_(scale) {}
+  FrameMaker(const LoadedRun& run, int scale, Messages& messages)
+      : run_(run), messages_(messages), scene_(run.View()), canvas_(scale) {}
 
   struct Shown {
     int JT = 0;
@@ -75,19 +72,16 @@ class FrameMaker {
   };
 
   Shown Draw(const FrameSchedule& schedule, std::int64_t k) {
-    const int jt = StepOfFrame(history_.StepTimes, FrameTime(schedule, k));
+    const int jt = StepOfFrame(run_.History.StepTimes, FrameTime(schedule, k));
     const TiltRule rule = k == 0 ? TiltRule::Still : TiltRule::Playback;
     const bool repeated = k > 0 && jt == jt_ && rule == rule_;
     if (!repeated) {
       Frame frame;
       if (k == 0) {
-        frame = PrepareFrame(scene_, history_, jt, Camera{}, rule, messages_);
-        // TrackOffset = TrackX[jt] - Values[6]: the camera starts where the still frame stood.
-        camera_ = Camera{
-            &data_.TrackX,
-            ToSingle(static_cast<double>(data_.TrackX[static_cast<std::size_t>(jt)]) - frame.X)};
+        frame = PrepareFrame(scene_, run_.History, jt, Camera{}, rule, messages_);
+        camera_ = FollowFrom(run_.TrackX, frame);
       } else {
-        frame = PrepareFrame(scene_, history_, jt, camera_, rule, messages_);
+        frame = PrepareFrame(scene_, run_.History, jt, camera_, rule, messages_);
       }
       RenderFrame(frame, canvas_, messages_);
       jt_ = jt;
@@ -101,8 +95,7 @@ class FrameMaker {
   int Height() const { return canvas_.Height(); }
 
  private:
-  const ExportData& data_;
-  TimeHistory& history_;
+  const LoadedRun& run_;
   Messages& messages_;
   Scene scene_;
   ImageCanvas canvas_;
@@ -115,10 +108,10 @@ class FrameMaker {
 // Frames of one pass over the schedule, each handed to `sink`, with progress counted from
 // `doneBefore` of `total`.
 template <typename Sink>
-void Pass(const ExportData& data, TimeHistory& history, const FrameSchedule& schedule, int scale,
-          Messages& messages, const std::atomic<bool>* cancel, const ExportProgressFn& progress,
+void Pass(const LoadedRun& run, const FrameSchedule& schedule, int scale, Messages& messages,
+          const std::atomic<bool>* cancel, const ExportProgressFn& progress,
           std::int64_t doneBefore, std::int64_t total, Sink&& sink) {
-  FrameMaker maker(data, history, scale, messages);
+  FrameMaker maker(run, scale, messages);
   for (std::int64_t k = 0; k < schedule.Count; ++k) {
     Check(cancel);
     sink(k, maker.Draw(schedule, k));
@@ -137,7 +130,7 @@ std::vector<std::uint8_t> EncodePng(const QImage& image) {
                         static_cast<std::size_t>(rgb.bytesPerLine()));
 }
 
-ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
+ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
                        const std::atomic<bool>* cancel, const ExportProgressFn& progress,
                        std::vector<std::string>& log) {
   if (o.Scale < 1 || o.Scale > kMaxExportScale) {
@@ -155,16 +148,12 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
 
   Messages messages;
   messages.AttachLog(&log);
-  TimeHistory history;
-  if (OpenHistory(history, data.HistoryBase, messages) != OpenResult::Opened) {
-    throw ExportError("the time history cannot be opened: " + data.HistoryBase + ".PTS");
+  const std::vector<double>& times = run.History.StepTimes;
+  if (!run.History.HistoryOpen || times.empty() || run.TrackX.size() != times.size()) {
+    throw std::invalid_argument("the run is not loaded whole: " + run.File.string());
   }
-  if (data.TrackX.size() != history.StepTimes.size()) {
-    throw std::invalid_argument("the smoothed track does not cover the run's steps");
-  }
-  const FrameSchedule schedule =
-      MakeSchedule(o.From.value_or(history.StepTimes.front()),
-                   o.To.value_or(history.StepTimes.back()), o.Fps, o.Multiplier, history.StepTimes);
+  const FrameSchedule schedule = MakeSchedule(o.From.value_or(times.front()),
+                                              o.To.value_or(times.back()), o.Fps, o.Multiplier, times);
 
   const bool folder = o.Format == ExportFormat::Png;
   if (folder) {
@@ -184,7 +173,7 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
       std::string csv = "frame,JT,T\n";
       PngEncoder png;
       const std::vector<std::uint8_t>* bytes = nullptr;
-      Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
+      Pass(run, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
            [&](std::int64_t k, const FrameMaker::Shown& f) {
              // A frame that repeats the one before it is the same file again.
              if (!f.Repeated || bytes == nullptr) {
@@ -206,7 +195,7 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
       yuv.Pixels = RawPixels::Yuv420p;
       EncoderProcess encoder(*ffmpeg, EncoderArgs(o.Format, yuv, out.Temp()));
       std::vector<std::uint8_t> frame;
-      Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
+      Pass(run, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
            [&](std::int64_t, const FrameMaker::Shown& f) {
              // A frame that repeats the one before it (the step did not change) is converted
              // once.
@@ -229,7 +218,7 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
       const std::int64_t total = 2 * schedule.Count;
       {
         EncoderProcess encoder(*ffmpeg, GifPaletteArgs(raw, palette.Temp()));
-        Pass(data, history, schedule, o.Scale, messages, cancel, progress, 0, total,
+        Pass(run, schedule, o.Scale, messages, cancel, progress, 0, total,
              [&](std::int64_t, const FrameMaker::Shown& f) {
                encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
                              cancel);
@@ -237,7 +226,7 @@ ExportResult ExportRun(const ExportData& data, const ExportOptions& o,
         encoder.Finish();
       }
       EncoderProcess encoder(*ffmpeg, GifArgs(raw, palette.Temp(), out.Temp()));
-      Pass(data, history, schedule, o.Scale, messages, cancel, progress, schedule.Count, total,
+      Pass(run, schedule, o.Scale, messages, cancel, progress, schedule.Count, total,
            [&](std::int64_t, const FrameMaker::Shown& f) {
              encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
                            cancel);

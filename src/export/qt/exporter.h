@@ -13,8 +13,9 @@ namespace vrd {
 // write to the encoder: once set, the export stops with ExportCancelled. Every message the frames
 // raise ("PTH JT ERROR!...") is appended to `log`. Failures throw ExportError (encoder missing
 // or failing, a file that cannot be written), std::invalid_argument (options), or the errors of
-// the run's files; whatever the failure, no output and no temporary file is left.
-ExportResult ExportRun(const ExportData& data, const ExportOptions& options,
+// the run's files; whatever the failure, no output and no temporary file is left. The run is
+// only read: an export may run beside the viewer showing the same run.
+ExportResult ExportRun(const LoadedRun& run, const ExportOptions& options,
                        const std::atomic<bool>* cancel, const ExportProgressFn& progress,
                        std::vector<std::string>& log);
 

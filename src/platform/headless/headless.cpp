@@ -142,7 +142,7 @@ ExportFn HeadlessPlatform::Exporter() {
   if (exporter) {
     return exporter;
   }
-  return [](const ExportData&, const ExportOptions&, const std::atomic<bool>*,
+  return [](const LoadedRun&, const ExportOptions&, const std::atomic<bool>*,
             const ExportProgressFn&, std::vector<std::string>&) -> ExportResult {
     throw ExportError("this platform draws no pictures");
   };

@@ -63,10 +63,16 @@ class HeadlessMainWindow : public MainWindow {
   void SetCaseText(const std::string& text) override { caseText = text; }
   void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
   void SetRecentRuns(const std::vector<RecentRun>& runs) override { recent = runs; }
-  // The user chooses the menu item `objectName`.
-  void Choose(const std::string& objectName) {
+  // The user chooses a menu item: by its command, or by its object name (a name no item has
+  // does nothing, as no menu offers it).
+  void Choose(Command command) {
     if (onCommand) {
-      onCommand(objectName);
+      onCommand(command);
+    }
+  }
+  void Choose(std::string_view objectName) {
+    if (const auto command = CommandNamed(objectName)) {
+      Choose(*command);
     }
   }
 

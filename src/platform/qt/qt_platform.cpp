@@ -98,9 +98,9 @@ QtMainWindow::QtMainWindow() {
 
   auto* menu = menuBar();
   QMenu* file = menu->addMenu("&File");
-  AddCommand(file, "Open", "Open2");
-  AddCommand(file, "Export Video...", "ExportVideo1");
-  AddCommand(file, "Reload", "Reload1")->setShortcut(QKeySequence(Qt::Key_F5));
+  AddCommand(file, "Open", Command::Open);
+  AddCommand(file, "Export Video...", Command::ExportVideo);
+  AddCommand(file, "Reload", Command::Reload)->setShortcut(QKeySequence(Qt::Key_F5));
   recent_ = file->addMenu("Open Recent");
   recent_->setObjectName("OpenRecent1");
   recent_->setEnabled(false);
@@ -111,36 +111,36 @@ QtMainWindow::QtMainWindow() {
     }
   });
   file->addSeparator();
-  AddCommand(file, "Quit", "Quit1");
-  items_[MenuItem::Go] = AddCommand(menu, "Go", "Go");
-  items_[MenuItem::Stop] = AddCommand(menu, "Stop", "Stop1");
-  AddCommand(menu, "VideoTimeAdj", "VideoTimeAdj1");
-  AddCommand(menu, "Plots", "Plots1");
+  AddCommand(file, "Quit", Command::Quit);
+  items_[MenuItem::Go] = AddCommand(menu, "Go", Command::Go);
+  items_[MenuItem::Stop] = AddCommand(menu, "Stop", Command::Stop);
+  AddCommand(menu, "VideoTimeAdj", Command::VideoTimeAdj);
+  AddCommand(menu, "Plots", Command::Plots);
 
   // The keys, each shown beside its command. They work in the video window too (it takes the
   // same actions), and the widgets that would take the arrows or Space themselves get no focus.
   QMenu* playback = menu->addMenu("Playback");
   const struct {
     const char* text;
-    const char* name;
+    Command command;
     QList<QKeySequence> keys;
   } keys[] = {
-      {"Play / Stop", "PlayStop1", {QKeySequence(Qt::Key_Space)}},
-      {"Step Back", "StepBack1", {QKeySequence(Qt::Key_Left)}},
-      {"Step Forward", "StepForward1", {QKeySequence(Qt::Key_Right)}},
-      {"Page Back", "PageBack1", {QKeySequence(Qt::Key_PageUp)}},
-      {"Page Forward", "PageForward1", {QKeySequence(Qt::Key_PageDown)}},
-      {"First Step", "FirstStep1", {QKeySequence(Qt::Key_Home)}},
-      {"Last Step", "LastStep1", {QKeySequence(Qt::Key_End)}},
+      {"Play / Stop", Command::PlayStop, {QKeySequence(Qt::Key_Space)}},
+      {"Step Back", Command::StepBack, {QKeySequence(Qt::Key_Left)}},
+      {"Step Forward", Command::StepForward, {QKeySequence(Qt::Key_Right)}},
+      {"Page Back", Command::PageBack, {QKeySequence(Qt::Key_PageUp)}},
+      {"Page Forward", Command::PageForward, {QKeySequence(Qt::Key_PageDown)}},
+      {"First Step", Command::FirstStep, {QKeySequence(Qt::Key_Home)}},
+      {"Last Step", Command::LastStep, {QKeySequence(Qt::Key_End)}},
       {"Faster (half the multiplier)",
-       "Faster1",
+       Command::Faster,
        {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
       {"Slower (twice the multiplier)",
-       "Slower1",
+       Command::Slower,
        {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
   };
   for (const auto& k : keys) {
-    QAction* action = AddCommand(playback, k.text, k.name);
+    QAction* action = AddCommand(playback, k.text, k.command);
     action->setShortcuts(k.keys);
     keyActions_.append(action);
   }
@@ -172,12 +172,12 @@ QtMainWindow::QtMainWindow() {
     const char* text;
     bool highlight;
   } labels[] = {
-      {LabelId::TLowLbl, "TLowLbl", 8, 23, "", false},
-      {LabelId::TimeLbl, "TimeLbl", 240, 23, "_T = 0", true},
-      {LabelId::THiLbl, "THiLbl", 456, 23, "", false},
-      {LabelId::AtLO, "AtLO", 8, 45, "", false},
-      {LabelId::AtT, "At_T", 240, 45, "at", true},
-      {LabelId::AtHI, "AtHI", 456, 45, "", false},
+      {LabelId::FirstTime, "TLowLbl", 8, 23, "", false},
+      {LabelId::CurrentTime, "TimeLbl", 240, 23, "_T = 0", true},
+      {LabelId::LastTime, "THiLbl", 456, 23, "", false},
+      {LabelId::FirstStep, "AtLO", 8, 45, "", false},
+      {LabelId::CurrentStep, "At_T", 240, 45, "at", true},
+      {LabelId::LastStep, "AtHI", 456, 45, "", false},
   };
   for (const auto& l : labels) {
     auto* label = new QLabel(l.text, central);
@@ -210,13 +210,14 @@ QtMainWindow::QtMainWindow() {
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-QAction* QtMainWindow::AddCommand(QWidget* where, const char* text, const char* objectName) {
+QAction* QtMainWindow::AddCommand(QWidget* where, const char* text, Command command) {
   auto* action = new QAction(text, where);
-  action->setObjectName(objectName);
+  const std::string_view name = ObjectNameOf(command);
+  action->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
   where->addAction(action);
-  connect(action, &QAction::triggered, this, [this, action] {
+  connect(action, &QAction::triggered, this, [this, command] {
     if (onCommand) {
-      onCommand(action->objectName().toStdString());
+      onCommand(command);
     }
   });
   return action;

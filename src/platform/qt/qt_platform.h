@@ -54,7 +54,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  QAction* AddCommand(QWidget* where, const char* text, const char* objectName);
+  QAction* AddCommand(QWidget* where, const char* text, Command command);
 
   QScrollBar* timeBar_ = nullptr;
   QMenu* recent_ = nullptr;
