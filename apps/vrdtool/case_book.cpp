@@ -8,20 +8,24 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPicture>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
+#include "analysis/run_inputs.h"
 #include "analysis/run_plots.h"
 #include "analysis/stats.h"
 #include "common.h"
 #include "core/numbers.h"
 #include "export/output.h"
+#include "core/text.h"
+#include "files/case_text.h"
 #include "files/names.h"
-#include "headless_run.h"
+#include "offscreen.h"
+#include "run/run.h"
 #include "hull/hull.h"
 #include "platform/qt/qt_plots.h"
 #include "video/frame.h"
@@ -57,12 +61,6 @@ QString Q(const std::string& s) {
 
 std::string Fix(double v, int decimals) {
   return FormatFixed(v, 0, decimals);
-}
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
 }
 
 // The run files of a folder: regular files whose extension is .VRD in any letter case, by name.
@@ -108,19 +106,6 @@ QString CaseLines(const std::string& text) {
   QString t = Q(text);
   t.remove('\r');
   return t.trimmed();
-}
-
-// The first line of a case description without a leading "NAME: ", for the contents.
-std::string CaseTitle(const std::string& text, const std::string& name) {
-  std::string first = text.substr(0, text.find('\n'));
-  while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) {
-    first.pop_back();
-  }
-  const std::string prefix = name + ": ";
-  if (Upper(first.substr(0, prefix.size())) == Upper(prefix)) {
-    first = first.substr(prefix.size());
-  }
-  return first;
 }
 
 std::string HullFormText(HullForm form) {
@@ -179,28 +164,27 @@ struct RunPages {
   };
   std::vector<Shot> Frames;
   RunCurves Curves;
-  std::vector<double> Times;
-  std::vector<std::string> Messages;
+  std::span<const double> Times;  // of the loaded run, which outlives the pages
 };
 
-void Gather(HeadlessRun& open, const std::string& name, bool withCurves, RunPages& p) {
-  App& app = open.app;
-  p.Name = name;
-  p.CaseText = open.platform.main.caseText;
-  p.Title = CaseTitle(p.CaseText, name);
-  const std::vector<double>& times = app.History.StepTimes;
-  const int last = app.History.Header.LastStep;
+void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPages& p) {
+  p.Name = run.Name;
+  p.CaseText = run.CaseText;
+  p.Title = CaseTitle(p.CaseText, p.Name);
+  const std::vector<double>& times = run.History.StepTimes;
+  const int last = run.LastStep();
 
-  const RunStats stats = ComputeRunStats(ReadRunSeries(app.History, times.front(), times.back()));
+  const RunStats stats = ComputeRunStats(*inputs.Series);
+  inputs.Series.reset();  // the series of a long run is large: it goes once its figures are in
   p.Stats = StatsTable(stats);
 
-  const BoatRecord& b = app.Boat;
-  const RunParams& r = app.Run;
+  const BoatRecord& b = run.Scene.Boat;
+  const RunParams& r = run.Params;
   const HullForm form = HullFormOf(b);
   std::string hull = "type " + std::to_string(b.HullType) + ": " + HullFormText(form);
   if (form == HullForm::Spline || b.SlopeTables != 0) {
     hull += form == HullForm::Spline ? " " : ", slope table ";
-    hull += app.SplineNameText;
+    hull += run.SplineName;
   }
   const double duration = times.back() - times.front();
   const std::string speed = Fix(stats.SpeedKt.Min, 1) + " to " + Fix(stats.SpeedKt.Max, 1) + " kt";
@@ -244,45 +228,29 @@ void Gather(HeadlessRun& open, const std::string& name, bool withCurves, RunPage
   } else {
     picks.push_back({last, "End"});
   }
-  const Scene scene = app.MakeScene();
+  const Scene scene = run.View();
   for (const Pick& pick : picks) {
-    CommandScope command(app.messages);
+    CommandScope command(messages);
     const Frame frame =
-        PrepareFrame(scene, app.History, pick.jt, Camera{}, TiltRule::Still, app.messages);
+        PrepareFrame(scene, run.History, pick.jt, Camera{}, TiltRule::Still, messages);
     RunPages::Shot& shot = p.Frames.emplace_back();
     shot.Caption = pick.what + ": step " + std::to_string(frame.JT) + ", " + Fix(frame.T, 3) + " s";
-    RenderFrame(frame, shot.Canvas, app.messages);
+    RenderFrame(frame, shot.Canvas, messages);
   }
-  if (withCurves) {
-    p.Curves = BuildRunCurves(app.History);
-    p.Times = times;
-  }
+  p.Curves = std::move(*inputs.Curves);
+  p.Times = times;
 }
 
-// Drawing on the pages, in mm from the page's top-left corner.
-class Book {
+// Drawing on a page, in mm from its top-left corner, with a painter whose device has 96 dots per
+// inch: the PDF writer itself, or a picture of a page that is drawn into the PDF later.
+class Page {
  public:
-  Book(const fs::path& file, const std::string& title) : writer_(Q(file.string())) {
-    writer_.setTitle(Q(title));
-    writer_.setPageSize(QPageSize(QPageSize::A4));
-    writer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    writer_.setResolution(kDotsPerInch);
-    writer_.setCreator("vrdtool case-book");
-    painter_.begin(&writer_);
+  explicit Page(QCPPainter& painter) : painter_(painter) {
     // Lines and text stay vectors; cosmetic pens keep their width at any zoom.
     painter_.setMode(QCPPainter::pmVectorized);
     painter_.setMode(QCPPainter::pmNoCaching);
     painter_.setRenderHint(QPainter::Antialiasing, true);
   }
-  bool Finish() { return painter_.end(); }
-
-  void NewPage() {
-    if (pages_ > 0) {
-      writer_.newPage();
-    }
-    ++pages_;
-  }
-  int Pages() const { return pages_; }
 
   static double Dots(double mm) { return mm * kDotsPerInch / 25.4; }
   QRectF Rect(double x, double y, double w, double h) const {
@@ -312,10 +280,11 @@ class Book {
     painter_.drawLine(QPointF(Dots(x0), Dots(y0)), QPointF(Dots(x1), Dots(y1)));
   }
 
-  void Footer(const std::string& left) {
+  // The footer of page `number`.
+  void Footer(const std::string& left, int number) {
     Line(kMargin, kPageHeight - 12, kPageWidth - kMargin, kPageHeight - 12, 0.1);
     Text(kMargin, kPageHeight - 11, kContentWidth / 2, Q(left), Font(7.5));
-    Text(kPageWidth / 2, kPageHeight - 11, kContentWidth / 2, Q("page " + std::to_string(pages_)),
+    Text(kPageWidth / 2, kPageHeight - 11, kContentWidth / 2, Q("page " + std::to_string(number)),
          Font(7.5), Qt::AlignRight);
   }
 
@@ -343,7 +312,37 @@ class Book {
     painter_.restore();
   }
 
-  QCPPainter& Painter() { return painter_; }
+ private:
+  QCPPainter& painter_;
+};
+
+// The PDF: pages drawn on it directly, or pictures of pages drawn earlier.
+class Book {
+ public:
+  Book(const fs::path& file, const std::string& title) : writer_(Q(file.string())) {
+    writer_.setTitle(Q(title));
+    writer_.setPageSize(QPageSize(QPageSize::A4));
+    writer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    writer_.setResolution(kDotsPerInch);
+    writer_.setCreator("vrdtool case-book");
+    painter_.begin(&writer_);
+  }
+  bool Finish() { return painter_.end(); }
+
+  // A new page to draw on.
+  Page NewPage() {
+    if (pages_ > 0) {
+      writer_.newPage();
+    }
+    ++pages_;
+    return Page(painter_);
+  }
+  // A new page holding `picture`.
+  void AddPage(const QPicture& picture) {
+    NewPage();
+    painter_.drawPicture(0, 0, picture);
+  }
+  int Pages() const { return pages_; }
 
  private:
   QPdfWriter writer_;
@@ -351,20 +350,39 @@ class Book {
   int pages_ = 0;
 };
 
+// A page drawn ahead of its place in the book: a picture at the book's resolution.
+class PagePicture {
+ public:
+  PagePicture() {
+    picture_.setBoundingRect(QRect(0, 0, static_cast<int>(std::ceil(Page::Dots(kPageWidth))),
+                                   static_cast<int>(std::ceil(Page::Dots(kPageHeight)))));
+    painter_.begin(&picture_);
+  }
+  Page Draw() { return Page(painter_); }
+  const QPicture& Finish() {
+    painter_.end();
+    return picture_;
+  }
+
+ private:
+  QPicture picture_;
+  QCPPainter painter_;
+};
+
 // A table of rows (label, value) at (x, y); returns the height used, mm.
-double Table(Book& book, double x, double y, double labelWidth, double valueWidth,
+double Table(Page& page, double x, double y, double labelWidth, double valueWidth,
              const std::vector<std::pair<std::string, std::string>>& rows, double points) {
   double used = 0;
   for (const auto& [label, value] : rows) {
-    const double a = book.Text(x, y + used, labelWidth - 2, Q(label), book.Font(points, true));
-    const double b = book.Text(x + labelWidth, y + used, valueWidth, Q(value), book.Font(points));
+    const double a = page.Text(x, y + used, labelWidth - 2, Q(label), page.Font(points, true));
+    const double b = page.Text(x + labelWidth, y + used, valueWidth, Q(value), page.Font(points));
     used += std::max(a, b) + 0.6;
   }
   return used;
 }
 
 // The statistics as a table of group, label, value and unit, in one or two columns.
-double StatsTableOnPage(Book& book, double y, double bottom, const std::vector<StatsRow>& rows) {
+double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<StatsRow>& rows) {
   const double points = 7.5;
   const double rowHeight = 3.7;  // mm at 7.5 pt with a little leading
   const int perColumn = static_cast<int>((bottom - y) / rowHeight);
@@ -380,13 +398,13 @@ double StatsTableOnPage(Book& book, double y, double bottom, const std::vector<S
       const StatsRow& r = rows[i];
       if (r.Group != group) {
         group = r.Group;
-        book.Text(x, yy, columnWidth * 0.18, Q(group), book.Font(points, true));
+        page.Text(x, yy, columnWidth * 0.18, Q(group), page.Font(points, true));
       }
-      book.Text(x + columnWidth * 0.19, yy, columnWidth * 0.44, Q(r.Label), book.Font(points),
+      page.Text(x + columnWidth * 0.19, yy, columnWidth * 0.44, Q(r.Label), page.Font(points),
                 Qt::AlignLeft);
-      book.Text(x + columnWidth * 0.63, yy, columnWidth * 0.18, Q(r.Value), book.Font(points),
+      page.Text(x + columnWidth * 0.63, yy, columnWidth * 0.18, Q(r.Value), page.Font(points),
                 Qt::AlignRight);
-      book.Text(x + columnWidth * 0.83, yy, columnWidth * 0.17, Q(r.Unit), book.Font(points),
+      page.Text(x + columnWidth * 0.83, yy, columnWidth * 0.17, Q(r.Unit), page.Font(points),
                 Qt::AlignLeft);
       yy += rowHeight;
     }
@@ -395,25 +413,23 @@ double StatsTableOnPage(Book& book, double y, double bottom, const std::vector<S
   return tallest;
 }
 
-void RunFirstPage(Book& book, const RunPages& p, const std::string& footer) {
-  book.NewPage();
+void RunFirstPage(Page page, const RunPages& p, const std::string& footer, int number) {
   double y = kMargin;
-  y += book.Text(kMargin, y, kContentWidth, Q(p.Name), book.Font(18, true));
-  y += book.Text(kMargin, y, kContentWidth, Q(p.Title), book.Font(11)) + 4;
-  y += book.Text(kMargin, y, kContentWidth, CaseLines(p.CaseText), book.Font(9)) + 5;
-  y += book.Text(kMargin, y, kContentWidth, "Key parameters", book.Font(11, true)) + 1.5;
-  y += Table(book, kMargin, y, 30, kContentWidth - 30, p.Parameters, 8.5) + 5;
-  y += book.Text(kMargin, y, kContentWidth, "Statistics over the whole run", book.Font(11, true)) +
+  y += page.Text(kMargin, y, kContentWidth, Q(p.Name), page.Font(18, true));
+  y += page.Text(kMargin, y, kContentWidth, Q(p.Title), page.Font(11)) + 4;
+  y += page.Text(kMargin, y, kContentWidth, CaseLines(p.CaseText), page.Font(9)) + 5;
+  y += page.Text(kMargin, y, kContentWidth, "Key parameters", page.Font(11, true)) + 1.5;
+  y += Table(page, kMargin, y, 30, kContentWidth - 30, p.Parameters, 8.5) + 5;
+  y += page.Text(kMargin, y, kContentWidth, "Statistics over the whole run", page.Font(11, true)) +
        1.5;
-  StatsTableOnPage(book, y, kPageHeight - 16, p.Stats);
-  book.Footer(footer);
+  StatsTableOnPage(page, y, kPageHeight - 16, p.Stats);
+  page.Footer(footer, number);
 }
 
-void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots,
-                   const std::string& footer) {
-  book.NewPage();
+void RunSecondPage(Page page, const RunPages& p, platform::QtPlotsWindow& plots,
+                   const std::string& footer, int number) {
   double y = kMargin;
-  y += book.Text(kMargin, y, kContentWidth, Q(p.Name + ": frames and plots"), book.Font(13, true)) +
+  y += page.Text(kMargin, y, kContentWidth, Q(p.Name + ": frames and plots"), page.Font(13, true)) +
        3;
   const double gap = 6;
   const double w = (kContentWidth - gap) / 2;
@@ -422,12 +438,12 @@ void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots
     const std::size_t row = i / 2, column = i % 2;  // two frames a row
     const double x = kMargin + static_cast<double>(column) * (w + gap);
     const double top = y + static_cast<double>(row) * (h + 8);
-    book.Frame(x, top, w, p.Frames[i].Canvas);
-    book.Text(x, top + h + 0.8, w, Q(p.Frames[i].Caption), book.Font(7.5));
+    page.Frame(x, top, w, p.Frames[i].Canvas);
+    page.Text(x, top + h + 0.8, w, Q(p.Frames[i].Caption), page.Font(7.5));
   }
   y += 2 * (h + 8) + 2;
   y +=
-      book.Text(kMargin, y, kContentWidth, "The plots over the whole run", book.Font(11, true)) + 1;
+      page.Text(kMargin, y, kContentWidth, "The plots over the whole run", page.Font(11, true)) + 1;
 
   plots.SetRun(PlotRun{p.Name + ": " + p.Title, p.Times, &p.Curves});
   // A hidden widget gets no resize event, so the plot is given its size directly. The first
@@ -439,65 +455,77 @@ void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots
   plots.Redraw();
   const double room = kPageHeight - 16 - y;
   const double width = std::min(kContentWidth, room * kPlotsWidthPx / kPlotsHeightPx);
-  book.Plots(kMargin + (kContentWidth - width) / 2, y, width, *plots.Plot(), kPlotsWidthPx,
+  page.Plots(kMargin + (kContentWidth - width) / 2, y, width, *plots.Plot(), kPlotsWidthPx,
              kPlotsHeightPx);
   // The run's times and curves go with its pages: the window lets go of them.
   plots.SetRun(PlotRun{});
-  book.Footer(footer);
+  page.Footer(footer, number);
 }
 
-void FailedPage(Book& book, const std::string& name, const std::string& why,
-                const std::vector<std::string>& messages, const std::string& footer) {
-  book.NewPage();
+void FailedPage(Page page, const std::string& name, const std::string& why,
+                const std::vector<std::string>& messages, const std::string& footer, int number) {
   double y = kMargin;
-  y += book.Text(kMargin, y, kContentWidth, Q(name), book.Font(18, true)) + 2;
-  y += book.Text(kMargin, y, kContentWidth, "This run cannot be opened.", book.Font(11, true)) + 3;
-  y += book.Text(kMargin, y, kContentWidth, Q(why), book.Font(9.5)) + 3;
+  y += page.Text(kMargin, y, kContentWidth, Q(name), page.Font(18, true)) + 2;
+  y += page.Text(kMargin, y, kContentWidth, "This run cannot be opened.", page.Font(11, true)) + 3;
+  y += page.Text(kMargin, y, kContentWidth, Q(why), page.Font(9.5)) + 3;
   for (const std::string& m : messages) {
-    y += book.Text(kMargin, y, kContentWidth, Q("Message: " + MessageLine(m)), book.Font(9.5)) + 1;
+    y += page.Text(kMargin, y, kContentWidth, Q("Message: " + MessageLine(m)), page.Font(9.5)) + 1;
   }
-  book.Footer(footer);
+  page.Footer(footer, number);
 }
 
+// A run of the book: its place in the contents and its pages, drawn once it has been loaded.
 struct Entry {
-  fs::path File;
   std::string Name;
-  std::string Title;  // of an opened run
-  std::string Why;    // of a run that cannot be opened
-  std::vector<std::string> Messages;
+  std::string Title;  // of a run that opened
   bool Opened = false;
   int FirstPage = 0;
+  std::vector<std::unique_ptr<PagePicture>> Pages;
 };
+
+// Loads the run of `file` once and draws its pages (two, or one saying why it cannot be
+// opened) from page `number` on; the run and its analysis are let go before the next run.
+Entry RunEntry(const fs::path& file, const std::string& footer, int number,
+               platform::QtPlotsWindow& plots, std::vector<std::string>& messages) {
+  Entry e;
+  e.Name = file.stem().string();
+  e.FirstPage = number;
+  MessageLog log;
+  std::string why;
+  try {
+    RunInputs inputs;
+    const LoadedRun run = LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs,
+                                  log.messages);
+    RunPages pages;
+    Gather(run, inputs, log.messages, pages);
+    e.Title = pages.Title;
+    e.Opened = true;
+    e.Pages.push_back(std::make_unique<PagePicture>());
+    RunFirstPage(e.Pages.back()->Draw(), pages, footer, number);
+    e.Pages.push_back(std::make_unique<PagePicture>());
+    RunSecondPage(e.Pages.back()->Draw(), pages, plots, footer, number + 1);
+  } catch (const RunNotLoaded&) {
+    why = "the run cannot be shown: " + file.string();
+  } catch (const OldHistoryFormat&) {
+    why = "the run cannot be shown: " + file.string();
+  } catch (const std::exception& ex) {
+    why = ex.what();
+  }
+  if (!e.Opened) {
+    e.Pages.clear();
+    e.Pages.push_back(std::make_unique<PagePicture>());
+    FailedPage(e.Pages.back()->Draw(), e.Name, why, log.log, footer, number);
+  }
+  for (const std::string& m : log.log) {
+    messages.push_back(e.Name + ": " + MessageLine(m));
+  }
+  return e;
+}
 
 }  // namespace
 
 CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
   const std::vector<fs::path> files = RunFilesIn(dir);
-  std::vector<std::string>& log = ToolLog().log;
-
-  // First pass: which runs open, and their titles for the contents. Each open is checked again
-  // when its pages are drawn.
-  std::vector<Entry> entries;
-  for (const fs::path& file : files) {
-    Entry e;
-    e.File = file;
-    e.Name = file.stem().string();
-    log.clear();
-    try {
-      HeadlessRun open(file);
-      e.Title = CaseTitle(open.platform.main.caseText, e.Name);
-      e.Opened = true;
-    } catch (const std::exception& ex) {
-      e.Why = ex.what();
-    }
-    e.Messages = log;
-    entries.push_back(std::move(e));
-  }
-  int page = 2;
-  for (Entry& e : entries) {
-    e.FirstPage = page;
-    page += e.Opened ? 2 : 1;
-  }
 
   // The set is named after its folder ("runs/" and "runs/." name "runs" too).
   fs::path folder = fs::absolute(dir).lexically_normal();
@@ -508,64 +536,50 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
   const std::string date = NewestRunDate(files);
   const std::string footer = "Case book of " + setName + (date.empty() ? "" : ", " + date);
 
-  PendingOutput pending(out, PendingOutput::Kind::File);
+  // Every run is loaded once, in name order, and its pages drawn as pictures: the contents on
+  // the first page need to know which runs open, and only one run is held at a time.
   CaseBookResult result;
   platform::QtPlotsWindow plots;
+  std::vector<Entry> entries;
+  int page = 2;
+  for (const fs::path& file : files) {
+    entries.push_back(RunEntry(file, footer, page, plots, result.Messages));
+    page += static_cast<int>(entries.back().Pages.size());
+    result.Failed += entries.back().Opened ? 0 : 1;
+  }
+
+  PendingOutput pending(out, PendingOutput::Kind::File);
   {
     Book book(pending.Temp(), "Case book: " + setName);
 
     // Title page.
-    book.NewPage();
+    Page title = book.NewPage();
     double y = 40;
-    y += book.Text(kMargin, y, kContentWidth, "Case book", book.Font(28, true)) + 4;
-    y += book.Text(kMargin, y, kContentWidth, Q("The runs of " + setName), book.Font(14)) + 2;
-    y += book.Text(kMargin, y, kContentWidth,
-                   Q(std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
-                     (date.empty() ? std::string() : "; newest run of " + date)),
-                   book.Font(11)) +
+    y += title.Text(kMargin, y, kContentWidth, "Case book", title.Font(28, true)) + 4;
+    y += title.Text(kMargin, y, kContentWidth, Q("The runs of " + setName), title.Font(14)) + 2;
+    y += title.Text(kMargin, y, kContentWidth,
+                    Q(std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
+                      (date.empty() ? std::string() : "; newest run of " + date)),
+                    title.Font(11)) +
          12;
-    y += book.Text(kMargin, y, kContentWidth, "Contents", book.Font(13, true)) + 3;
+    y += title.Text(kMargin, y, kContentWidth, "Contents", title.Font(13, true)) + 3;
     for (const Entry& e : entries) {
-      const std::string title = e.Opened ? e.Title : "cannot be opened";
-      const double a = book.Text(kMargin, y, 28, Q(e.Name), book.Font(10, true));
-      const double b = book.Text(kMargin + 28, y, kContentWidth - 28 - 16, Q(title), book.Font(10));
-      book.Text(kPageWidth - kMargin - 16, y, 16, Q(std::to_string(e.FirstPage)), book.Font(10),
-                Qt::AlignRight);
+      const std::string line = e.Opened ? e.Title : "cannot be opened";
+      const double a = title.Text(kMargin, y, 28, Q(e.Name), title.Font(10, true));
+      const double b =
+          title.Text(kMargin + 28, y, kContentWidth - 28 - 16, Q(line), title.Font(10));
+      title.Text(kPageWidth - kMargin - 16, y, 16, Q(std::to_string(e.FirstPage)), title.Font(10),
+                 Qt::AlignRight);
       y += std::max(a, b) + 1.6;
     }
     if (entries.empty()) {
-      book.Text(kMargin, y, kContentWidth, "The folder holds no runs (.VRD).", book.Font(10));
+      title.Text(kMargin, y, kContentWidth, "The folder holds no runs (.VRD).", title.Font(10));
     }
-    book.Footer(footer);
+    title.Footer(footer, 1);
 
     for (Entry& e : entries) {
-      log.clear();
-      std::optional<RunPages> pages;
-      std::string why = e.Why;
-      if (e.Opened) {
-        try {
-          HeadlessRun open(e.File);
-          pages.emplace();
-          Gather(open, e.Name, true, *pages);
-        } catch (const std::exception& ex) {
-          why = ex.what();
-          pages.reset();
-        }
-        e.Messages = log;
-      }
-      if (pages) {
-        RunFirstPage(book, *pages, footer);
-        RunSecondPage(book, *pages, plots, footer);
-      } else {
-        FailedPage(book, e.Name, why, e.Messages, footer);
-        if (e.Opened) {
-          // Opened for the contents but not now: its second page keeps the numbering.
-          FailedPage(book, e.Name, why, e.Messages, footer);
-        }
-        ++result.Failed;
-      }
-      for (const std::string& m : e.Messages) {
-        result.Messages.push_back(e.Name + ": " + MessageLine(m));
+      for (const auto& picture : e.Pages) {
+        book.AddPage(picture->Finish());
       }
     }
     result.Runs = static_cast<int>(entries.size());
@@ -575,7 +589,6 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
     }
   }
   pending.Commit();
-  log.clear();
   return result;
 }
 

@@ -59,6 +59,17 @@ void PrintRecord(std::ostream& out, const std::string& title, const void* record
   }
 }
 
+LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
+                      const LoadControl& control) {
+  try {
+    return LoadRun(vrd, log.messages, control);
+  } catch (const RunNotLoaded&) {
+    throw ToolError("the run cannot be shown: " + vrd.string());
+  } catch (const OldHistoryFormat&) {
+    throw ToolError("the run cannot be shown: " + vrd.string());
+  }
+}
+
 void OpenToolHistory(TimeHistory& h, const std::string& base, Messages& messages,
                      const std::vector<StepFiller>& fillers) {
   switch (OpenHistory(h, base, messages, fillers)) {

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "files/fields.h"
 #include "files/history.h"
+#include "run/run.h"
 
 namespace vrd::tool {
 
@@ -53,6 +54,12 @@ class ToolError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Loads the run of `vrd` as the viewer loads it (LoadRun) with the messages kept in `log`: a run
+// whose load ended after its message (a missing boat file or time history) or whose history has
+// an old format ends the command with "the run cannot be shown: FILE". `control` as LoadRun's.
+LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
+                      const LoadControl& control = {});
 
 // Registration of each command with the command line.
 // Opens the time history `base` + ".PTS" with the fillers of its one pass: a missing file or

@@ -1,7 +1,6 @@
 // vrdtool info FILE: every named field of a run file, boat file or time history, with units;
 // for a run file also its boat file and its time history.
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 #include "common.h"
@@ -9,17 +8,11 @@
 #include "files/data_files.h"
 #include "files/history.h"
 #include "files/names.h"
+#include "core/text.h"
 
 namespace vrd::tool {
 
 namespace {
-
-std::string UpperExtension(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return ext;
-}
 
 Json HistoryJson(const TimeHistory& h) {
   Json j = RecordJson(&h.Header, HistoryHeaderFields());
@@ -42,7 +35,7 @@ void PrintHistory(const TimeHistory& h) {
 }
 
 void Info(const std::filesystem::path& file, bool json) {
-  const std::string ext = UpperExtension(file);
+  const std::string ext = Upper(file.extension().string());
   MessageLog& log = ToolLog();
   Json out = Json::object();
   if (ext == ".VRD") {

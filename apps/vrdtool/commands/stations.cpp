@@ -1,7 +1,6 @@
 // vrdtool stations FILE: the prepared hull of a boat (a .BOT, or the boat of a .VRD), its run
 // constants and the 41 drawn stations, as a table or as one JSON object.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -11,6 +10,8 @@
 #include "files/data_files.h"
 #include "files/names.h"
 #include "hull/hull.h"
+#include "core/text.h"
+#include "run/scene.h"
 
 namespace vrd::tool {
 
@@ -51,12 +52,6 @@ constexpr std::string_view kParametricFields[] = {
 constexpr std::string_view kSplineFields[] = {
     "Length",   "DeckOverhang", "SheerBow",    "KeelDepth",        "Beam",
     "DeckBeam", "ForeLength",   "TransomBeam", "DeckFlareTransom", "SheerTransom"};
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 void PrintDerived(const BoatRecord& boat, const fs::path& boatPath) {
   std::cout << "BoatRecord (" << boatPath.string() << "), prepared\n";
@@ -112,7 +107,9 @@ void Stations(const fs::path& file, bool json) {
   } else if (ext == ".BOT") {
     boatPath = ResolvePath(file);
     boatFile = file.filename().string();
+    // A boat alone: drawn at the 40 stations over flat water.
     run.StationCount = kDrawnStations;
+    run.Waves = static_cast<std::int16_t>(SeaState::Flat);
   } else {
     throw ToolError("not a .VRD or .BOT file: " + file.string());
   }
@@ -120,13 +117,11 @@ void Stations(const fs::path& file, bool json) {
   ReadBoatFile(boatPath, boat);
 
   MessageLog& log = ToolLog();
-  SplineTables tables;
-  HullModel hull;
-  StationTable table;
-  const SplineSource source{boatPath.parent_path(), SplineName(boat), boatFile};
-  PrepareHull(boat, tables, source, log.messages);
-  DeriveRunConstants(boat, run, hull);
-  FillStationTable(boat, tables, table, log.messages);
+  const RunScene scene = PrepareScene(
+      run, boat, SplineSource{boatPath.parent_path(), SplineName(boat), boatFile}, log.messages);
+  const HullModel& hull = scene.Hull;
+  const StationTable& table = scene.Stations;
+  boat = scene.Boat;
 
   if (json) {
     Json out = Json::object();

@@ -9,7 +9,7 @@
 
 #include "common.h"
 #include "core/errors.h"
-#include "headless_run.h"
+#include "offscreen.h"
 #include "video/frame.h"
 #include "video/playback.h"
 #include "video/qt/image_canvas.h"
@@ -28,9 +28,9 @@ struct RenderOptions {
 };
 
 void Render(const RenderOptions& o) {
-  HeadlessRun run(o.file);
-  App& app = run.app;
-  const int last = app.History.Header.LastStep;
+  MessageLog& log = ToolLog();
+  const LoadedRun run = LoadToolRun(o.file, log);
+  const int last = run.LastStep();
   if (o.from < 0 || o.from >= last) {
     throw ToolError("--from " + std::to_string(o.from) + " must lie in 0.." +
                     std::to_string(last - 1) + ": " + o.file);
@@ -49,37 +49,42 @@ void Render(const RenderOptions& o) {
 
   std::ofstream index(std::filesystem::path(o.out) / "frames.csv");
   index << "frame,JT,T,interval_ms\n";
-  CommandScope command(app.messages);
-  const Scene scene = app.MakeScene();
+  CommandScope command(log.messages);
+  const Scene scene = run.View();
   // As Go does: the first frame as the time bar draws it, then the camera follows the smoothed
-  // track from where that frame stood, and each next frame is the first step at least 40 ms of
-  // display time later.
-  const int first = static_cast<int>(o.from);
-  Frame frame = PrepareFrame(scene, app.History, first, Camera{}, TiltRule::Still, app.messages);
-  const std::vector<float>& track = app.Video.TrackX;
-  const Camera camera{
-      &track, ToSingle(static_cast<double>(track[static_cast<std::size_t>(first)]) - frame.X)};
+  // track from where that frame stood, each next frame as the playback's timer picks it.
+  Frame frame = PrepareFrame(scene, run.History, static_cast<int>(o.from), Camera{},
+                             TiltRule::Still, log.messages);
+  const Camera camera = FollowFrom(run.TrackX, frame);
   long long frames = 0;
   for (;;) {
-    RenderFrame(frame, canvas, app.messages);
+    RenderFrame(frame, canvas, log.messages);
     char fname[32];
     std::snprintf(fname, sizeof fname, "frame-%05lld.png", frames);
     const auto path = std::filesystem::path(o.out) / fname;
     if (!canvas.Image().save(QString::fromStdString(path.string()), "PNG")) {
       throw ToolError("Cannot write file: " + path.string());
     }
-    const StepChoice next =
-        ChooseNextStep(frame.JT, last, app.History.StepTimes, frame.T, o.multiplier);
-    const int interval = next.AtEnd ? 0 : next.IntervalMs;
-    index << frames << "," << frame.JT << "," << Num(frame.T) << "," << interval << "\n";
     ++frames;
-    if (next.AtEnd || frames >= o.maxFrames) {
+    if (frames >= o.maxFrames) {
+      // The last frame asked for: its interval is still the one the playback would wait.
+      const StepChoice after =
+          ChooseNextStep(frame.JT, last, run.History.StepTimes, frame.T, o.multiplier);
+      index << frames - 1 << "," << frame.JT << "," << Num(frame.T) << ","
+            << (after.AtEnd ? 0 : after.IntervalMs) << "\n";
       break;
     }
-    frame = PrepareFrame(scene, app.History, next.JT, camera, TiltRule::Playback, app.messages);
+    const auto next =
+        NextPlaybackFrame(scene, run.History, frame, camera, o.multiplier, log.messages);
+    index << frames - 1 << "," << frame.JT << "," << Num(frame.T) << ","
+          << (next ? next->IntervalMs : 0) << "\n";
+    if (!next) {
+      break;
+    }
+    frame = next->Next;
   }
   std::cout << "rendered " << frames << " frames of " << o.file << " into " << o.out << "\n";
-  for (const auto& m : run.log) {
+  for (const auto& m : log.log) {
     std::cout << "message: " << MessageLine(m) << "\n";
   }
 }

@@ -1,27 +1,9 @@
-// A run opened as the viewer opens it; see headless_run.h.
-#include "headless_run.h"
+// A Qt application without a display; see offscreen.h.
+#include "offscreen.h"
 
 #include <cstdlib>
 
-#include "common.h"
-#include "viewer/open.h"
-
 namespace vrd::tool {
-
-HeadlessRun::HeadlessRun(const std::filesystem::path& vrd) : log(ToolLog().log) {
-  app.messages.AttachLog(&log);
-  platform.runFiles.push_back(vrd.string());
-  {
-    CommandScope command(app.messages);
-    OpenRun(app);
-  }
-  if (platform.terminated) {
-    throw ToolError("the run cannot be shown: " + vrd.string());
-  }
-  if (!app.State.VideoReady) {
-    throw ToolError("the run cannot be shown: " + vrd.string());
-  }
-}
 
 namespace {
 

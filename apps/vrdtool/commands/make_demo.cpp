@@ -6,7 +6,7 @@
 #include "case_book.h"
 #include "common.h"
 #include "demo/demo.h"
-#include "headless_run.h"
+#include "offscreen.h"
 
 namespace vrd::tool {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "common.h"
-#include "headless_run.h"
+#include "offscreen.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
@@ -22,9 +22,9 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
   // The renderer needs fonts, which need a Qt application (no display is used). It adopts the
   // desktop's locale, which must change none of the numbers written below.
   const auto gui = png.empty() ? nullptr : OffscreenGui();
-  HeadlessRun run(vrd);
-  App& app = run.app;
-  const int last = app.History.Header.LastStep;
+  MessageLog& log = ToolLog();
+  const LoadedRun run = LoadToolRun(vrd, log);
+  const int last = run.LastStep();
   if (step < 0 || step > last) {
     throw ToolError("step " + std::to_string(step) + " is outside 0.." + std::to_string(last) +
                     ": " + vrd.string());
@@ -32,8 +32,8 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
   const int jt = static_cast<int>(step);
   vrd::Frame frame;
   {
-    CommandScope command(app.messages);
-    frame = PrepareFrame(app.MakeScene(), app.History, jt, Camera{}, TiltRule::Still, app.messages);
+    CommandScope command(log.messages);
+    frame = PrepareFrame(run.View(), run.History, jt, Camera{}, TiltRule::Still, log.messages);
   }
   const double T = frame.T;
   const std::string text = FrameText(frame.T, frame.Accel, frame.Speed);
@@ -41,7 +41,7 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
 
   if (!png.empty()) {
     ImageCanvas canvas;
-    RenderFrame(frame, canvas, app.messages);
+    RenderFrame(frame, canvas, log.messages);
     if (!canvas.Image().save(QString::fromStdString(png), "PNG")) {
       throw ToolError("Cannot write file: " + png);
     }
@@ -65,7 +65,7 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
     out["DisplayList"] = entries;
     out["Pixels"] = pixels;
     out["Text"] = text;
-    out["messages"] = run.log;
+    out["messages"] = log.log;
     std::cout << out.dump(2) << "\n";
     return;
   }
@@ -80,7 +80,7 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
     }
     std::cout << "\n";
   }
-  for (const auto& m : run.log) {
+  for (const auto& m : log.log) {
     std::cout << "message: " << MessageLine(m) << "\n";
   }
 }

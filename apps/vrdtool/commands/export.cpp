@@ -3,11 +3,7 @@
 // pictures with frames.csv, frame k showing the simulated time T0 + k / (F M).
 // vrdtool export RUN.VRD... --out-dir DIR --format F: each run into DIR/<run>.<F>, as many at
 // once as the machine has cores, each in a vrdtool process of its own.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,10 +20,8 @@
 #include "common.h"
 #include "core/numbers.h"
 #include "export/qt/exporter.h"
-#include "headless_run.h"
-#include "viewer/export_video.h"
-
-extern char** environ;
+#include "export/process.h"
+#include "offscreen.h"
 
 namespace vrd::tool {
 
@@ -129,8 +123,8 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
     throw ToolError(kNoFfmpeg);  // before the run is read: the answer comes at once
   }
   CatchInterrupts();
-  HeadlessRun run(file);
-  const ExportData data = ExportDataOf(run.app);
+  MessageLog& log = ToolLog();
+  const LoadedRun run = LoadToolRun(file, log);
   const auto gui = OffscreenGui();
   std::unique_ptr<ProgressBar> bar;
   if (ShowProgress(o)) {
@@ -139,13 +133,13 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
   ExportResult result;
   try {
     result = ExportRun(
-        data, options, &gInterrupted,
+        run, options, &gInterrupted,
         [&bar](std::int64_t done, std::int64_t total) {
           if (bar) {
             bar->Update(done, total);
           }
         },
-        run.log);
+        log.log);
   } catch (const ExportCancelled&) {
     bar.reset();
     throw ToolError("interrupted: nothing written to " + out);
@@ -158,49 +152,9 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
     std::cout << "exported " << result.Frames << " frames of " << file << " to "
               << result.Out.string() << "\n";
   }
-  for (const auto& m : run.log) {
+  for (const auto& m : log.log) {
     std::cout << "message: " << MessageLine(m) << "\n";
   }
-}
-
-// One run of a batch as its own vrdtool process: what it writes on stderr is kept for the
-// report.
-struct Child {
-  std::string run;
-  int errFd = -1;
-};
-
-std::string ReadAll(int fd) {
-  std::string text;
-  ::lseek(fd, 0, SEEK_SET);
-  char buf[4096];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-pid_t StartChild(const std::vector<std::string>& args, int errFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  std::vector<std::string> text = args;
-  std::vector<char*> argv;
-  argv.reserve(text.size() + 1);
-  for (std::string& a : text) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  // This very program, whatever its name or folder.
-  const int rc = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    throw ToolError(std::string("cannot start vrdtool: ") + std::strerror(rc));
-  }
-  return pid;
 }
 
 void ExportBatch(const ExportCommandOptions& o) {
@@ -230,79 +184,61 @@ void ExportBatch(const ExportCommandOptions& o) {
     work.emplace_back(run, (std::filesystem::path(o.outDir) / name).string());
   }
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int jobs = o.jobs > 0 ? o.jobs : cores;
+  const int parallel = o.jobs > 0 ? o.jobs : cores;
   CatchInterrupts();
   std::unique_ptr<ProgressBar> bar;
   if (ShowProgress(o)) {
     bar = std::make_unique<ProgressBar>("runs");
     bar->Update(0, static_cast<std::int64_t>(work.size()));
   }
-  std::map<pid_t, Child> running;
+  std::vector<std::vector<std::string>> jobs;
+  for (const auto& [run, out] : work) {
+    std::vector<std::string> args = {"vrdtool",
+                                     "export",
+                                     run,
+                                     out,
+                                     "--quiet",
+                                     "--fps",
+                                     ShortestText(o.fps),
+                                     "--multiplier",
+                                     ShortestText(o.multiplier),
+                                     "--scale",
+                                     std::to_string(o.scale)};
+    if (o.from) {
+      args.insert(args.end(), {"--from", ShortestText(*o.from)});
+    }
+    if (o.to) {
+      args.insert(args.end(), {"--to", ShortestText(*o.to)});
+    }
+    jobs.push_back(std::move(args));
+  }
   std::vector<std::string> failures;
-  std::size_t next = 0;
   std::int64_t finished = 0;
-  while (next < work.size() || !running.empty()) {
-    while (!gInterrupted.load() && next < work.size() && static_cast<int>(running.size()) < jobs) {
-      const auto& [run, out] = work[next++];
-      std::vector<std::string> args = {"vrdtool",
-                                       "export",
-                                       run,
-                                       out,
-                                       "--quiet",
-                                       "--fps",
-                                       ShortestText(o.fps),
-                                       "--multiplier",
-                                       ShortestText(o.multiplier),
-                                       "--scale",
-                                       std::to_string(o.scale)};
-      if (o.from) {
-        args.insert(args.end(), {"--from", ShortestText(*o.from)});
-      }
-      if (o.to) {
-        args.insert(args.end(), {"--to", ShortestText(*o.to)});
-      }
-      const int errFd = ::memfd_create("vrdtool-export-stderr", MFD_CLOEXEC);
-      if (errFd < 0) {
-        throw ToolError(std::string("cannot keep a run's messages: ") + std::strerror(errno));
-      }
-      running[StartChild(args, errFd)] = Child{run, errFd};
-    }
-    if (running.empty()) {
-      break;  // interrupted before the rest were started
-    }
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    if (pid < 0) {
-      if (errno == EINTR) {
-        continue;  // Ctrl+C reached the children too: each cleans up and ends
-      }
-      throw ToolError(std::string("waiting for the exports: ") + std::strerror(errno));
-    }
-    const auto it = running.find(pid);
-    if (it == running.end()) {
-      continue;
-    }
-    std::string err = ReadAll(it->second.errFd);
-    ::close(it->second.errFd);
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) {
-      // The run's own lines, without the program name each begins with.
-      std::string reason;
-      std::istringstream lines(err);
-      for (std::string line; std::getline(lines, line);) {
-        constexpr std::string_view kPrefix = "vrdtool: ";
-        if (line.rfind(kPrefix, 0) == 0) {
-          line.erase(0, kPrefix.size());
-        }
-        reason += (reason.empty() ? "" : "; ") + line;
-      }
-      failures.push_back(it->second.run + ": " + (reason.empty() ? "failed" : reason));
-    }
-    running.erase(it);
-    ++finished;
-    if (bar) {
-      bar->Update(finished, static_cast<std::int64_t>(work.size()));
-    }
+  try {
+    // Each run in a vrdtool process of its own: this very program, whatever its name or folder.
+    RunChildren("/proc/self/exe", jobs, parallel, &gInterrupted,
+                [&](std::size_t job, const ChildOutcome& outcome) {
+                  if (!outcome.Ok) {
+                    // The run's own lines, without the program name each begins with.
+                    std::string reason;
+                    std::istringstream lines(outcome.Stderr);
+                    for (std::string line; std::getline(lines, line);) {
+                      constexpr std::string_view kPrefix = "vrdtool: ";
+                      if (line.rfind(kPrefix, 0) == 0) {
+                        line.erase(0, kPrefix.size());
+                      }
+                      reason += (reason.empty() ? "" : "; ") + line;
+                    }
+                    failures.push_back(work[job].first + ": " +
+                                       (reason.empty() ? "failed" : reason));
+                  }
+                  ++finished;
+                  if (bar) {
+                    bar->Update(finished, static_cast<std::int64_t>(work.size()));
+                  }
+                });
+  } catch (const std::system_error& e) {
+    throw ToolError(e.what());
   }
   bar.reset();
   for (const std::string& f : failures) {
