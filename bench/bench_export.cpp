@@ -12,10 +12,8 @@
 
 #include "demo/demo.h"
 #include "export/qt/exporter.h"
-#include "platform/headless/headless.h"
+#include "run/run.h"
 #include "support/fixtures.h"
-#include "viewer/export_video.h"
-#include "viewer/open.h"
 
 namespace {
 
@@ -41,20 +39,17 @@ constexpr int kPngFrames = 100;
 // The demo set written once, and the random-sea run (the costliest sea to draw) opened from it.
 struct Demo {
   vrd::test::TempDir dir;
-  vrd::ExportData data;
+  std::unique_ptr<vrd::LoadedRun> run;
   double start = 0;  // s, the run's first step
   Demo() {
     vrd::demo::MakeDemo(dir.Path());
-    vrd::platform::HeadlessPlatform platform;
-    platform.runFiles.push_back((dir / "D06RANDM.VRD").string());
-    vrd::App app(platform);
-    vrd::OpenRun(app);
-    if (!app.State.VideoReady ||
-        app.History.StepTimes.back() - app.History.StepTimes.front() < kVideoSeconds) {
-      std::abort();  // the benchmark's run must be there and last a minute
+    vrd::Messages messages;
+    run = std::make_unique<vrd::LoadedRun>(vrd::LoadRun(dir / "D06RANDM.VRD", messages));
+    const std::vector<double>& times = run->History.StepTimes;
+    if (times.back() - times.front() < kVideoSeconds) {
+      std::abort();  // the benchmark's run must last a minute
     }
-    data = vrd::ExportDataOf(app);
-    start = app.History.StepTimes.front();
+    start = times.front();
   }
 };
 
@@ -74,7 +69,7 @@ void BM_PngFramesScale1(benchmark::State& state) {
   const double cpu0 = CpuSeconds();
   for (auto _ : state) {
     o.Out = demo.dir / ("png" + std::to_string(n++));
-    benchmark::DoNotOptimize(vrd::ExportRun(demo.data, o, nullptr, {}, log).Frames);
+    benchmark::DoNotOptimize(vrd::ExportRun(*demo.run, o, nullptr, {}, log).Frames);
   }
   state.counters["cpu_ms_per_frame"] =
       1000 * (CpuSeconds() - cpu0) / (static_cast<double>(state.iterations()) * kPngFrames);
@@ -99,7 +94,7 @@ void BM_Mp4Export60s(benchmark::State& state) {
   std::vector<std::string> log;
   const double cpu0 = CpuSeconds();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(vrd::ExportRun(demo.data, o, nullptr, {}, log).Frames);
+    benchmark::DoNotOptimize(vrd::ExportRun(*demo.run, o, nullptr, {}, log).Frames);
   }
   state.counters["cpu_s"] = (CpuSeconds() - cpu0) / static_cast<double>(state.iterations());
   // Simulated seconds exported per second of work: how many times faster than real time.
@@ -174,7 +169,7 @@ void BM_Mp4Reference_FfmpegRunFrames(benchmark::State& state) {
     o.To = demo.start + kVideoSeconds;
     o.Fps = kFps;
     std::vector<std::string> log;
-    vrd::ExportRun(demo.data, o, nullptr, {}, log);
+    vrd::ExportRun(*demo.run, o, nullptr, {}, log);
     std::vector<std::string> decode = vrd::EncoderLeadArgs();
     const std::vector<std::string> to = {"-i",      vrd::FileArg(mp4), "-f", "rawvideo", "-pix_fmt",
                                          "yuv420p", vrd::FileArg(raw)};

@@ -104,20 +104,23 @@ void BM_PlainRead(benchmark::State& state) {
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
-// File > Open of the run up to its first frame on the headless platform.
+// File > Open of the run up to its first frame on the headless platform; with the plots window
+// open (second argument 1), the open's pass fills the plots' curves too.
 void BM_OpenToFirstFrame(benchmark::State& state) {
   const auto steps = state.range(0);
+  const bool plots = state.range(1) != 0;
   const auto vrd = LongRun(static_cast<int>(steps));
   for (auto _ : state) {
     vrd::platform::HeadlessPlatform platform;
+    platform.plots.storedOpen = plots;
     vrd::App app(platform);
     platform.runFiles.push_back(vrd.string());
     vrd::OpenRun(app);
-    if (!app.State.VideoReady || !platform.messages.empty()) {
+    if (!app.State.VideoReady || !platform.messages.empty() || (plots && !app.PlotsShown)) {
       state.SkipWithError("the run did not open");
       break;
     }
-    benchmark::DoNotOptimize(app.Video.TrackX.data());
+    benchmark::DoNotOptimize(app.Run->TrackX.data());
   }
   state.counters["peak_MiB_above_baseline"] = PeakMiB()[steps];
   state.counters["budget_MiB"] = (16e6 + 12.0 * static_cast<double>(steps)) / (1 << 20);
@@ -147,8 +150,9 @@ void BM_SmoothTrack(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRead)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_OpenToFirstFrame)
-    ->Arg(1000000)
-    ->Arg(10000000)
+    ->Args({1000000, 0})
+    ->Args({10000000, 0})
+    ->Args({10000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7);
 BENCHMARK(BM_SmoothTrack)

@@ -7,8 +7,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "hull/hull.h"
-#include "sea/sea.h"
+#include "run/scene.h"
 #include "support/fixtures.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
@@ -29,15 +28,8 @@ void BM_BuildAndRenderFrame(benchmark::State& state) {
   // The sample boat as a deadrise hull (type 4), prepared as the viewer prepares it.
   vrd::BoatRecord boat = vrd::test::SampleBoat();
   boat.HullType = 4;
-  vrd::SplineTables tables;
-  vrd::PrepareHull(boat, tables, vrd::SplineSource{}, messages);
-  vrd::SeaModel sea;
-  vrd::SetUpSea(run, sea, messages);
-  vrd::HullModel hull;
-  vrd::DeriveRunConstants(boat, run, hull);
-  vrd::StationTable stations;
-  vrd::FillStationTable(boat, tables, stations, messages);
-  const vrd::Scene scene{&boat, &hull, &stations, &sea};
+  const vrd::RunScene prepared = vrd::PrepareScene(run, boat, vrd::SplineSource{}, messages);
+  const vrd::Scene scene = prepared.View();
   vrd::ImageCanvas canvas;
   vrd::Frame frame;
   frame.Accel = 3.2f;

@@ -1,4 +1,4 @@
-// Fuzz target: the boat-file reader, PrepareHull and the station table, then frames of the
+// Fuzz target: the boat-file reader and the scene prepared from it, then frames of the
 // prepared boat. Bytes after the 402 of the record (which the reader ignores) become the
 // spline or slope-table file the boat names, so spline boats are prepared from a table too.
 #include <cstddef>
@@ -17,18 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto path = scratch.Write("B.BOT", input);
   static const fuzz::SampleScene sample = fuzz::MakeSampleScene(SeaState::Flat);
 
-  fuzz::SampleScene scene = sample;
   Messages messages;
-  SplineTables tables{};
   fuzz::OurErrorsOnly([&] {
-    ReadBoatFile(path, scene.Boat);
-    const std::string table = FileNameOnly(SplineName(scene.Boat));
+    BoatRecord boat = sample.Boat;
+    ReadBoatFile(path, boat);
+    const std::string table = FileNameOnly(SplineName(boat));
     if (input.size() > kBoatRecordSize && fuzz::CreatableName(table)) {
       scratch.Write(table, input.substr(kBoatRecordSize));
     }
-    PrepareHull(scene.Boat, tables, SplineSource{scratch.Folder(), table, "B.BOT"}, messages);
-    DeriveRunConstants(scene.Boat, scene.Run, scene.Hull);
-    FillStationTable(scene.Boat, tables, scene.Stations, messages);
+    const RunScene scene =
+        PrepareScene(sample.Run, boat, SplineSource{scratch.Folder(), table, "B.BOT"}, messages);
     fuzz::CheckStations(scene.Stations);
     fuzz::DrawPoses(scene.View(), messages);
   });

@@ -1,10 +1,14 @@
 // Fuzz target: the time-history reader (open, step times, single steps, block passes), the
-// smoothed track, and the frames of the sample boat drawn from the fuzzed steps: the first,
-// a middle and the last step, then a few seconds of playback.
+// smoothed track, and the frames of the sample boat drawn from the fuzzed steps: the run loaded
+// as the viewer loads it, then the first, a middle and the last step, and a few seconds of
+// playback.
 #include <cstddef>
 #include <cstdint>
 
+#include "files/data_files.h"
 #include "harness.h"
+#include "support/fixtures.h"
+#include "viewer/open.h"
 #include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
 
@@ -13,37 +17,26 @@ using namespace vrd;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Scratch& scratch = fuzz::Scratch::Get();
   scratch.Clear();
-  scratch.Write("H.PTS", fuzz::AsText(data, size));
+  // The sample run and boat around the fuzzed history (a sinusoidal sea, so that the time of a
+  // frame matters).
   static const fuzz::SampleScene sample = fuzz::MakeSampleScene();
+  WriteRunFile(scratch.Folder() / "H.VRD", sample.Run);
+  WriteBoatFile(scratch.Folder() / "SAMPLE.BOT", test::SampleBoat());
+  scratch.Write("H.TXT", "A fuzzed history.\n");
+  scratch.Write("H.PTS", fuzz::AsText(data, size));
 
   platform::HeadlessPlatform platform;
   App app(platform);
-  app.Run = sample.Run;
-  app.Boat = sample.Boat;
-  app.BoatLoaded = true;
-  app.Hull = sample.Hull;
-  app.Stations = sample.Stations;
-  app.Sea = sample.Sea;
+  ConnectCommands(app);
   platform.timer.onTimeout = [&] {
     fuzz::ViewerCommand(app, platform, [&] { PlaybackTick(app); });
   };
-
-  const std::string base = (scratch.Folder() / "H").string();
-  fuzz::ViewerCommand(app, platform, [&] {
-    // As the viewer opens it: one pass for the step times and the track's inputs.
-    if (OpenHistory(app.History, base, app.messages,
-                    {TrackFiller(app.Video.TrackPass, kTrackWindow)}) != OpenResult::Opened) {
-      return;
-    }
-    ResetStepRange(app);
-    ShowStepRange(app);
-    SetUpVideo(app);
-    DrawStep(app, app.State.CurrentJT);
-  });
+  fuzz::ViewerCommand(app, platform,
+                      [&] { OpenRunFile(app, (scratch.Folder() / "H.VRD").string()); });
   if (!app.State.VideoReady) {
     return 0;
   }
-  const int last = app.History.Header.LastStep;
+  const int last = app.Run->LastStep();
   for (const int jt : {0, last / 2, last}) {
     fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, jt); });
   }

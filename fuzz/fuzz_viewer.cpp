@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // "OLD PTH FILE FORMAT, MUST CONVERT" ends the program
   }
   if (app.State.VideoReady) {
-    const int last = app.History.Header.LastStep;
+    const int last = app.Run->LastStep();
     for (const int jt : {0, last / 2, last}) {
       fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, jt); });
     }

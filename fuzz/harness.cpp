@@ -123,7 +123,7 @@ void CheckShown(const App& app, const platform::HeadlessPlatform& platform) {
     CheckList(app.Video.Current.List);
   }
   if (app.State.VideoReady) {
-    CheckStations(app.Stations);
+    CheckStations(app.Run->Scene.Stations);
   }
   CheckCanvas(platform.video.frame.ops);
   CheckCanvas(platform.video.shown);
@@ -132,18 +132,9 @@ void CheckShown(const App& app, const platform::HeadlessPlatform& platform) {
 
 SampleScene MakeSampleScene(SeaState waves) {
   SampleScene s;
-  s.Run = test::SampleRun();
-  s.Run.Waves = static_cast<std::int16_t>(waves);
-  s.Run.WHHS = 2;
-  s.Run.WSteep = 0.05f;
-  s.Run.RWvN = 5;
-  s.Boat = test::SampleBoat();
+  s.Run = test::SampleRunInWaves(static_cast<std::int16_t>(waves));
   Messages quiet;
-  SplineTables tables;
-  PrepareHull(s.Boat, tables, SplineSource{}, quiet);
-  DeriveRunConstants(s.Boat, s.Run, s.Hull);
-  FillStationTable(s.Boat, tables, s.Stations, quiet);
-  SetUpSea(s.Run, s.Sea, quiet);
+  static_cast<RunScene&>(s) = PrepareScene(s.Run, test::SampleBoat(), SplineSource{}, quiet);
   return s;
 }
 

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "files/records.h"
 #include "hull/hull.h"
+#include "run/scene.h"
 #include "platform/headless/headless.h"
 #include "sea/sea.h"
 #include "video/frame.h"
@@ -107,13 +108,8 @@ void ViewerCommand(App& app, const platform::HeadlessPlatform& platform, Body bo
 
 // The sample boat prepared and its stations filled, over a sea of the run: what the frame
 // targets draw in when the fuzzed input is only one of the files.
-struct SampleScene {
+struct SampleScene : RunScene {
   RunParams Run{};
-  BoatRecord Boat{};
-  HullModel Hull{};
-  StationTable Stations{};
-  SeaModel Sea{};
-  Scene View() const { return Scene{&Boat, &Hull, &Stations, &Sea}; }
 };
 // `waves` picks the sea state (sinusoidal by default, so that the time and place of a frame
 // matter).

@@ -107,13 +107,8 @@ std::vector<test::Step> WavySteps(int n, double dt) {
 }
 
 RunParams RunIn(SeaState waves, bool head = true) {
-  RunParams run = test::SampleRun();
-  run.Waves = static_cast<std::int16_t>(waves);
-  run.WHHS = 2;
-  run.WSteep = 0.05f;
+  RunParams run = test::SampleRunInWaves(static_cast<std::int16_t>(waves));
   run.Head = head ? 1 : 0;
-  run.RWvN = 5;
-  run.Stokes = 5;
   run.RWvTdelay = 30;
   return run;
 }

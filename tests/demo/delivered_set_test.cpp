@@ -20,6 +20,7 @@
 #include "files/names.h"
 #include "hull/spline_hull.h"
 #include "platform/headless/headless.h"
+#include "run/scene.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
@@ -109,7 +110,7 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
     ASSERT_TRUE(app.State.VideoReady);
     EXPECT_EQ(platform.main.caseText.substr(0, spec.Name.size()), spec.Name);
 
-    const int last = app.History.Header.LastStep;
+    const int last = app.Run->LastStep();
     const int stride = last > kEveryStepLimit ? last / kSampledSteps : 1;
     int drawn = 0, inside = 0;
     for (int jt = 0; jt <= last; jt += stride) {
@@ -129,20 +130,12 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
   }
 }
 
-// A boat of the set prepared as the viewer prepares it.
-struct PreparedBoat {
+// A boat of the set prepared as the viewer prepares it, over flat water.
+RunScene Prepare(const fs::path& folder, const std::string& file, Messages& messages) {
   BoatRecord boat{};
-  SplineTables tables{};
-  StationTable stations{};
-};
-
-PreparedBoat Prepare(const fs::path& folder, const std::string& file, Messages& messages) {
-  PreparedBoat p;
-  ReadBoatFile(folder / file, p.boat);
-  PrepareHull(p.boat, p.tables, SplineSource{folder, FileNameOnly(SplineName(p.boat)), file},
-              messages);
-  FillStationTable(p.boat, p.tables, p.stations, messages);
-  return p;
+  ReadBoatFile(folder / file, boat);
+  return PrepareScene(test::SampleRun(), boat,
+                      SplineSource{folder, FileNameOnly(SplineName(boat)), file}, messages);
 }
 
 int LinesOf(const fs::path& path) {
@@ -166,16 +159,16 @@ TEST_F(DeliveredSet, BoatsArePlausiblePlaningHulls) {
     std::vector<std::string> log;
     Messages messages;
     messages.AttachLog(&log);
-    const PreparedBoat p = Prepare(Folder(), demoBoat.File, messages);
+    const RunScene p = Prepare(Folder(), demoBoat.File, messages);
     EXPECT_TRUE(log.empty()) << log.front();
-    const double L = p.boat.Length;
+    const double L = p.Boat.Length;
     EXPECT_GE(L, 20);
     EXPECT_LE(L, 60);
 
     double beam = 0;
     for (int i = 1; i <= kDrawnStations; ++i) {
       SCOPED_TRACE(i);
-      const HullSection& s = p.stations[static_cast<std::size_t>(i)];
+      const HullSection& s = p.Stations[static_cast<std::size_t>(i)];
       beam = std::max(beam, 2 * s.ChineHalfBreadth);
       EXPECT_GE(s.KeelZ, s.Chine2Z);
       EXPECT_GE(s.Chine2Z, s.ChineZ);
@@ -184,7 +177,7 @@ TEST_F(DeliveredSet, BoatsArePlausiblePlaningHulls) {
     }
     EXPECT_GE(beam / L, 0.25);
     EXPECT_LE(beam / L, 0.4);
-    const HullSection& transom = p.stations[kDrawnStations];
+    const HullSection& transom = p.Stations[kDrawnStations];
     const double deadrise =
         std::atan2(transom.KeelZ - transom.Chine2Z, transom.Chine2HalfBreadth) * kRadToDeg;
     EXPECT_GE(deadrise, 10);
@@ -193,12 +186,12 @@ TEST_F(DeliveredSet, BoatsArePlausiblePlaningHulls) {
     EXPECT_GE(depth / L, 0.08);
     EXPECT_LE(depth / L, 0.2);
 
-    const int hullType = p.boat.HullType;
+    const int hullType = p.Boat.HullType;
     types.insert(std::min(hullType, 7));
     if (hullType >= 7) {
-      splineVariants.insert(VariantOf(p.boat));
+      splineVariants.insert(VariantOf(p.Boat));
     }
-    slopeTables += hullType < 7 && p.boat.SlopeTables ? 1 : 0;
+    slopeTables += hullType < 7 && p.Boat.SlopeTables ? 1 : 0;
     if (!demoBoat.TableFile.empty()) {
       const int points = LinesOf(Folder() / demoBoat.TableFile);
       EXPECT_GE(points, 10);

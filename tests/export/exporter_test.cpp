@@ -14,10 +14,8 @@
 #include <sstream>
 
 #include "export/qt/exporter.h"
-#include "platform/headless/headless.h"
+#include "run/run.h"
 #include "support/fixtures.h"
-#include "viewer/export_video.h"
-#include "viewer/open.h"
 
 namespace vrd {
 namespace {
@@ -28,22 +26,15 @@ namespace fs = std::filesystem;
 class Export : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunParams run = test::SampleRun();
-    run.Waves = 2;
-    run.WHHS = 2;
-    run.WSteep = 0.05f;
-    const auto vrd =
-        test::WriteRunFiles(dir.Path(), "R1", run, test::SampleBoat(), test::SteadySteps(21, 0.1));
-    platform.runFiles.push_back(vrd.string());
-    App app(platform);
-    OpenRun(app);
-    ASSERT_TRUE(app.State.VideoReady);
-    data = ExportDataOf(app);
+    const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRunInWaves(),
+                                         test::SampleBoat(), test::SteadySteps(21, 0.1));
+    Messages messages;
+    run = std::make_unique<LoadedRun>(LoadRun(vrd, messages));
   }
 
   ExportResult Run(const ExportOptions& o, const std::atomic<bool>* cancel = nullptr,
                    const ExportProgressFn& progress = {}) {
-    return ExportRun(data, o, cancel, progress, log);
+    return ExportRun(*run, o, cancel, progress, log);
   }
 
   // Names in the run's folder other than the run's own files and `keep`.
@@ -61,8 +52,7 @@ class Export : public ::testing::Test {
   }
 
   test::TempDir dir;
-  platform::HeadlessPlatform platform;
-  ExportData data;
+  std::unique_ptr<LoadedRun> run;
   std::vector<std::string> log;
 };
 

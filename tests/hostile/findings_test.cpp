@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "files/history.h"
+#include "run/scene.h"
 #include "support/fixtures.h"
 #include "support/tables.h"
 #include "video/frame.h"
@@ -25,23 +26,10 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The sample boat prepared, its stations filled, on a flat sea.
 struct SampleScene {
-  SampleScene() {
-    run = test::SampleRun();
-    boat = test::SampleBoat();
-    SplineTables tables;
-    PrepareHull(boat, tables, SplineSource{}, messages);
-    DeriveRunConstants(boat, run, hull);
-    FillStationTable(boat, tables, stations, messages);
-    SetUpSea(run, sea, messages);
-  }
-  Scene View() const { return Scene{&boat, &hull, &stations, &sea}; }
+  Scene View() const { return scene.View(); }
 
   Messages messages;
-  RunParams run;
-  BoatRecord boat;
-  HullModel hull;
-  StationTable stations;
-  SeaModel sea;
+  RunScene scene = PrepareScene(test::SampleRun(), test::SampleBoat(), SplineSource{}, messages);
 };
 
 // A surface tilt that ends before it starts fades in as exp(10 (xs - x1) / (x1 - x2)): far
@@ -134,14 +122,7 @@ TEST(Findings, InfiniteOperandsAndNaNComparisonsRaiseFloatError) {
     SCOPED_TRACE(c.name);
     BoatRecord boat = test::SampleBoat();
     c.spoil(boat);
-    SplineTables tables;
-    StationTable stations;
-    EXPECT_THROW(
-        {
-          PrepareHull(boat, tables, SplineSource{}, messages);
-          FillStationTable(boat, tables, stations, messages);
-        },
-        FloatError);
+    EXPECT_THROW(PrepareScene(test::SampleRun(), boat, SplineSource{}, messages), FloatError);
   }
 }
 

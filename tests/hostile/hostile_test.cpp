@@ -36,11 +36,7 @@ constexpr std::size_t kRecord = kHistoryRecordSize;
 // The good run every row spoils: the sample boat pitching and heaving in a sinusoidal sea,
 // with a surface tilt under the hull, so that every value a frame uses matters.
 RunParams GoodRun() {
-  RunParams run = test::SampleRun();
-  run.Waves = 2;
-  run.WHHS = 2;
-  run.WSteep = 0.05f;
-  return run;
+  return test::SampleRunInWaves();
 }
 
 std::vector<test::Step> GoodSteps() {
@@ -407,7 +403,7 @@ class HostileInput : public test::ViewerTest, public ::testing::WithParamInterfa
       ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "display list entry " << i;
     }
     if (app.State.VideoReady) {
-      for (const HullSection& s : app.Stations) {
+      for (const HullSection& s : app.Run->Scene.Stations) {
         for (const double v : {s.KeelZ, s.ChineZ, s.SheerZ}) {
           ASSERT_TRUE(std::isfinite(v));
         }
@@ -443,7 +439,7 @@ TEST_P(HostileInput, GivesItsMessageDrawsNothingNonFiniteAndTheViewerGoesOn) {
   Open(r.Vrd());
   CheckShown();
   if (app.State.VideoReady) {
-    const int last = app.History.Header.LastStep;
+    const int last = app.Run->LastStep();
     for (const int jt : {0, last / 2, last, 0}) {
       platform.main.onTimeBarScroll(jt);
       CheckShown();
@@ -509,7 +505,7 @@ Shown Show(const fs::path& vrd) {
   platform.main.Choose("Open2");
   record();
   if (app.State.VideoReady) {
-    const int last = app.History.Header.LastStep;
+    const int last = app.Run->LastStep();
     for (const int jt : {0, last / 2, last, 0}) {
       platform.main.onTimeBarScroll(jt);
       record();

@@ -89,6 +89,15 @@ RunParams SampleRun() {
   return r;
 }
 
+RunParams SampleRunInWaves(std::int16_t waves) {
+  RunParams r = SampleRun();
+  r.Waves = waves;
+  r.WHHS = 2;
+  r.WSteep = 0.05f;
+  r.RWvN = 5;
+  return r;
+}
+
 HistoryHeader MakeHeader(int lastStep, int lastValue, double start, double end) {
   HistoryHeader h{};
   h.FormatMark = kFormatMark;

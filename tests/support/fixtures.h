@@ -32,6 +32,12 @@ BoatRecord SampleBoat();
 // A run over the sample boat: flat sea, 40 stations, boat file "SAMPLE.BOT".
 RunParams SampleRun();
 
+// The sample run in waves of sea state `waves` (the stored Waves: 0 random, 2 sinusoidal, 3
+// trochoidal, 4 Stokes): 2 ft high and 40 ft long (steepness 0.05) in head seas; a random sea
+// of 5 components, a Stokes sea of 5 terms. The sinusoidal sea by default, so that the sea line
+// differs from frame to frame.
+RunParams SampleRunInWaves(std::int16_t waves = 2);
+
 // One step of a time history: its stored JT, time and values.
 struct Step {
   std::int32_t jt = 0;

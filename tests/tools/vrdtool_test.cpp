@@ -67,12 +67,8 @@ std::string Q(const std::filesystem::path& p) {
 class VrdTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunParams run = test::SampleRun();
-    run.Waves = 2;
-    run.WHHS = 2;
-    run.WSteep = 0.05f;
-    vrd =
-        test::WriteRunFiles(dir.Path(), "R1", run, test::SampleBoat(), test::SteadySteps(20, 0.1));
+    vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRunInWaves(), test::SampleBoat(),
+                              test::SteadySteps(20, 0.1));
   }
   test::TempDir dir;
   std::filesystem::path vrd;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/regular_file.h"
+#include "viewer/multiplier.h"
 #include "viewer/time_nav.h"
 #include "viewer_fixture.h"
 
@@ -21,7 +22,7 @@ TEST_F(ViewerTest, ADroppedRunOpensAsFileOpenDoesAndAnythingElseIsRefusedByName)
   platform.main.Drop(vrd.string());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R1").string());
-  EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=49");
+  EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=49");
   EXPECT_TRUE(app.State.VideoReady);
 
   // Anything else dropped on either window is named and refused; the run stays open.
@@ -34,7 +35,7 @@ TEST_F(ViewerTest, ADroppedRunOpensAsFileOpenDoesAndAnythingElseIsRefusedByName)
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R1").string());
 
   // The same run dropped on the video window opens it again from its first step.
-  GoToStep(app, 30);
+  SetCurrentStep(app, 30, StepCause::Followed);
   platform.video.Drop(vrd.string());
   EXPECT_EQ(app.State.CurrentJT, 0);
   EXPECT_EQ(platform.messages.size(), 1u);
@@ -96,7 +97,7 @@ TEST_F(ViewerTest, KeysMoveThroughTheRunAsTheTimeBarDoes) {
     EXPECT_EQ(app.State.CurrentJT, c.step);
     EXPECT_EQ(platform.main.position, c.step);
     EXPECT_EQ(app.State.ShownJT, c.step);
-    EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=" + std::to_string(c.step));
+    EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=" + std::to_string(c.step));
   }
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -147,7 +148,7 @@ TEST_F(ViewerTest, KeysWithNoRunDoNothing) {
 
 TEST_F(ViewerTest, AResizedVideoWindowIsDrawnAgain) {
   OpenSample(test::SteadySteps(50, 0.1));
-  GoToStep(app, 0);
+  SetCurrentStep(app, 0, StepCause::Followed);
   const auto before = platform.video.shown;
   const int presents = platform.video.presents;
   platform.video.frame.ops.clear();  // the new, empty canvas

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "files/data_files.h"
+#include "viewer/multiplier.h"
 #include "viewer/time_nav.h"
 #include "viewer_fixture.h"
 
@@ -39,8 +40,8 @@ TEST_F(ViewerTest, ACommaDecimalDesktopReadsAndWritesPoints) {
   ASSERT_TRUE(german.Ok()) << "the de_DE.UTF-8 locale is missing (scripts/install-deps makes it)";
   OpenSample(test::SteadySteps(50, 0.125));
   platform.main.onTimeBarScroll(10);
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    1.250000");
-  EXPECT_EQ(platform.main.Label(LabelId::THiLbl), "Hi _T =    6.125000");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =    1.250000");
+  EXPECT_EQ(platform.main.Label(LabelId::LastTime), "Hi _T =    6.125000");
   EXPECT_EQ(ShownText(), "    1.250000       11.86kt       0.000g");
 
   // The dialog shows "1.00"; OK on it unchanged keeps 1, and "2.5" is two and a half.
@@ -79,7 +80,8 @@ TEST_F(ViewerTest, AFifoInPlaceOfAnyFileOfTheRunIsRefusedByName) {
     }
     EXPECT_TRUE(named) << (platform.messages.empty() ? "no message" : platform.messages.back());
     // Only the case description may be missing: the run opens without it.
-    EXPECT_EQ(app.State.VideoReady, std::string(ext) == ".TXT");
+    EXPECT_EQ(app.Run != nullptr && app.Run->Base == (folder / "R1").string(),
+              std::string(ext) == ".TXT");
   }
 }
 
@@ -126,7 +128,7 @@ TEST_F(ViewerTest, ClosingTheVideoWindowStopsThePlaybackAndGoShowsItAgain) {
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_FALSE(app.Video.Playing);
   EXPECT_EQ(app.State.CurrentJT, 3);
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=3");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=3");
   platform.main.Choose("Go");
   EXPECT_TRUE(platform.video.visible);
   EXPECT_TRUE(platform.timer.Active());

@@ -25,10 +25,10 @@ TEST_F(ViewerTest, FullOpenShowsTheRunAndItsFirstFrame) {
   const std::string base = (dir.Path() / "R1").string();
   EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + base);
-  EXPECT_EQ(platform.main.Label(LabelId::TLowLbl), "Low _T =    0.000000");
-  EXPECT_EQ(platform.main.Label(LabelId::AtLO), "at _JT=0");
-  EXPECT_EQ(platform.main.Label(LabelId::THiLbl), "Hi _T =    4.900000");
-  EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=49");
+  EXPECT_EQ(platform.main.Label(LabelId::FirstTime), "Low _T =    0.000000");
+  EXPECT_EQ(platform.main.Label(LabelId::FirstStep), "at _JT=0");
+  EXPECT_EQ(platform.main.Label(LabelId::LastTime), "Hi _T =    4.900000");
+  EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=49");
   EXPECT_EQ(platform.main.minimum, 0);
   EXPECT_EQ(platform.main.maximum, 49);
   EXPECT_EQ(platform.main.pageStep, 20);
@@ -43,8 +43,8 @@ TEST_F(ViewerTest, FullOpenShowsTheRunAndItsFirstFrame) {
   // 20 ft/s is 11.86 kt; a level boat at rest in height has no acceleration.
   EXPECT_EQ(ShownText(), "    0.000000       11.86kt       0.000g");
   // The current-step labels show the first step at once.
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    0.000000");
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=0");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =    0.000000");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=0");
 }
 
 // The level boat on a flat sea: the sea line is pixel row 180 from 40 to 580, the transom a
@@ -100,7 +100,7 @@ TEST_F(ViewerTest, CancelOrANameThatIsNotARunLeavesTheRunAsItWas) {
     EXPECT_EQ(platform.messages, c.messages);
     EXPECT_TRUE(app.State.VideoReady);
     EXPECT_TRUE(platform.video.visible);
-    EXPECT_TRUE(app.History.HistoryOpen);
+    EXPECT_NE(app.Run, nullptr);
     EXPECT_TRUE(platform.main.menu[MenuItem::Go]);
     EXPECT_EQ(platform.main.caption, caption);
     EXPECT_EQ(platform.main.labels, labels);
@@ -135,11 +135,12 @@ TEST_F(ViewerTest, MissingBoatFile) {
   Open(vrd);
   const std::string boatMissing = "Boat File Not Found!\n" + (dir / "SAMPLE.BOT").string();
   EXPECT_EQ(platform.messages, std::vector<std::string>{boatMissing});
-  EXPECT_FALSE(app.History.HistoryOpen);
+  EXPECT_EQ(app.Run, nullptr);
   EXPECT_EQ(platform.main.caption, "PTHView2");
   EXPECT_EQ(platform.cursor, Cursor::Normal);
 
-  // After a boat has been read, a missing one keeps it and the open goes on.
+  // After another run has been shown the open ends there too: a run is never drawn with the
+  // hull of the run before it, which stays shown.
   test::TempDir other;
   const auto good = test::WriteRunFiles(other.Path(), "G", test::SampleRun(), test::SampleBoat(),
                                         test::SteadySteps(5, 0.1));
@@ -148,12 +149,17 @@ TEST_F(ViewerTest, MissingBoatFile) {
   platform.messages.clear();
   Open(vrd);
   EXPECT_EQ(platform.messages, std::vector<std::string>{boatMissing});
+  ASSERT_NE(app.Run, nullptr);
+  EXPECT_EQ(app.Run->Base, (other.Path() / "G").string());
   EXPECT_TRUE(app.State.VideoReady);
-  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "R1").string());
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (other.Path() / "G").string());
 }
 
-TEST_F(ViewerTest, AFailedOpenShowsNoRunNeverThePreviousOne) {
+TEST_F(ViewerTest, AFailedOpenLeavesTheRunShownAsItWas) {
   OpenSample(test::SteadySteps(5, 0.1), test::SampleRun(), test::SampleBoat(), "OK");
+  platform.main.onTimeBarScroll(3);
+  const auto labels = platform.main.labels;
+  const int presents = platform.video.presents;
   platform.messages.clear();
   const auto vrd = test::WriteRunFiles(dir.Path(), "R2", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1), "Second case.\n");
@@ -162,16 +168,17 @@ TEST_F(ViewerTest, AFailedOpenShowsNoRunNeverThePreviousOne) {
   const std::string pts = (dir / "R2.PTS").string();
   EXPECT_EQ(platform.messages,
             (std::vector<std::string>{"No file\n" + pts, "Missing PTH file\n" + pts}));
-  EXPECT_EQ(platform.main.caseText, "");
-  EXPECT_EQ(platform.main.caption, "PTHView2");
-  for (const LabelId id : {LabelId::TLowLbl, LabelId::AtLO, LabelId::THiLbl, LabelId::AtHI}) {
-    EXPECT_EQ(platform.main.Label(id), "");
-  }
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T = 0");
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at");
-  EXPECT_FALSE(app.State.VideoReady);
-  EXPECT_FALSE(platform.video.visible);
+  EXPECT_EQ(platform.main.caseText, "A test case.\n");
+  EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "OK").string());
+  EXPECT_EQ(platform.main.labels, labels);
+  EXPECT_EQ(platform.video.presents, presents);
+  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(platform.video.visible);
+  EXPECT_EQ(app.State.CurrentJT, 3);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
+  // And it still plays.
+  platform.main.Choose("Go");
+  EXPECT_TRUE(app.Video.Playing);
 }
 
 TEST_F(ViewerTest, MissingCaseDescriptionIsReportedAndTheRunOpens) {
@@ -215,7 +222,7 @@ TEST_F(ViewerTest, OldFormatEndsTheProgram) {
   EXPECT_TRUE(platform.terminated);
 }
 
-// A fault in the preparation ends the open with its message; the time history stays open.
+// A fault in the preparation ends the open with its message; nothing of the run is shown.
 TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
   const struct {
     const char* name;
@@ -237,7 +244,8 @@ TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
     EXPECT_NE(platform.messages.back().find(c.message), std::string::npos)
         << platform.messages.back();
     EXPECT_FALSE(app.State.VideoReady);
-    EXPECT_TRUE(app.History.HistoryOpen);
+    EXPECT_EQ(app.Run, nullptr);
+    EXPECT_EQ(platform.main.caption, "PTHView2");
     EXPECT_EQ(platform.cursor, Cursor::Normal);
     platform.main.Choose("Go");
     EXPECT_FALSE(platform.timer.Active());
@@ -255,7 +263,7 @@ TEST_F(ViewerTest, RunInADeepFolderOpens) {
   Open(vrd);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(app.State.VideoReady);
-  EXPECT_EQ(app.History.HistoryBase, (deep / "R1").string());
+  EXPECT_EQ(app.Run->History.HistoryBase, (deep / "R1").string());
 }
 
 TEST_F(ViewerTest, BoatFileStoredWithAForeignPathIsTakenFromTheRunFolder) {
@@ -301,7 +309,7 @@ TEST_F(ViewerTest, ReloadFollowsAGrowingHistoryAtTheStepShown) {
                                                      "header promises; showing those"});
   ASSERT_TRUE(app.State.VideoReady);
   EXPECT_EQ(platform.main.maximum, 1499);
-  EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=1499");
+  EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=1499");
   platform.main.onTimeBarScroll(1200);
 
   for (const int held : {2500, 3001}) {
@@ -320,12 +328,12 @@ TEST_F(ViewerTest, ReloadFollowsAGrowingHistoryAtTheStepShown) {
     }
     ASSERT_TRUE(app.State.VideoReady);
     EXPECT_EQ(platform.main.maximum, held - 1);
-    EXPECT_EQ(platform.main.Label(LabelId::AtHI), "at _JT=" + std::to_string(held - 1));
-    EXPECT_EQ(app.Video.TrackX.size(), static_cast<std::size_t>(held));
+    EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=" + std::to_string(held - 1));
+    EXPECT_EQ(app.Run->TrackX.size(), static_cast<std::size_t>(held));
     EXPECT_EQ(app.State.CurrentJT, 1200);
     EXPECT_EQ(platform.main.position, 1200);
-    EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =   12.000000");
-    EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=1200");
+    EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =   12.000000");
+    EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=1200");
     EXPECT_EQ(app.Video.Current.JT, 1200);  // the frame on screen is that step's
     EXPECT_EQ(ShownText(), "   12.000000       11.86kt       0.000g");
     EXPECT_EQ(platform.cursor, Cursor::Normal);
@@ -342,20 +350,20 @@ TEST_F(ViewerTest, ReloadOfARewrittenRunShowsTheStepNearestTheTimeShown) {
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(app.State.CurrentJT, 74);
   EXPECT_EQ(platform.main.position, 74);
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=74");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=74");
   // Shorter than the step shown: the nearest is its last step.
   test::WriteHistory(dir / "R1.PTS", test::MakeHeader(9, 11, 0.0, 0.45),
                      test::SteadySteps(10, 0.05));
   platform.main.Choose("Reload1");
   EXPECT_EQ(app.State.CurrentJT, 9);
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=9");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=9");
 }
 
 TEST_F(ViewerTest, ReloadWithoutARunDoesNothing) {
   platform.main.Choose("Reload1");
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_FALSE(app.State.VideoReady);
-  EXPECT_FALSE(app.History.HistoryOpen);
+  EXPECT_EQ(app.Run, nullptr);
 }
 
 TEST(StepAtTime, SameStepWhileItKeepsItsTimeElseTheFirstNearest) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/commands.h"
+#include "viewer/multiplier.h"
 #include "viewer/playback_control.h"
 #include "viewer/time_nav.h"
 #include "viewer_fixture.h"
@@ -50,13 +51,13 @@ TEST_F(ViewerTest, TheTimeBarFollowsTheFrameOnScreenAndStopKeepsIt) {
   platform.Advance(300 + 40);  // step 4 on screen, step 8 prepared
   ASSERT_EQ(app.State.PlaybackJT, 8);
   EXPECT_EQ(platform.main.position, 4);
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    0.040000");
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=4");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =    0.040000");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=4");
   platform.main.Choose("Stop1");
   EXPECT_FALSE(platform.timer.Active());
   EXPECT_EQ(app.State.CurrentJT, 4);
   EXPECT_EQ(platform.main.position, 4);
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=4");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=4");
   EXPECT_EQ(ShownText().substr(0, 12), "    0.040000");
   platform.Advance(1000);
   EXPECT_EQ(app.State.PlaybackJT, 8);
@@ -90,8 +91,8 @@ TEST_F(ViewerTest, EndOfRunShowsTheLastStepAndGoThenStartsAgain) {
   EXPECT_EQ(ShownText().substr(0, 12), "    0.900000");
   EXPECT_EQ(app.State.CurrentJT, 9);
   EXPECT_EQ(platform.main.position, 9);
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    0.900000");
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=9");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =    0.900000");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=9");
   platform.Advance(5000);  // nothing restarts by itself
   EXPECT_EQ(platform.video.presents, presents + 1);
   // Go at the last step plays the run again from its first step.
@@ -143,7 +144,7 @@ TEST_F(ViewerTest, TicksDuringAMessageBoxDoNotStartAnotherFrame) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], "PTH JT ERROR!99 3");
   EXPECT_EQ(nestedPresents, 0);
-  EXPECT_EQ(nestedJT, 3);
+  EXPECT_EQ(nestedJT, 2);  // step 3's frame is still being prepared
   platform.onMessage = nullptr;
   platform.Advance(100);
   EXPECT_EQ(app.State.PlaybackJT, 4);  // playback goes on after the box

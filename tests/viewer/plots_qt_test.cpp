@@ -19,10 +19,12 @@
 #include "support/fixtures.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
+#include "viewer/open.h"
 
 namespace vrd {
 namespace {
 
+using platform::Command;
 using platform::QtPlatform;
 using platform::QtPlotsWindow;
 
@@ -46,7 +48,7 @@ class QtPlots : public ::testing::Test {
     const auto vrd =
         test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(), steps);
     OpenRunFile(app, vrd.string());
-    p.Main().onCommand("Plots1");
+    p.Main().onCommand(Command::Plots);
     Window().resize(760, 620);
     QApplication::processEvents();
     Window().Redraw();
@@ -84,7 +86,7 @@ TEST_F(QtPlots, ThePlotsCommandFollowsVideoTimeAdjInTheMenuBar) {
   EXPECT_TRUE(Window().isVisible());
   EXPECT_EQ(Window().windowTitle(), "Plots -- R1");
   // The window toggles.
-  p.Main().onCommand("Plots1");
+  p.Main().onCommand(Command::Plots);
   EXPECT_FALSE(Window().isVisible());
 }
 

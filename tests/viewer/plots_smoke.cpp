@@ -43,10 +43,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("VRDView2PlotsSmoke");
   const QString shot = argc > 1 ? argv[1] : "plots-smoke.png";
   vrd::test::TempDir dir;
-  vrd::RunParams run = vrd::test::SampleRun();
-  run.Waves = 2;
-  run.WHHS = 2;
-  run.WSteep = 0.05f;
+  const vrd::RunParams run = vrd::test::SampleRunInWaves();
   // 60 s of a boat pitching and heaving in waves, slowing down a little, with slams.
   std::vector<vrd::test::Step> steps = vrd::test::SteadySteps(6000, 0.01, 25.0f, 0.5f);
   for (auto& s : steps) {

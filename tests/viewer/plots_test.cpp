@@ -73,12 +73,12 @@ TEST_F(ViewerTest, PlotsOpenWithARunWhenTheyWereOpenLastTime) {
   // Closing the window is remembered.
   platform.plots.Close();
   EXPECT_FALSE(platform.plots.storedOpen);
-  // An open that fails leaves the window with no run.
+  // An open that fails leaves the window with the run shown.
   platform.main.Choose("Plots1");
   platform.runFiles.push_back((dir / "GONE.VRD").string());
   platform.main.Choose("Open2");
-  EXPECT_EQ(platform.plots.curves, nullptr);
-  EXPECT_EQ(platform.plots.title, "");
+  EXPECT_NE(platform.plots.curves, nullptr);
+  EXPECT_EQ(platform.plots.title, "Plots -- R2");
 }
 
 TEST_F(ViewerTest, PlotCursorFollowsTheTimeBarAndTheKeys) {
@@ -137,7 +137,7 @@ TEST_F(ViewerTest, AClickInAPlotMovesToTheLastStepAtOrBeforeItsTime) {
     // The same path as the time bar: labels, time bar, frame and cursor.
     EXPECT_EQ(app.State.CurrentJT, c.jt);
     EXPECT_EQ(platform.main.position, c.jt);
-    EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=" + std::to_string(c.jt));
+    EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=" + std::to_string(c.jt));
     EXPECT_EQ(ShownText().substr(0, 12),
               TimeField(steps[static_cast<std::size_t>(c.jt)].t).substr(0, 12));
     EXPECT_EQ(platform.plots.cursorMoves.back(), c.jt);
@@ -209,7 +209,7 @@ TEST_F(ViewerTest, ClickingAnImpactSeeksToItsStep) {
   platform.plots.ChooseImpact(0);  // the highest: step 95
   EXPECT_EQ(app.State.CurrentJT, 95);
   EXPECT_EQ(platform.main.position, 95);
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=95");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=95");
   EXPECT_EQ(platform.plots.cursorMoves.back(), 95);
   platform.plots.ChooseImpact(3);  // the fourth highest, 7 g at step 65
   EXPECT_EQ(app.State.CurrentJT, 65);

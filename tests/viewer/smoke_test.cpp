@@ -32,10 +32,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   const QString shot = argc > 1 ? argv[1] : "viewer-smoke.png";
   vrd::test::TempDir dir;
-  vrd::RunParams run = vrd::test::SampleRun();
-  run.Waves = 2;  // a sinusoidal sea, 2 ft high, 40 ft long
-  run.WHHS = 2;
-  run.WSteep = 0.05f;
+  const vrd::RunParams run = vrd::test::SampleRunInWaves();  // sinusoidal, 2 ft high, 40 ft long
   std::vector<vrd::test::Step> steps = vrd::test::SteadySteps(500, 0.01, 25.0f, 0.5f);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     steps[i].values[3] = 0.05f;  // bow up

@@ -49,8 +49,8 @@ TEST_F(ViewerTest, ScrollingShowsTheStepAndDrawsItsFrame) {
   const int presents = platform.video.presents;
   platform.main.onTimeBarScroll(12);
   EXPECT_EQ(app.State.CurrentJT, 12);
-  EXPECT_EQ(platform.main.Label(LabelId::TimeLbl), "_T =    1.200000");
-  EXPECT_EQ(platform.main.Label(LabelId::AtT), "at _JT=12");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =    1.200000");
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=12");
   EXPECT_EQ(platform.video.presents, presents + 1);
   EXPECT_EQ(app.State.PlaybackJT, 12);
   EXPECT_EQ(ShownText().substr(0, 12), "    1.200000");

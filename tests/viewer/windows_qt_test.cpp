@@ -54,7 +54,7 @@ TEST(QtWindows, FileMenuHasReloadOnF5) {
   EXPECT_EQ(reload->text(), "Reload");
   EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::Key_F5));
   std::string chosen;
-  p.Main().onCommand = [&chosen](const std::string& name) { chosen = name; };
+  p.Main().onCommand = [&chosen](Command c) { chosen = ObjectNameOf(c); };
   reload->trigger();
   EXPECT_EQ(chosen, "Reload1");
 }
@@ -222,7 +222,7 @@ TEST(QtWindows, TheKeysAreShownInTheMenusAndWorkInBothWindows) {
       {"Slower1", QKeySequence(Qt::Key_Minus)},
   };
   std::vector<std::string> chosen;
-  p.Main().onCommand = [&chosen](const std::string& name) { chosen.push_back(name); };
+  p.Main().onCommand = [&chosen](Command c) { chosen.emplace_back(ObjectNameOf(c)); };
   for (const auto& k : keys) {
     SCOPED_TRACE(k.action);
     QAction* action = p.MainQt().Action(k.action);
