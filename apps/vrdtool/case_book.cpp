@@ -20,10 +20,10 @@
 #include "common.h"
 #include "core/numbers.h"
 #include "export/output.h"
+#include "export/qt/plot_figure.h"
 #include "files/names.h"
 #include "headless_run.h"
 #include "hull/hull.h"
-#include "platform/qt/qt_plots.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
@@ -409,8 +409,7 @@ void RunFirstPage(Book& book, const RunPages& p, const std::string& footer) {
   book.Footer(footer);
 }
 
-void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots,
-                   const std::string& footer) {
+void RunSecondPage(Book& book, const RunPages& p, PlotFigure& plots, const std::string& footer) {
   book.NewPage();
   double y = kMargin;
   y += book.Text(kMargin, y, kContentWidth, Q(p.Name + ": frames and plots"), book.Font(13, true)) +
@@ -441,7 +440,7 @@ void RunSecondPage(Book& book, const RunPages& p, platform::QtPlotsWindow& plots
   const double width = std::min(kContentWidth, room * kPlotsWidthPx / kPlotsHeightPx);
   book.Plots(kMargin + (kContentWidth - width) / 2, y, width, *plots.Plot(), kPlotsWidthPx,
              kPlotsHeightPx);
-  // The run's times and curves go with its pages: the window lets go of them.
+  // The run's times and curves go with its pages: the figure lets go of them.
   plots.SetRun(PlotRun{});
   book.Footer(footer);
 }
@@ -510,7 +509,8 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
 
   PendingOutput pending(out, PendingOutput::Kind::File);
   CaseBookResult result;
-  platform::QtPlotsWindow plots;
+  QCustomPlot plotArea;  // never shown: drawn onto the pages
+  PlotFigure plots(plotArea);
   {
     Book book(pending.Temp(), "Case book: " + setName);
 
