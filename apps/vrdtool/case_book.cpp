@@ -22,12 +22,12 @@
 #include "core/numbers.h"
 #include "export/output.h"
 #include "core/text.h"
+#include "export/qt/plot_figure.h"
 #include "files/case_text.h"
 #include "files/names.h"
 #include "offscreen.h"
 #include "run/run.h"
 #include "hull/hull.h"
-#include "platform/qt/qt_plots.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
@@ -426,8 +426,8 @@ void RunFirstPage(Page page, const RunPages& p, const std::string& footer, int n
   page.Footer(footer, number);
 }
 
-void RunSecondPage(Page page, const RunPages& p, platform::QtPlotsWindow& plots,
-                   const std::string& footer, int number) {
+void RunSecondPage(Page page, const RunPages& p, PlotFigure& plots, const std::string& footer,
+                   int number) {
   double y = kMargin;
   y += page.Text(kMargin, y, kContentWidth, Q(p.Name + ": frames and plots"), page.Font(13, true)) +
        3;
@@ -457,7 +457,7 @@ void RunSecondPage(Page page, const RunPages& p, platform::QtPlotsWindow& plots,
   const double width = std::min(kContentWidth, room * kPlotsWidthPx / kPlotsHeightPx);
   page.Plots(kMargin + (kContentWidth - width) / 2, y, width, *plots.Plot(), kPlotsWidthPx,
              kPlotsHeightPx);
-  // The run's times and curves go with its pages: the window lets go of them.
+  // The run's times and curves go with its pages: the figure lets go of them.
   plots.SetRun(PlotRun{});
   page.Footer(footer, number);
 }
@@ -486,7 +486,7 @@ struct Entry {
 // Loads the run of `file` once and draws its pages (two, or one saying why it cannot be
 // opened) from page `number` on; the run and its analysis are let go before the next run.
 Entry RunEntry(const fs::path& file, const std::string& footer, int number,
-               platform::QtPlotsWindow& plots, std::vector<std::string>& messages) {
+               PlotFigure& plots, std::vector<std::string>& messages) {
   Entry e;
   e.Name = file.stem().string();
   e.FirstPage = number;
@@ -539,7 +539,8 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
   // Every run is loaded once, in name order, and its pages drawn as pictures: the contents on
   // the first page need to know which runs open, and only one run is held at a time.
   CaseBookResult result;
-  platform::QtPlotsWindow plots;
+  QCustomPlot plotArea;  // never shown: drawn onto the pages
+  PlotFigure plots(plotArea);
   std::vector<Entry> entries;
   int page = 2;
   for (const fs::path& file : files) {

@@ -1,26 +1,23 @@
-// The plots window on QCustomPlot: four stacked plots on one time axis (speed, heave, pitch,
-// vertical acceleration), each curve reduced to the minimum and maximum of every pixel column
-// from the run's pyramids, and a cursor with the step's values on a layer of its own. Beside
-// them the statistics of the range in view and its highest impacts (a click seeks to one), the
-// impacts marked on the acceleration plot; a second tab, "Peaks", plots the exceedance of the
-// impact peaks on a logarithmic axis beside the Rayleigh distribution of the same RMS.
+// The plots window on Qt 6 Widgets, around the run's plot figure (export/qt/plot_figure.h): the
+// lanes of speed, heave, pitch and vertical acceleration with the cursor at the current step, and
+// beside them the statistics of the range in view and its highest impacts (a click seeks to
+// one); a second tab, "Peaks", with the exceedance of the impact peaks. The mouse seeks (click,
+// drag), pans (right or Shift drag) and zooms (wheel; a double click shows the whole run); a
+// right click offers saving the plots. Its size, place and whether it was open are remembered.
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/stats.h"
+#include "export/qt/plot_figure.h"
 #include "platform/platform.h"
 
 class QCustomPlot;
-class QCPAxisRect;
 class QCPGraph;
-class QCPItemStraightLine;
-class QCPItemText;
-class QCPLayer;
-class QCPTextElement;
 class QMouseEvent;
 class QTableWidget;
 class QTabWidget;
@@ -49,18 +46,20 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
-  // The time range in view (s), and setting it (the curves and vertical axes follow).
-  double ViewStart() const { return t0_; }
-  double ViewEnd() const { return t1_; }
+  // The time range in view (s), and setting it (the curves and vertical axes follow; the
+  // statistics once the view has settled).
+  double ViewStart() const { return figure_->ViewStart(); }
+  double ViewEnd() const { return figure_->ViewEnd(); }
   void SetView(double t0, double t1);
   // The whole run in view.
   void ShowWholeRun();
   // Reduces the curves for the range in view and draws everything again.
-  void Redraw();
+  void Redraw() { figure_->Redraw(); }
   QCustomPlot* Plot() const { return plot_; }
+  const PlotFigure& Figure() const { return *figure_; }
   // The text beside the cursor in plot `i` (0 speed .. 3 acceleration), and the cursor's own.
-  std::string CursorText(int i) const;
-  std::string CursorTimeText() const;
+  std::string CursorText(int i) const { return figure_->CursorText(i); }
+  std::string CursorTimeText() const { return figure_->CursorTimeText(); }
   // Saves the plots at the size shown: the format follows the extension (.png, .svg, .pdf).
   bool SaveAs(const QString& path);
   // The statistics panel (figure, value, unit; a row per group heading), the list of the
@@ -70,8 +69,8 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QTabWidget* Tabs() const { return tabs_; }
   QCustomPlot* PeaksPlot() const { return peaks_; }
   // The impacts marked on the acceleration plot: all, and the highest tenth.
-  QCPGraph* ImpactMarks() const { return impactMarks_; }
-  QCPGraph* HighestTenthMarks() const { return tenthMarks_; }
+  QCPGraph* ImpactMarks() const { return figure_->ImpactMarks(); }
+  QCPGraph* HighestTenthMarks() const { return figure_->HighestTenthMarks(); }
   // Tells onViewChanged of the range in view now, without waiting for the view to settle.
   void FlushView();
 
@@ -85,9 +84,6 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void Release(QMouseEvent* event);
   void Wheel(QWheelEvent* event);
   void ShowContextMenu(const QPoint& at);
-  // The time at a pixel column of the plots.
-  double TimeAt(double x) const;
-  void PlaceCursor();
   // The first place: clear of the main and the video window (PlacePlots), and whether the
   // window overlaps either; frames of windows not decorated yet are estimated.
   void PlaceClear();
@@ -95,38 +91,18 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QRect FrameOf(const QWidget* w) const;
   void FillStatsPanel();
   void FillImpactList();
-  void MarkImpacts();
-  void PlotPeaks();
-
-  struct Lane {
-    QCPAxisRect* rect = nullptr;
-    QCPGraph* graph = nullptr;
-    QCPItemStraightLine* cursor = nullptr;
-    QCPItemText* value = nullptr;
-  };
 
   QTabWidget* tabs_ = nullptr;
   QCustomPlot* plot_ = nullptr;
   QCustomPlot* peaks_ = nullptr;
+  std::unique_ptr<PlotFigure> figure_;  // drawn on plot_
   QTableWidget* statsTable_ = nullptr;
   QTableWidget* impactTable_ = nullptr;
-  QCPGraph* impactMarks_ = nullptr;
-  QCPGraph* tenthMarks_ = nullptr;
   QTimer* viewSettled_ = nullptr;
   RunStats stats_;
   std::vector<Impact> listed_;
-  QCPTextElement* title_ = nullptr;
-  QCPLayer* cursorLayer_ = nullptr;
-  QCPItemText* timeText_ = nullptr;
-  std::array<Lane, kPlotCurves> lanes_;
   QWidget* video_ = nullptr;
   bool placed_ = false;
-
-  PlotRun run_;
-  std::int64_t cursorJT_ = -1;
-  double t0_ = 0;  // s, view
-  double t1_ = 1;  // s
-  ReducedCurve reduced_;
 
   enum class Drag { None, Seek, Pan } drag_ = Drag::None;
   QPoint pressAt_;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pictures.h"
 #include "smoke_support.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName("VRDView2Tests");
   QApplication::setApplicationName("VRDView2PlotsSmoke");
-  const QString shot = argc > 1 ? argv[1] : "plots-smoke.png";
+  const QString shot = argc > 1 ? argv[1] : vrd::test::BesideTheProgram("plots-smoke.png");
   vrd::test::TempDir dir;
   const vrd::RunParams run = vrd::test::SampleRunInWaves();
   // 60 s of a boat pitching and heaving in waves, slowing down a little, with slams.

@@ -1,14 +1,16 @@
-// The frame as pixels: the renderer on the Qt canvas, the video window at a ratio of 1, and the
-// same frame drawn at twice the resolution for a high-density screen.
+// The video window (offscreen) and the frame it shows as pixels: the renderer on the Qt canvas,
+// the window at a ratio of 1 and at other sizes (letterboxed), the same frame drawn at twice the
+// resolution for a high-density screen; the window's kind, first place and remembered size.
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
+#include "pictures.h"
 #include "platform/qt/qt_platform.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
 #include "viewer/playback_control.h"
-#include "viewer_fixture.h"
+#include "viewer/viewer_fixture.h"
 
 namespace vrd {
 namespace {
@@ -19,10 +21,10 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlackPx = 0xFF000000;
 constexpr QRgb kBluePx = 0xFF0000FF;
 
-// On failure the picture is written beside the test's output for a person to look at.
+// On failure the picture is written beside the test program for a person to look at.
 void KeepOnFailure(const QImage& image, const char* name) {
   if (::testing::Test::HasFailure()) {
-    image.save(QString(name) + ".png");
+    image.save(test::BesideTheProgram(QString(name) + ".png"));
   }
 }
 
@@ -141,3 +143,66 @@ TEST_F(ViewerTest, AResizedVideoWindowShowsTheRendererAtItsSize) {
 
 }  // namespace
 }  // namespace vrd
+
+namespace vrd::platform {
+namespace {
+
+TEST(QtVideo, TheVideoIsAToolWindowOfTheMainWindowNotAboveOtherPrograms) {
+  QtPlatform p;
+  const Qt::WindowFlags flags = p.VideoQt().windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(p.VideoQt().parentWidget(), &p.MainQt());
+}
+
+TEST(QtVideo, TheVideoFirstOpensBesideTheMainWindowWhereTheScreenAllows) {
+  const QRect main(125, 60, 639, 590);  // frame of the main window at its default place
+  const QSize video(620, 331);
+  const struct {
+    QRect screen;
+    QPoint at;
+  } cases[] = {
+      {QRect(0, 0, 1920, 1080), QPoint(772, 60)},      // beside
+      {QRect(0, 0, 1024, 1280), QPoint(125, 658)},     // below
+      {QRect(-1400, 0, 2400, 700), QPoint(-503, 60)},  // to the left
+      {QRect(0, 0, 1024, 768), QPoint(404, 437)},      // too small: the bottom right corner
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen.width());
+    EXPECT_EQ(PlaceVideo(main, video, c.screen), c.at);
+    EXPECT_TRUE(c.screen.contains(QRect(c.at, video)));
+  }
+}
+
+TEST(QtVideo, TheLetterboxKeepsTheFrameProportions) {
+  const struct {
+    QSize window;
+    double scale;
+    QRect at;
+  } cases[] = {
+      {{620, 301}, 1.0, {0, 0, 620, 300}},     {{1240, 602}, 2.0, {0, 1, 1240, 600}},
+      {{1240, 900}, 2.0, {0, 150, 1240, 600}},  // bands above and below
+      {{930, 300}, 1.0, {155, 0, 620, 300}},    // bands left and right
+      {{310, 151}, 0.5, {0, 0, 310, 150}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    EXPECT_DOUBLE_EQ(LetterboxScale(c.window), c.scale);
+    EXPECT_EQ(LetterboxRect(c.window), c.at);
+  }
+}
+
+TEST(QtVideo, TheVideoWindowRemembersItsSizeAndPlace) {
+  {
+    QtPlatform p;
+    p.Video().Show();
+    p.VideoQt().setGeometry(40, 50, 930, 451);
+    p.VideoQt().close();  // stores it
+  }
+  QtPlatform p;
+  p.Video().Show();
+  EXPECT_EQ(p.VideoQt().size(), QSize(930, 451));
+}
+
+}  // namespace
+}  // namespace vrd::platform

@@ -1,5 +1,6 @@
-// The real windows on a real X server: the viewer opens a run written here, plays it for a
-// second, and the whole screen is saved as a picture (argv[1]) for a person to look at.
+// The real windows on a real X server: the viewer opens a run written here and plays it for a
+// second, the multiplier dialog opens on top of the video window, and the whole screen is saved
+// as a picture (argv[1]) for a person to look at.
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -8,9 +9,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "pictures.h"
 #include "smoke_support.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
@@ -29,8 +32,13 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The windows' remembered places go to a folder of this run, not the user's.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   QApplication qapp(argc, argv);
-  const QString shot = argc > 1 ? argv[1] : "viewer-smoke.png";
+  QApplication::setOrganizationName("VRDView2Tests");
+  QApplication::setApplicationName("VRDView2ViewerSmoke");
+  const QString shot = argc > 1 ? argv[1] : vrd::test::BesideTheProgram("viewer-smoke.png");
   vrd::test::TempDir dir;
   const vrd::RunParams run = vrd::test::SampleRunInWaves();  // sinusoidal, 2 ft high, 40 ft long
   std::vector<vrd::test::Step> steps = vrd::test::SteadySteps(500, 0.01, 25.0f, 0.5f);

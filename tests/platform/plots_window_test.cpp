@@ -1,7 +1,7 @@
 // The real plots window (offscreen): its menu command, a click at a step's place in a plot, the
 // cursor's values, wheel zoom about the mouse, the whole run on a double click, vertical axes
-// that follow the range in view, a cursor move that draws no curve again, and saving as PNG,
-// SVG and PDF.
+// that follow the range in view, a cursor move that draws no curve again, saving as PNG, SVG and
+// PDF, the statistics panel that follows the range in view, and the window's first place.
 #include <gtest/gtest.h>
 
 #include <qcustomplot.h>

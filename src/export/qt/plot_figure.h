@@ -1,0 +1,126 @@
+// The plots of a run drawn on a QCustomPlot, with no window around them: four stacked lanes on
+// one time axis (speed, heave, pitch, vertical acceleration), each curve reduced to the minimum
+// and maximum of every pixel column from the run's pyramids, a cursor with the step's values on
+// a layer of its own and the impacts marked on the acceleration; and the "Peaks" plot, the
+// exceedance of the impact peaks on a logarithmic axis beside the Rayleigh distribution of the
+// same RMS. The plots window shows them; the case book prints them.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "analysis/minmax_pyramid.h"
+#include "analysis/run_plots.h"
+#include "analysis/stats.h"
+
+class QCustomPlot;
+class QCPAxisRect;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCPLayer;
+class QCPTextElement;
+
+namespace vrd {
+
+// The narrowest time range shown, s: far below any time step of a run, far above the resolution
+// of a double near the end of a long run.
+inline constexpr double kNarrowestSpan = 1e-6;
+
+// Whether `run` has anything to draw: curves, and at least one step.
+inline bool HasSteps(const PlotRun& run) {
+  return run.Curves != nullptr && !run.Times.empty();
+}
+
+// The lanes of a run on a QCustomPlot that the figure lays out and draws on, but does not own
+// (the plot must outlive the figure). A new figure shows no run.
+class PlotFigure {
+ public:
+  explicit PlotFigure(QCustomPlot& plot);
+  PlotFigure(const PlotFigure&) = delete;
+  PlotFigure& operator=(const PlotFigure&) = delete;
+
+  // The run to draw, with the whole run in view and no cursor; or no run (not HasSteps): the
+  // title says so, the lanes are empty and span 0..1 s. The figure keeps `run.Times` and
+  // `*run.Curves` until the next SetRun, so they must live until then. Returns whether the run's
+  // view was set (ShowWholeRun); false for no run.
+  bool SetRun(const PlotRun& run);
+  bool HasRun() const { return run_.Curves != nullptr; }
+  const PlotRun& Run() const { return run_; }
+
+  // The time range in view (s). SetView draws the curves for t0..t1, widened about its middle
+  // to kNarrowestSpan; a range that is not finite is ignored (returns false).
+  double ViewStart() const { return t0_; }
+  double ViewEnd() const { return t1_; }
+  bool SetView(double t0, double t1);
+  // The whole run in view: from its first step to its last (a second for a run of one step).
+  // False, and nothing changes, without a run.
+  bool ShowWholeRun();
+  // Reduces the curves to as many points as the lanes are wide in pixels for the range in view,
+  // fits each lane's vertical axis to what it shows and draws everything again at once. The
+  // columns follow the lanes' width of the last layout: a plot given a new size needs a second
+  // Redraw once the first has laid it out at that size.
+  void Redraw();
+
+  // Moves the cursor to step `jt` of the run (none when outside it) with the curves' values
+  // there; only the cursor's layer is drawn again, never the curves.
+  void SetCursor(std::int64_t jt);
+  // The text beside the cursor in lane `i` (0 speed .. 3 acceleration), and the cursor's own
+  // time and step; empty while no cursor is shown.
+  std::string CursorText(int i) const;
+  std::string CursorTimeText() const;
+
+  // Marks the impacts' peaks on the acceleration lane, the highest tenth (the impacts A1/10
+  // averages) in a mark of their own. Drawn at the next replot.
+  void MarkImpacts(const ImpactStats& impacts);
+  QCPGraph* ImpactMarks() const { return impactMarks_; }
+  QCPGraph* HighestTenthMarks() const { return tenthMarks_; }
+
+  // The plot the figure draws on.
+  QCustomPlot* Plot() const { return &plot_; }
+  // The axis rect of lane `i` (0 speed .. 3 acceleration), where its curve is drawn.
+  QCPAxisRect* LaneRect(int i) const;
+  // The time (s) at a pixel column of the lanes.
+  double TimeAt(double x) const;
+
+ private:
+  void PlaceCursor();
+
+  struct Lane {
+    QCPAxisRect* rect = nullptr;
+    QCPGraph* graph = nullptr;
+    QCPItemStraightLine* cursor = nullptr;
+    QCPItemText* value = nullptr;
+  };
+
+  QCustomPlot& plot_;
+  QCPTextElement* title_ = nullptr;
+  QCPLayer* cursorLayer_ = nullptr;
+  QCPItemText* timeText_ = nullptr;
+  QCPGraph* impactMarks_ = nullptr;
+  QCPGraph* tenthMarks_ = nullptr;
+  std::array<Lane, kPlotCurves> lanes_;
+
+  PlotRun run_;
+  std::int64_t cursorJT_ = -1;
+  double t0_ = 0;  // s, view
+  double t1_ = 1;  // s
+  ReducedCurve reduced_;
+};
+
+// Lays out the "Peaks" plot on `plot`: the measured peaks as marks and the Rayleigh curve, a
+// logarithmic probability axis and a legend. Call once, before PlotPeaks.
+void LayOutPeaksPlot(QCustomPlot& plot);
+
+// Plots the exceedance of the impact peaks beside the Rayleigh distribution of the same RMS,
+// down to a tenth of the probability of the highest peak; replotted at the next event loop turn.
+void PlotPeaks(QCustomPlot& plot, const ImpactStats& impacts);
+
+// Saves `plot` at the size shown as the extension asks: a PNG picture, or an SVG or PDF drawing
+// whose curves stay paths; `title` names the SVG document. False for another extension or when
+// the file cannot be written.
+bool SavePlot(QCustomPlot& plot, const QString& path, const QString& title);
+
+}  // namespace vrd

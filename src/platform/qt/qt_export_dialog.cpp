@@ -1,0 +1,122 @@
+// File > Export Video...'s dialog on Qt 6 Widgets; see qt_export_dialog.h.
+#include "platform/qt/qt_export_dialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vrd::platform {
+
+std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice& initial) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Export Video");
+  dialog.setObjectName("ExportDialog");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+
+  auto* format = new QComboBox(&dialog);
+  format->setObjectName("Format");
+  const struct {
+    const char* name;
+    const char* label;
+  } formats[] = {{"mp4", "MP4 video (H.264)"},
+                 {"webm", "WebM video (VP9)"},
+                 {"gif", "GIF animation"},
+                 {"png", "PNG pictures (a folder)"}};
+  for (const auto& f : formats) {
+    format->addItem(f.label, QString(f.name));
+  }
+  format->setCurrentIndex(std::max(0, format->findData(QString::fromStdString(initial.Format))));
+  form->addRow("Format:", format);
+
+  auto* whole = new QRadioButton("The whole run", &dialog);
+  whole->setObjectName("WholeRun");
+  auto* fromCurrent = new QRadioButton("From the current step to the end", &dialog);
+  fromCurrent->setObjectName("FromCurrent");
+  (initial.FromCurrentStep ? fromCurrent : whole)->setChecked(true);
+  auto* range = new QVBoxLayout;
+  range->addWidget(whole);
+  range->addWidget(fromCurrent);
+  form->addRow("Time range:", range);
+
+  auto* fps = new QLineEdit(QString::fromStdString(initial.Fps), &dialog);
+  fps->setObjectName("Fps");
+  form->addRow("Frames per second:", fps);
+  auto* multiplier = new QLineEdit(QString::fromStdString(initial.Multiplier), &dialog);
+  multiplier->setObjectName("Multiplier");
+  multiplier->setToolTip("The bigger the number the slower the video motion.");
+  form->addRow("Time multiplier:", multiplier);
+  auto* scale = new QSpinBox(&dialog);
+  scale->setObjectName("Scale");
+  scale->setRange(1, kMaxExportScale);
+  scale->setValue(std::clamp(initial.Scale, 1, kMaxExportScale));
+  scale->setSuffix(" x (620 x 300)");
+  form->addRow("Scale:", scale);
+
+  auto* file = new QLineEdit(QString::fromStdString(initial.File), &dialog);
+  file->setObjectName("File");
+  file->setMinimumWidth(320);
+  auto* browse = new QPushButton("Browse...", &dialog);
+  browse->setObjectName("Browse");
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(file);
+  fileRow->addWidget(browse);
+  form->addRow("File:", fileRow);
+
+  // Choosing another format changes the file name's extension to match.
+  QObject::connect(format, &QComboBox::currentIndexChanged, &dialog, [format, file] {
+    const QString name = format->currentData().toString();
+    QFileInfo info(file->text());
+    QString base = info.completeBaseName();
+    if (base.isEmpty()) {
+      return;
+    }
+    const QString dir = file->text().contains('/') ? info.path() + "/" : QString();
+    file->setText(dir + base + (name == "png" ? QString() : "." + name));
+  });
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, format, file] {
+    const QString name = format->currentData().toString();
+    const QString filter =
+        name == "png" ? QString("Folder (*)") : QString("%1 (*.%2)").arg(name.toUpper(), name);
+    const QString chosen = QFileDialog::getSaveFileName(&dialog, "Export to", file->text(), filter);
+    if (!chosen.isEmpty()) {
+      file->setText(chosen);
+    }
+  });
+
+  auto* ok = new QPushButton("Export", &dialog);
+  ok->setObjectName("Button1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  cancel->setObjectName("Button2");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  ExportChoice choice;
+  choice.Format = format->currentData().toString().toStdString();
+  choice.FromCurrentStep = fromCurrent->isChecked();
+  choice.Fps = fps->text().toStdString();
+  choice.Multiplier = multiplier->text().toStdString();
+  choice.Scale = scale->value();
+  choice.File = file->text().toStdString();
+  return choice;
+}
+
+}  // namespace vrd::platform

@@ -1,0 +1,140 @@
+// The real dialogs and the export's progress window (offscreen): dialogs open over the window on
+// top, the multiplier dialog shows its whole prompt, the export dialog returns its fields, and the
+// progress window appears with an export only and leaves the other windows usable.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+
+#include "pictures.h"
+#include "platform/qt/qt_platform.h"
+
+namespace vrd::platform {
+namespace {
+
+// Runs `inspect` on the modal dialog once it is open, then closes it.
+void WhenModalOpens(const std::function<void(QWidget*)>& inspect) {
+  QTimer::singleShot(0, [inspect] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    inspect(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    }
+  });
+}
+
+TEST(QtDialogs, DialogsOpenOverTheVideoWindowWhileItIsShown) {
+  QtPlatform p;
+  p.MainQt().show();
+  for (const bool videoShown : {true, false}) {
+    SCOPED_TRACE(videoShown);
+    if (videoShown) {
+      p.Video().Show();
+    } else {
+      p.Video().Hide();
+    }
+    QWidget* const expected =
+        videoShown ? static_cast<QWidget*>(&p.VideoQt()) : static_cast<QWidget*>(&p.MainQt());
+    QWidget* messageParent = nullptr;
+    WhenModalOpens([&](QWidget* w) { messageParent = w->parentWidget(); });
+    p.ShowMessage("Time Multiplier error!");
+    EXPECT_EQ(messageParent, expected);
+
+    QWidget* dialogParent = nullptr;
+    bool promptWhole = false;
+    WhenModalOpens([&](QWidget* w) {
+      dialogParent = w->parentWidget();
+      const auto* label = w->findChild<QLabel*>("Label1");
+      promptWhole = label != nullptr && label->width() >= label->sizeHint().width();
+    });
+    EXPECT_FALSE(p.AskMultiplier("      1.00").has_value());
+    EXPECT_EQ(dialogParent, expected);
+    EXPECT_TRUE(promptWhole) << "the multiplier dialog cuts its prompt off";
+  }
+}
+
+// The export dialog shows what it is given, a change of format changes the file's extension,
+// and OK returns every field as the user left it. The dialog's picture is saved beside the test
+// for a person to look at.
+TEST(QtDialogs, ExportDialogReturnsItsFields) {
+  QtPlatform p;
+  ExportChoice initial;
+  initial.Multiplier = "2.50";
+  initial.File = "D02SINE.mp4";
+  QTimer::singleShot(0, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QLineEdit*>("Multiplier")->text(), "2.50");
+    EXPECT_TRUE(w->findChild<QRadioButton*>("WholeRun")->isChecked());
+    w->grab().save(test::BesideTheProgram("export-dialog.png"));
+    auto* format = w->findChild<QComboBox*>("Format");
+    format->setCurrentIndex(format->findData("gif"));
+    EXPECT_EQ(w->findChild<QLineEdit*>("File")->text(), "D02SINE.gif");
+    w->findChild<QRadioButton*>("FromCurrent")->setChecked(true);
+    w->findChild<QLineEdit*>("Fps")->setText("12.5");
+    w->findChild<QSpinBox*>("Scale")->setValue(2);
+    w->findChild<QPushButton*>("Button1")->click();
+  });
+  const auto choice = p.AskExport(initial);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->Format, "gif");
+  EXPECT_TRUE(choice->FromCurrentStep);
+  EXPECT_EQ(choice->Fps, "12.5");
+  EXPECT_EQ(choice->Multiplier, "2.50");
+  EXPECT_EQ(choice->Scale, 2);
+  EXPECT_EQ(choice->File, "D02SINE.gif");
+  // The File menu holds the command right after Open.
+  QAction* open = p.MainQt().Action("Open2");
+  QAction* exportVideo = p.MainQt().Action("ExportVideo1");
+  ASSERT_NE(exportVideo, nullptr);
+  const auto* menu = qobject_cast<QMenu*>(open->parent());
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_GE(items.indexOf(open), 0);
+  EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(open) + 1);
+  EXPECT_EQ(p.MainQt().Action("ExportVideo1")->text(), "Export Video...");
+}
+
+// The progress window appears with an export only (a progress dialog would show itself a few
+// seconds after it is made), and it is not modal: the other windows stay usable.
+TEST(QtDialogs, ProgressWindowAppearsOnlyWithAnExport) {
+  QtPlatform p;
+  p.MainQt().show();
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(p.Progress().Visible());
+  bool cancelled = false;
+  p.Progress().onCancel = [&cancelled] { cancelled = true; };
+  p.Progress().Show("Exporting R1.mp4");
+  p.Progress().SetProgress(5, 10, "Frame 5 of 10");
+  EXPECT_TRUE(p.Progress().Visible());
+  QProgressDialog* dialog = p.MainQt().findChild<QProgressDialog*>("ExportProgress");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+  EXPECT_EQ(dialog->value(), 500);
+  auto* cancel = dialog->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  // Space plays and stops here as in the other windows; it never presses Cancel.
+  EXPECT_EQ(cancel->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(dialog->actions().contains(p.MainQt().Action("PlayStop1")));
+  cancel->click();
+  EXPECT_TRUE(cancelled);
+  p.Progress().Hide();
+  EXPECT_FALSE(p.Progress().Visible());
+}
+
+}  // namespace
+}  // namespace vrd::platform
