@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <functional>
 #include <future>
-#include <numeric>
 
 #include "analysis/run_plots.h"
 #include "analysis/weighting.h"
@@ -21,13 +20,34 @@ namespace {
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSecondsPerMinute = 60.0;
 
+// sum of f(i) for i = first .. first + count - 1 by pairwise summation: the two halves summed
+// apart and then added, so that the rounding error grows as log(count) instead of count (a mean
+// over ten million steps keeps its digits); runs of up to 128 terms are summed in a loop.
+template <typename F>
+double PairwiseSum(std::size_t first, std::size_t count, const F& f) {
+  constexpr std::size_t kRun = 128;
+  if (count <= kRun) {
+    double sum = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+      sum += f(i);
+    }
+    return sum;
+  }
+  const std::size_t half = count / 2;
+  return PairwiseSum(first, half, f) + PairwiseSum(first + half, count - half, f);
+}
+
+double PairwiseSum(std::span<const double> v) {
+  return PairwiseSum(0, v.size(), [&](std::size_t i) { return v[i]; });
+}
+
 // Mean of the highest `count` values of v (count <= v.size()); empty when count is 0.
 std::optional<double> MeanOfHighest(std::vector<double> v, std::size_t count) {
   if (count == 0 || count > v.size()) {
     return std::nullopt;
   }
   std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(count - 1), v.end(), std::greater<>());
-  return std::accumulate(v.begin(), v.begin() + std::ptrdiff_t(count), 0.0) / double(count);
+  return PairwiseSum(std::span<const double>(v.data(), count)) / double(count);
 }
 
 SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
@@ -35,11 +55,9 @@ SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
   if (x.empty()) {
     return s;
   }
-  double sum = 0;
   std::size_t iMin = 0;
   std::size_t iMax = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    sum += x[i];
     if (x[i] < x[iMin]) {
       iMin = i;
     }
@@ -47,13 +65,19 @@ SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
       iMax = i;
     }
   }
-  s.Mean = sum / double(x.size());
-  // Deviations about the mean in a second pass: no cancellation for a series far from zero.
-  double squares = 0;
-  for (const double v : x) {
-    squares += (v - s.Mean) * (v - s.Mean);
-  }
-  s.Std = std::sqrt(squares / double(x.size()));
+  // Deviations d_i = x_i - x_0 from the first value, in two passes:
+  //   mean = x_0 + (1/n) sum d_i,   variance = (1/n) sum (d_i - dbar)^2,  dbar = (1/n) sum d_i.
+  // A series far from zero loses no digits to cancellation, and a constant one has every d_i
+  // exactly 0: its mean is its value and its deviation exactly 0.
+  const double n = double(x.size());
+  const double x0 = x[0];
+  const double dbar = PairwiseSum(0, x.size(), [&](std::size_t i) { return x[i] - x0; }) / n;
+  const double squares = PairwiseSum(0, x.size(), [&](std::size_t i) {
+    const double e = (x[i] - x0) - dbar;
+    return e * e;
+  });
+  s.Mean = x0 + dbar;
+  s.Std = std::sqrt(squares / n);
   s.Min = x[iMin];
   s.TMin = t[iMin];
   s.Max = x[iMax];
@@ -81,8 +105,7 @@ CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double
     doubleAmplitudes.push_back(*hi - *lo);
   }
   c.N = std::int64_t(doubleAmplitudes.size());
-  c.MeanDoubleAmplitude =
-      std::accumulate(doubleAmplitudes.begin(), doubleAmplitudes.end(), 0.0) / double(c.N);
+  c.MeanDoubleAmplitude = PairwiseSum(doubleAmplitudes) / double(c.N);
   c.SignificantDoubleAmplitude = MeanOfHighest(doubleAmplitudes, doubleAmplitudes.size() / 3);
   c.MeanPeriod = (t[up.back()] - t[up.front()]) / double(c.N);
   return c;
@@ -243,14 +266,25 @@ RunStats ComputeRunStats(const RunSeries& s) {
   return r;
 }
 
+std::string FixedFigure(double v, int decimals) {
+  if (!std::isfinite(v)) {
+    return "-";
+  }
+  std::string text = FormatFixed(v, 0, decimals);
+  // "-0.000": a negative figure that rounds to zero is shown as zero.
+  if (text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
+}
+
 std::vector<StatsRow> StatsTable(const RunStats& s) {
   const bool any = s.Steps > 0;
-  const auto fixed = [](double v, int decimals) { return FormatFixed(v, 0, decimals); };
-  const auto maybe = [&](const std::optional<double>& v, int decimals) {
-    return v && std::isfinite(*v) ? fixed(*v, decimals) : std::string("-");
+  const auto maybe = [](const std::optional<double>& v, int decimals) {
+    return v ? FixedFigure(*v, decimals) : std::string("-");
   };
   const auto value = [&](double v, int decimals) {
-    return any ? fixed(v, decimals) : std::string("-");
+    return any ? FixedFigure(v, decimals) : std::string("-");
   };
   std::vector<StatsRow> rows;
   rows.push_back({"Run", "From", value(s.T0, 3), "s"});

@@ -107,6 +107,10 @@ struct StatsRow {
 };
 std::vector<StatsRow> StatsTable(const RunStats& s);
 
+// A figure with `decimals` digits after the point as the statistics show it: never "-0.000" (a
+// figure that rounds to zero has no sign), "-" for a value that is not finite.
+std::string FixedFigure(double v, int decimals);
+
 // The highest `count` impacts (all when fewer), highest first; equal peaks in time order.
 std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count);
 

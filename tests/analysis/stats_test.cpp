@@ -1,7 +1,7 @@
 // The seakeeping statistics on small hand-made series whose answers are worked out here: the
 // series' moments and extremes, the motion cycles of a sine of known amplitude and period, a
-// series of known impacts, runs too short for a figure, an empty range, and the read of a
-// time history's steps in a time range.
+// series of known impacts, runs too short for a figure, an empty range, the figures as text, and
+// the read of a time history's steps in a time range.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -275,6 +275,54 @@ TEST(StatsTest, ReadRunSeriesRefusesAValueThatIsNotANumber) {
     FAIL() << "no error";
   } catch (const InOutError& e) {
     EXPECT_NE(std::string(e.what()).find("step 6: Values[2]"), std::string::npos) << e.what();
+  }
+}
+
+// A constant series has no spread at all, whatever its value's binary rounding, and its mean is
+// its value.
+TEST(StatsTest, ConstantSeriesHasExactlyNoDeviation) {
+  for (const double v : {25.3, 0.1, -1e-3, 1e6 + 0.1, 3.0}) {
+    for (const std::size_t n : {std::size_t{1}, std::size_t{7}, std::size_t{100003}}) {
+      RunSeries s = Zeros(n, 0.01);
+      s.SpeedKt.assign(n, v);
+      const RunStats r = ComputeRunStats(s);
+      EXPECT_EQ(r.SpeedKt.Std, 0.0) << v << " x " << n;
+      EXPECT_EQ(r.SpeedKt.Mean, v) << v << " x " << n;
+    }
+  }
+}
+
+// Deviations from the first value: a series far from zero keeps its spread.
+TEST(StatsTest, SpreadOfASeriesFarFromZero) {
+  RunSeries s = Zeros(100000, 0.01);
+  for (std::size_t i = 0; i < s.T.size(); ++i) {
+    s.HeaveFt[i] = 1e8 + (i % 2 == 0 ? 0.5 : -0.5);  // mean 1e8, deviation exactly 0.5
+  }
+  const RunStats r = ComputeRunStats(s);
+  EXPECT_EQ(r.HeaveFt.Mean, 1e8);
+  EXPECT_EQ(r.HeaveFt.Std, 0.5);
+}
+
+// A figure that rounds to zero is shown as zero, without a sign.
+TEST(StatsTest, FixedFigures) {
+  struct Case {
+    double v;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-0.0004, 3, "0.000"},     {-0.0, 2, "0.00"},    {-0.0006, 3, "-0.001"},
+      {-12.5, 1, "-12.5"},       {0.0004, 3, "0.000"}, {-0.4, 0, "0"},
+      {1234.5678, 2, "1234.57"}, {INFINITY, 3, "-"},   {NAN, 3, "-"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FixedFigure(c.v, c.decimals), c.text) << c.v;
+  }
+  // The table: the mean of an acceleration of -0.0001 g.
+  RunSeries s = Zeros(10, 0.01);
+  s.AccelG.assign(10, -1e-4);
+  for (const StatsRow& row : StatsTable(ComputeRunStats(s))) {
+    EXPECT_NE(row.Value.rfind("-0.0", 0), 0u) << row.Group << " " << row.Label;
   }
 }
 
