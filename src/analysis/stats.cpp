@@ -151,40 +151,49 @@ ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
   return s;
 }
 
+// The sums of the weighted series that the exposure figures need, gathered block by block.
+struct WeightedSums {
+  double Squares = 0;  // sum a_w^2, (m/s^2)^2
+  double Fourth = 0;   // sum a_w^4, (m/s^2)^4
+  double Peak = 0;     // max |a_w|, m/s^2
+};
+
+// The exposure of acceleration g (in g) at times t; empty when the series cannot be brought to
+// even steps within MaxGridSamples.
 ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
   ExposureStats e;
-  std::vector<double> a(g.size());
-  for (std::size_t i = 0; i < g.size(); ++i) {
-    a[i] = g[i] * kGravity * kMetresPerFoot;  // m/s^2
-  }
-  const UniformSeries u = ResampleUniform(t, a);
-  if (u.X.size() < 2) {
+  const UniformGrid grid = UniformGridOf(t);
+  if (grid.Samples < 2) {
     return e;
   }
+  // a = g g0 (m/s^2), sampled on the grid as it is weighted: the evenly spaced series is never
+  // held whole.
+  GridSampler sampler(t, g, grid, kGravity * kMetresPerFoot);
   constexpr std::array kWeightings{Weighting::Wk, Weighting::Wf};
-  const auto weighted = ApplyWeightings(u.X, u.Dt, kWeightings);
-  const std::vector<double>& aw = weighted[0];
-  const std::vector<double>& af = weighted[1];
-  double squares = 0;
-  double fourth = 0;
-  double peak = 0;
-  for (const double v : aw) {
-    squares += v * v;
-    fourth += (v * v) * (v * v);
-    peak = std::max(peak, std::abs(v));
-  }
-  double sicknessSquares = 0;
-  for (const double v : af) {
-    sicknessSquares += v * v;
-  }
-  const double rms = std::sqrt(squares / double(aw.size()));
+  std::array<WeightedSums, kWeightings.size()> sums{};
+  WeighInBlocks(
+      grid.Samples, grid.Dt, kWeightings, [&](std::span<double> out) { sampler.Take(out); },
+      [&](std::size_t w, std::size_t, std::span<const double> y) {
+        WeightedSums& s = sums[w];
+        s.Squares += PairwiseSum(0, y.size(), [&](std::size_t i) { return y[i] * y[i]; });
+        if (kWeightings[w] == Weighting::Wk) {
+          s.Fourth += PairwiseSum(0, y.size(),
+                                  [&](std::size_t i) { return (y[i] * y[i]) * (y[i] * y[i]); });
+          for (const double v : y) {
+            s.Peak = std::max(s.Peak, std::abs(v));
+          }
+        }
+      });
+  // RMS = (sum a_w^2 / n)^(1/2), VDV = (sum a_w^4 dt)^(1/4), MSDV = (sum a_f^2 dt)^(1/2).
+  const WeightedSums& k = sums[0];
+  const double rms = std::sqrt(k.Squares / double(grid.Samples));
   e.RmsWk = rms;
   if (rms > 0) {
-    e.CrestFactor = peak / rms;
+    e.CrestFactor = k.Peak / rms;
   }
-  const double vdv = std::pow(fourth * u.Dt, 0.25);
+  const double vdv = std::pow(k.Fourth * grid.Dt, 0.25);
   e.Vdv = vdv;
-  e.Msdv = std::sqrt(sicknessSquares * u.Dt);
+  e.Msdv = std::sqrt(sums[1].Squares * grid.Dt);
   // VDV^4 grows in proportion to the time exposed: VDV(T) = VDV (T / duration)^(1/4), so the
   // dose value D is reached after duration (D / VDV)^4.
   const double duration = t.back() - t.front();
@@ -253,7 +262,8 @@ RunStats ComputeRunStats(const RunSeries& s) {
   }
   r.T0 = s.T.front();
   r.T1 = s.T.back();
-  // The exposure (two transforms of the series) on a thread of its own, beside the rest.
+  // The exposure (the weighting of the series in blocks) on a thread of its own, beside the
+  // rest.
   auto exposure = std::async(std::launch::async, [&s] { return ExposureOf(s.T, s.AccelG); });
   r.SpeedKt = StatsOf(s.T, s.SpeedKt);
   r.HeaveFt = StatsOf(s.T, s.HeaveFt);
