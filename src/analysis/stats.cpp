@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <future>
+#include <new>
+#include <stdexcept>
 
 #include "analysis/run_plots.h"
 #include "analysis/weighting.h"
@@ -39,6 +41,32 @@ double PairwiseSum(std::size_t first, std::size_t count, const F& f) {
 
 double PairwiseSum(std::span<const double> v) {
   return PairwiseSum(0, v.size(), [&](std::size_t i) { return v[i]; });
+}
+
+// A number for a message: digits grouped in thousands, `decimals` after the point
+// ("199,980", "12.500"), the same in every locale.
+std::string Grouped(double v, int decimals) {
+  const std::string fixed = FixedFigure(v, decimals);
+  const bool negative = !fixed.empty() && fixed[0] == '-';
+  const std::string digits = negative ? fixed.substr(1) : fixed;
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  std::string out = negative ? "-" : "";
+  for (std::size_t i = 0; i < point; ++i) {
+    if (i > 0 && (point - i) % 3 == 0) {
+      out += ',';
+    }
+    out += digits[i];
+  }
+  return out + digits.substr(point);
+}
+
+// A time or a length of time in a message: whole seconds from 100 s, else to the millisecond.
+std::string Seconds(double v) {
+  return Grouped(v, std::abs(v) >= 100 ? 0 : 3) + " s";
+}
+
+std::string Step(std::int64_t step) {
+  return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
 }
 
 // Mean of the highest `count` values of v (count <= v.size()); empty when count is 0.
@@ -85,7 +113,9 @@ SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
   return s;
 }
 
-CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double mean) {
+// `timesRise`: whether the periods, which need time differences, have a meaning.
+CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double mean,
+                    bool timesRise) {
   CycleStats c;
   std::vector<std::size_t> up;  // steps of the up-crossings of the mean
   for (std::size_t i = 0; i + 1 < x.size(); ++i) {
@@ -107,12 +137,14 @@ CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double
   c.N = std::int64_t(doubleAmplitudes.size());
   c.MeanDoubleAmplitude = PairwiseSum(doubleAmplitudes) / double(c.N);
   c.SignificantDoubleAmplitude = MeanOfHighest(doubleAmplitudes, doubleAmplitudes.size() / 3);
-  c.MeanPeriod = (t[up.back()] - t[up.front()]) / double(c.N);
+  if (timesRise) {
+    c.MeanPeriod = (t[up.back()] - t[up.front()]) / double(c.N);
+  }
   return c;
 }
 
-ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
-                      std::int64_t firstStep) {
+ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g, std::int64_t firstStep,
+                      bool timesRise) {
   ImpactStats s;
   // A run of steps at or above 0 g counts only when closed on both sides by a step below 0 g:
   // one cut by the range's ends is not known whole.
@@ -137,7 +169,9 @@ ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
   }
   s.N = std::int64_t(s.Peaks.size());
   const double duration = t.empty() ? 0.0 : t.back() - t.front();
-  s.PerMinute = duration > 0 ? double(s.N) / (duration / kSecondsPerMinute) : 0.0;
+  if (timesRise && duration > 0) {
+    s.PerMinute = double(s.N) / (duration / kSecondsPerMinute);
+  }
   if (s.N == 0) {
     return s;
   }
@@ -158,11 +192,18 @@ struct WeightedSums {
   double Peak = 0;     // max |a_w|, m/s^2
 };
 
-// The exposure of acceleration g (in g) at times t; empty when the series cannot be brought to
-// even steps within MaxGridSamples.
-ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
+// The exposure of acceleration g (in g) at rising times t; `notes` gets the reason when the
+// series cannot be brought to even steps within MaxGridSamples.
+ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g,
+                         std::int64_t firstStep, std::vector<std::string>& notes) {
   ExposureStats e;
   const UniformGrid grid = UniformGridOf(t);
+  if (grid.Refused) {
+    notes.push_back("a gap of " + Seconds(grid.LargestGap) + " after " +
+                    Step(firstStep + std::int64_t(grid.LargestGapAfter)) +
+                    ": exposure figures need evenly spaced steps");
+    return e;
+  }
   if (grid.Samples < 2) {
     return e;
   }
@@ -208,6 +249,61 @@ ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
   return e;
 }
 
+// The first step (index in t) whose time is not above the one before, if any.
+std::optional<std::size_t> FirstNotRising(std::span<const double> t) {
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (!(t[i] > t[i - 1])) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+// Why the figures that need time differences are empty: step i of the series is not later than
+// the one before.
+std::string NotRisingNote(const RunSeries& s, std::size_t i) {
+  const double before = s.T[i - 1];
+  const double at = s.T[i];
+  const std::string where = Step(s.FirstStep + std::int64_t(i));
+  std::string what;
+  if (at == before) {
+    what = "the time stands still at " + where + " (" + Seconds(at) + ")";
+  } else if (at < before) {
+    what = "the time runs backwards at " + where + " (from " + Seconds(before) + " to " +
+           Seconds(at) + ")";
+  } else {
+    what = "the time does not rise at " + where;  // not a number
+  }
+  return what + ": cycle periods, the impact rate and exposure figures need rising times";
+}
+
+// Every figure finite or empty: a figure that overflowed (a duration between times of 1e308, a
+// dose over a VDV of 1e-80) is dropped rather than shown as infinity; -0 is shown as 0.
+void KeepFinite(std::optional<double>& v) {
+  if (v && !std::isfinite(*v)) {
+    v.reset();
+  } else if (v) {
+    *v += 0.0;
+  }
+}
+
+void KeepFinite(RunStats& r) {
+  for (CycleStats* c : {&r.HeaveCycles, &r.PitchCycles}) {
+    KeepFinite(c->MeanDoubleAmplitude);
+    KeepFinite(c->SignificantDoubleAmplitude);
+    KeepFinite(c->MeanPeriod);
+  }
+  ImpactStats& i = r.Impacts;
+  for (std::optional<double>* v : {&i.PerMinute, &i.MaxG, &i.A1_3G, &i.A1_10G, &i.A1_100G}) {
+    KeepFinite(*v);
+  }
+  ExposureStats& e = r.Exposure;
+  for (std::optional<double>* v :
+       {&e.RmsWk, &e.CrestFactor, &e.Vdv, &e.Msdv, &e.MinutesToAction, &e.MinutesToLimit}) {
+    KeepFinite(*v);
+  }
+}
+
 }  // namespace
 
 RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
@@ -224,11 +320,16 @@ RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
   const std::int64_t last = std::int64_t(times.size()) - 1 - (lastIt - times.rbegin());
   const auto n = static_cast<std::size_t>(last - first + 1);
   s.FirstStep = first;
-  s.T.assign(firstIt, firstIt + std::ptrdiff_t(n));
-  s.SpeedKt.resize(n);
-  s.HeaveFt.resize(n);
-  s.PitchDeg.resize(n);
-  s.AccelG.resize(n);
+  try {
+    s.T.assign(firstIt, firstIt + std::ptrdiff_t(n));
+    s.SpeedKt.resize(n);
+    s.HeaveFt.resize(n);
+    s.PitchDeg.resize(n);
+    s.AccelG.resize(n);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +
+                             " steps of " + h.Path.string());
+  }
   StepFiller filler;
   filler.Fill = [&](int, const StepBlock& b) {
     for (std::size_t i = 0; i < b.Count; ++i) {
@@ -262,18 +363,48 @@ RunStats ComputeRunStats(const RunSeries& s) {
   }
   r.T0 = s.T.front();
   r.T1 = s.T.back();
-  // The exposure (the weighting of the series in blocks) on a thread of its own, beside the
-  // rest.
-  auto exposure = std::async(std::launch::async, [&s] { return ExposureOf(s.T, s.AccelG); });
-  r.SpeedKt = StatsOf(s.T, s.SpeedKt);
-  r.HeaveFt = StatsOf(s.T, s.HeaveFt);
-  r.PitchDeg = StatsOf(s.T, s.PitchDeg);
-  r.AccelG = StatsOf(s.T, s.AccelG);
-  r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean);
-  r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean);
-  r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep);
-  r.Exposure = exposure.get();
+  try {
+    // Periods, rates and the weighted series all divide by time differences: a time that stands
+    // still or runs backwards leaves them without a meaning, the rest stands.
+    const std::optional<std::size_t> still = FirstNotRising(s.T);
+    if (still) {
+      r.Notes.push_back(NotRisingNote(s, *still));
+    }
+    const bool timesRise = !still;
+    // The exposure (the weighting of the series in blocks) on a thread of its own, beside the
+    // rest.
+    std::vector<std::string> exposureNotes;
+    std::future<ExposureStats> exposure;
+    if (timesRise) {
+      exposure = std::async(std::launch::async, [&s, &exposureNotes] {
+        return ExposureOf(s.T, s.AccelG, s.FirstStep, exposureNotes);
+      });
+    }
+    r.SpeedKt = StatsOf(s.T, s.SpeedKt);
+    r.HeaveFt = StatsOf(s.T, s.HeaveFt);
+    r.PitchDeg = StatsOf(s.T, s.PitchDeg);
+    r.AccelG = StatsOf(s.T, s.AccelG);
+    r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean, timesRise);
+    r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean, timesRise);
+    r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep, timesRise);
+    if (exposure.valid()) {
+      r.Exposure = exposure.get();
+    }
+    r.Notes.insert(r.Notes.end(), exposureNotes.begin(), exposureNotes.end());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("Not enough memory for the statistics of " +
+                             GroupThousands(std::uint64_t(r.Steps)) + " steps");
+  }
+  KeepFinite(r);
   return r;
+}
+
+void ReportStatsNotes(const RunStats& s, const std::string& file, Messages& messages) {
+  for (const std::string& note : s.Notes) {
+    std::string text = file;
+    text.append(": ").append(note);
+    messages.Report(text);
+  }
 }
 
 std::string FixedFigure(double v, int decimals) {
@@ -324,7 +455,7 @@ std::vector<StatsRow> StatsTable(const RunStats& s) {
   cycles("Pitch cycles", s.PitchCycles, "deg");
   const ImpactStats& i = s.Impacts;
   rows.push_back({"Impacts", "Impacts", std::to_string(i.N), "impacts"});
-  rows.push_back({"Impacts", "Rate", value(i.PerMinute, 2), "1/min"});
+  rows.push_back({"Impacts", "Rate", maybe(i.PerMinute, 2), "1/min"});
   rows.push_back({"Impacts", "Highest", maybe(i.MaxG, 3), "g"});
   rows.push_back({"Impacts", "A1/3", maybe(i.A1_3G, 3), "g"});
   rows.push_back({"Impacts", "A1/10", maybe(i.A1_10G, 3), "g"});
