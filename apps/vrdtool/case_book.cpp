@@ -175,6 +175,7 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   const int last = run.LastStep();
 
   const RunStats stats = ComputeRunStats(*inputs.Series);
+  ReportStatsNotes(stats, run.History.Path.string(), messages);
   inputs.Series.reset();  // the series of a long run is large: it goes once its figures are in
   p.Stats = StatsTable(stats);
 

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <future>
-#include <numeric>
+#include <new>
+#include <stdexcept>
 
 #include "analysis/run_plots.h"
 #include "analysis/weighting.h"
@@ -21,13 +22,60 @@ namespace {
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSecondsPerMinute = 60.0;
 
+// sum of f(i) for i = first .. first + count - 1 by pairwise summation: the two halves summed
+// apart and then added, so that the rounding error grows as log(count) instead of count (a mean
+// over ten million steps keeps its digits); runs of up to 128 terms are summed in a loop.
+template <typename F>
+double PairwiseSum(std::size_t first, std::size_t count, const F& f) {
+  constexpr std::size_t kRun = 128;
+  if (count <= kRun) {
+    double sum = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+      sum += f(i);
+    }
+    return sum;
+  }
+  const std::size_t half = count / 2;
+  return PairwiseSum(first, half, f) + PairwiseSum(first + half, count - half, f);
+}
+
+double PairwiseSum(std::span<const double> v) {
+  return PairwiseSum(0, v.size(), [&](std::size_t i) { return v[i]; });
+}
+
+// A number for a message: digits grouped in thousands, `decimals` after the point
+// ("199,980", "12.500"), the same in every locale.
+std::string Grouped(double v, int decimals) {
+  const std::string fixed = FixedFigure(v, decimals);
+  const bool negative = !fixed.empty() && fixed[0] == '-';
+  const std::string digits = negative ? fixed.substr(1) : fixed;
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  std::string out = negative ? "-" : "";
+  for (std::size_t i = 0; i < point; ++i) {
+    if (i > 0 && (point - i) % 3 == 0) {
+      out += ',';
+    }
+    out += digits[i];
+  }
+  return out + digits.substr(point);
+}
+
+// A time or a length of time in a message: whole seconds from 100 s, else to the millisecond.
+std::string Seconds(double v) {
+  return Grouped(v, std::abs(v) >= 100 ? 0 : 3) + " s";
+}
+
+std::string Step(std::int64_t step) {
+  return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
+}
+
 // Mean of the highest `count` values of v (count <= v.size()); empty when count is 0.
 std::optional<double> MeanOfHighest(std::vector<double> v, std::size_t count) {
   if (count == 0 || count > v.size()) {
     return std::nullopt;
   }
   std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(count - 1), v.end(), std::greater<>());
-  return std::accumulate(v.begin(), v.begin() + std::ptrdiff_t(count), 0.0) / double(count);
+  return PairwiseSum(std::span<const double>(v.data(), count)) / double(count);
 }
 
 SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
@@ -35,11 +83,9 @@ SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
   if (x.empty()) {
     return s;
   }
-  double sum = 0;
   std::size_t iMin = 0;
   std::size_t iMax = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    sum += x[i];
     if (x[i] < x[iMin]) {
       iMin = i;
     }
@@ -47,13 +93,19 @@ SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
       iMax = i;
     }
   }
-  s.Mean = sum / double(x.size());
-  // Deviations about the mean in a second pass: no cancellation for a series far from zero.
-  double squares = 0;
-  for (const double v : x) {
-    squares += (v - s.Mean) * (v - s.Mean);
-  }
-  s.Std = std::sqrt(squares / double(x.size()));
+  // Deviations d_i = x_i - x_0 from the first value, in two passes:
+  //   mean = x_0 + (1/n) sum d_i,   variance = (1/n) sum (d_i - dbar)^2,  dbar = (1/n) sum d_i.
+  // A series far from zero loses no digits to cancellation, and a constant one has every d_i
+  // exactly 0: its mean is its value and its deviation exactly 0.
+  const double n = double(x.size());
+  const double x0 = x[0];
+  const double dbar = PairwiseSum(0, x.size(), [&](std::size_t i) { return x[i] - x0; }) / n;
+  const double squares = PairwiseSum(0, x.size(), [&](std::size_t i) {
+    const double e = (x[i] - x0) - dbar;
+    return e * e;
+  });
+  s.Mean = x0 + dbar;
+  s.Std = std::sqrt(squares / n);
   s.Min = x[iMin];
   s.TMin = t[iMin];
   s.Max = x[iMax];
@@ -61,7 +113,9 @@ SeriesStats StatsOf(std::span<const double> t, std::span<const double> x) {
   return s;
 }
 
-CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double mean) {
+// `timesRise`: whether the periods, which need time differences, have a meaning.
+CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double mean,
+                    bool timesRise) {
   CycleStats c;
   std::vector<std::size_t> up;  // steps of the up-crossings of the mean
   for (std::size_t i = 0; i + 1 < x.size(); ++i) {
@@ -81,15 +135,16 @@ CycleStats CyclesOf(std::span<const double> t, std::span<const double> x, double
     doubleAmplitudes.push_back(*hi - *lo);
   }
   c.N = std::int64_t(doubleAmplitudes.size());
-  c.MeanDoubleAmplitude =
-      std::accumulate(doubleAmplitudes.begin(), doubleAmplitudes.end(), 0.0) / double(c.N);
+  c.MeanDoubleAmplitude = PairwiseSum(doubleAmplitudes) / double(c.N);
   c.SignificantDoubleAmplitude = MeanOfHighest(doubleAmplitudes, doubleAmplitudes.size() / 3);
-  c.MeanPeriod = (t[up.back()] - t[up.front()]) / double(c.N);
+  if (timesRise) {
+    c.MeanPeriod = (t[up.back()] - t[up.front()]) / double(c.N);
+  }
   return c;
 }
 
-ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
-                      std::int64_t firstStep) {
+ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g, std::int64_t firstStep,
+                      bool timesRise) {
   ImpactStats s;
   // A run of steps at or above 0 g counts only when closed on both sides by a step below 0 g:
   // one cut by the range's ends is not known whole.
@@ -114,7 +169,9 @@ ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
   }
   s.N = std::int64_t(s.Peaks.size());
   const double duration = t.empty() ? 0.0 : t.back() - t.front();
-  s.PerMinute = duration > 0 ? double(s.N) / (duration / kSecondsPerMinute) : 0.0;
+  if (timesRise && duration > 0) {
+    s.PerMinute = double(s.N) / (duration / kSecondsPerMinute);
+  }
   if (s.N == 0) {
     return s;
   }
@@ -128,40 +185,56 @@ ImpactStats ImpactsOf(std::span<const double> t, std::span<const double> g,
   return s;
 }
 
-ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
+// The sums of the weighted series that the exposure figures need, gathered block by block.
+struct WeightedSums {
+  double Squares = 0;  // sum a_w^2, (m/s^2)^2
+  double Fourth = 0;   // sum a_w^4, (m/s^2)^4
+  double Peak = 0;     // max |a_w|, m/s^2
+};
+
+// The exposure of acceleration g (in g) at rising times t; `notes` gets the reason when the
+// series cannot be brought to even steps within MaxGridSamples.
+ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g,
+                         std::int64_t firstStep, std::vector<std::string>& notes) {
   ExposureStats e;
-  std::vector<double> a(g.size());
-  for (std::size_t i = 0; i < g.size(); ++i) {
-    a[i] = g[i] * kGravity * kMetresPerFoot;  // m/s^2
-  }
-  const UniformSeries u = ResampleUniform(t, a);
-  if (u.X.size() < 2) {
+  const UniformGrid grid = UniformGridOf(t);
+  if (grid.Refused) {
+    notes.push_back("a gap of " + Seconds(grid.LargestGap) + " after " +
+                    Step(firstStep + std::int64_t(grid.LargestGapAfter)) +
+                    ": exposure figures need evenly spaced steps");
     return e;
   }
+  if (grid.Samples < 2) {
+    return e;
+  }
+  // a = g g0 (m/s^2), sampled on the grid as it is weighted: the evenly spaced series is never
+  // held whole.
+  GridSampler sampler(t, g, grid, kGravity * kMetresPerFoot);
   constexpr std::array kWeightings{Weighting::Wk, Weighting::Wf};
-  const auto weighted = ApplyWeightings(u.X, u.Dt, kWeightings);
-  const std::vector<double>& aw = weighted[0];
-  const std::vector<double>& af = weighted[1];
-  double squares = 0;
-  double fourth = 0;
-  double peak = 0;
-  for (const double v : aw) {
-    squares += v * v;
-    fourth += (v * v) * (v * v);
-    peak = std::max(peak, std::abs(v));
-  }
-  double sicknessSquares = 0;
-  for (const double v : af) {
-    sicknessSquares += v * v;
-  }
-  const double rms = std::sqrt(squares / double(aw.size()));
+  std::array<WeightedSums, kWeightings.size()> sums{};
+  WeighInBlocks(
+      grid.Samples, grid.Dt, kWeightings, [&](std::span<double> out) { sampler.Take(out); },
+      [&](std::size_t w, std::size_t, std::span<const double> y) {
+        WeightedSums& s = sums[w];
+        s.Squares += PairwiseSum(0, y.size(), [&](std::size_t i) { return y[i] * y[i]; });
+        if (kWeightings[w] == Weighting::Wk) {
+          s.Fourth += PairwiseSum(0, y.size(),
+                                  [&](std::size_t i) { return (y[i] * y[i]) * (y[i] * y[i]); });
+          for (const double v : y) {
+            s.Peak = std::max(s.Peak, std::abs(v));
+          }
+        }
+      });
+  // RMS = (sum a_w^2 / n)^(1/2), VDV = (sum a_w^4 dt)^(1/4), MSDV = (sum a_f^2 dt)^(1/2).
+  const WeightedSums& k = sums[0];
+  const double rms = std::sqrt(k.Squares / double(grid.Samples));
   e.RmsWk = rms;
   if (rms > 0) {
-    e.CrestFactor = peak / rms;
+    e.CrestFactor = k.Peak / rms;
   }
-  const double vdv = std::pow(fourth * u.Dt, 0.25);
+  const double vdv = std::pow(k.Fourth * grid.Dt, 0.25);
   e.Vdv = vdv;
-  e.Msdv = std::sqrt(sicknessSquares * u.Dt);
+  e.Msdv = std::sqrt(sums[1].Squares * grid.Dt);
   // VDV^4 grows in proportion to the time exposed: VDV(T) = VDV (T / duration)^(1/4), so the
   // dose value D is reached after duration (D / VDV)^4.
   const double duration = t.back() - t.front();
@@ -176,18 +249,78 @@ ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g) {
   return e;
 }
 
+// The first step (index in t) whose time is not above the one before, if any.
+std::optional<std::size_t> FirstNotRising(std::span<const double> t) {
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (!(t[i] > t[i - 1])) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+// Why the figures that need time differences are empty: step i of the series is not later than
+// the one before.
+std::string NotRisingNote(const RunSeries& s, std::size_t i) {
+  const double before = s.T[i - 1];
+  const double at = s.T[i];
+  const std::string where = Step(s.FirstStep + std::int64_t(i));
+  std::string what;
+  if (at == before) {
+    what = "the time stands still at " + where + " (" + Seconds(at) + ")";
+  } else if (at < before) {
+    what = "the time runs backwards at " + where + " (from " + Seconds(before) + " to " +
+           Seconds(at) + ")";
+  } else {
+    what = "the time does not rise at " + where;  // not a number
+  }
+  return what + ": cycle periods, the impact rate and exposure figures need rising times";
+}
+
+// Every figure finite or empty: a figure that overflowed (a duration between times of 1e308, a
+// dose over a VDV of 1e-80) is dropped rather than shown as infinity; -0 is shown as 0.
+void KeepFinite(std::optional<double>& v) {
+  if (v && !std::isfinite(*v)) {
+    v.reset();
+  } else if (v) {
+    *v += 0.0;
+  }
+}
+
+void KeepFinite(RunStats& r) {
+  for (CycleStats* c : {&r.HeaveCycles, &r.PitchCycles}) {
+    KeepFinite(c->MeanDoubleAmplitude);
+    KeepFinite(c->SignificantDoubleAmplitude);
+    KeepFinite(c->MeanPeriod);
+  }
+  ImpactStats& i = r.Impacts;
+  for (std::optional<double>* v : {&i.PerMinute, &i.MaxG, &i.A1_3G, &i.A1_10G, &i.A1_100G}) {
+    KeepFinite(*v);
+  }
+  ExposureStats& e = r.Exposure;
+  for (std::optional<double>* v :
+       {&e.RmsWk, &e.CrestFactor, &e.Vdv, &e.Msdv, &e.MinutesToAction, &e.MinutesToLimit}) {
+    KeepFinite(*v);
+  }
+}
+
 }  // namespace
 
 StepFiller RunSeriesFiller(RunSeries& s) {
   return StepFiller{
-      [&s](const TimeHistory&, std::int64_t first, std::int64_t last, int) {
+      [&s](const TimeHistory& h, std::int64_t first, std::int64_t last, int) {
         const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
         s.FirstStep = first;
-        s.T.resize(n);
-        s.SpeedKt.resize(n);
-        s.HeaveFt.resize(n);
-        s.PitchDeg.resize(n);
-        s.AccelG.resize(n);
+        try {
+          s.T.resize(n);
+          s.SpeedKt.resize(n);
+          s.HeaveFt.resize(n);
+          s.PitchDeg.resize(n);
+          s.AccelG.resize(n);
+        } catch (const std::bad_alloc&) {
+          throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +
+                                   " steps of " + h.Path.string());
+        }
       },
       [&s](int, const StepBlock& b) {
         for (std::size_t i = 0; i < b.Count; ++i) {
@@ -236,27 +369,69 @@ RunStats ComputeRunStats(const RunSeries& s) {
   }
   r.T0 = s.T.front();
   r.T1 = s.T.back();
-  // The exposure (two transforms of the series) on a thread of its own, beside the rest.
-  auto exposure = std::async(std::launch::async, [&s] { return ExposureOf(s.T, s.AccelG); });
-  r.SpeedKt = StatsOf(s.T, s.SpeedKt);
-  r.HeaveFt = StatsOf(s.T, s.HeaveFt);
-  r.PitchDeg = StatsOf(s.T, s.PitchDeg);
-  r.AccelG = StatsOf(s.T, s.AccelG);
-  r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean);
-  r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean);
-  r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep);
-  r.Exposure = exposure.get();
+  try {
+    // Periods, rates and the weighted series all divide by time differences: a time that stands
+    // still or runs backwards leaves them without a meaning, the rest stands.
+    const std::optional<std::size_t> still = FirstNotRising(s.T);
+    if (still) {
+      r.Notes.push_back(NotRisingNote(s, *still));
+    }
+    const bool timesRise = !still;
+    // The exposure (the weighting of the series in blocks) on a thread of its own, beside the
+    // rest.
+    std::vector<std::string> exposureNotes;
+    std::future<ExposureStats> exposure;
+    if (timesRise) {
+      exposure = std::async(std::launch::async, [&s, &exposureNotes] {
+        return ExposureOf(s.T, s.AccelG, s.FirstStep, exposureNotes);
+      });
+    }
+    r.SpeedKt = StatsOf(s.T, s.SpeedKt);
+    r.HeaveFt = StatsOf(s.T, s.HeaveFt);
+    r.PitchDeg = StatsOf(s.T, s.PitchDeg);
+    r.AccelG = StatsOf(s.T, s.AccelG);
+    r.HeaveCycles = CyclesOf(s.T, s.HeaveFt, r.HeaveFt.Mean, timesRise);
+    r.PitchCycles = CyclesOf(s.T, s.PitchDeg, r.PitchDeg.Mean, timesRise);
+    r.Impacts = ImpactsOf(s.T, s.AccelG, s.FirstStep, timesRise);
+    if (exposure.valid()) {
+      r.Exposure = exposure.get();
+    }
+    r.Notes.insert(r.Notes.end(), exposureNotes.begin(), exposureNotes.end());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("Not enough memory for the statistics of " +
+                             GroupThousands(std::uint64_t(r.Steps)) + " steps");
+  }
+  KeepFinite(r);
   return r;
+}
+
+void ReportStatsNotes(const RunStats& s, const std::string& file, Messages& messages) {
+  for (const std::string& note : s.Notes) {
+    std::string text = file;
+    text.append(": ").append(note);
+    messages.Report(text);
+  }
+}
+
+std::string FixedFigure(double v, int decimals) {
+  if (!std::isfinite(v)) {
+    return "-";
+  }
+  std::string text = FormatFixed(v, 0, decimals);
+  // "-0.000": a negative figure that rounds to zero is shown as zero.
+  if (text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
 }
 
 std::vector<StatsRow> StatsTable(const RunStats& s) {
   const bool any = s.Steps > 0;
-  const auto fixed = [](double v, int decimals) { return FormatFixed(v, 0, decimals); };
-  const auto maybe = [&](const std::optional<double>& v, int decimals) {
-    return v && std::isfinite(*v) ? fixed(*v, decimals) : std::string("-");
+  const auto maybe = [](const std::optional<double>& v, int decimals) {
+    return v ? FixedFigure(*v, decimals) : std::string("-");
   };
   const auto value = [&](double v, int decimals) {
-    return any ? fixed(v, decimals) : std::string("-");
+    return any ? FixedFigure(v, decimals) : std::string("-");
   };
   std::vector<StatsRow> rows;
   rows.push_back({"Run", "From", value(s.T0, 3), "s"});
@@ -286,7 +461,7 @@ std::vector<StatsRow> StatsTable(const RunStats& s) {
   cycles("Pitch cycles", s.PitchCycles, "deg");
   const ImpactStats& i = s.Impacts;
   rows.push_back({"Impacts", "Impacts", std::to_string(i.N), "impacts"});
-  rows.push_back({"Impacts", "Rate", value(i.PerMinute, 2), "1/min"});
+  rows.push_back({"Impacts", "Rate", maybe(i.PerMinute, 2), "1/min"});
   rows.push_back({"Impacts", "Highest", maybe(i.MaxG, 3), "g"});
   rows.push_back({"Impacts", "A1/3", maybe(i.A1_3G, 3), "g"});
   rows.push_back({"Impacts", "A1/10", maybe(i.A1_10G, 3), "g"});

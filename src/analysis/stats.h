@@ -2,7 +2,9 @@
 // history. The series (speed, heave, pitch, vertical acceleration), the motion cycles of heave
 // and pitch, the impacts with their A1/3, A1/10 and A1/100, and the crew's exposure to vibration
 // (frequency-weighted RMS, VDV, MSDV and the time to the daily action and limit values).
-// All in double from the stored singles, over the steps whose time lies in [T0, T1].
+// All in double from the stored singles, over the steps whose time lies in [T0, T1]. Every figure
+// is a finite number or empty, never NaN or infinity; the memory taken beyond the series is
+// bounded by a small multiple of the steps, whatever their times.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +46,7 @@ struct Impact {
 
 struct ImpactStats {
   std::int64_t N = 0;
-  double PerMinute = 0;
+  std::optional<double> PerMinute;  // 1/min; empty without a duration or rising times
   std::optional<double> MaxG;
   std::optional<double> A1_3G;    // mean of the highest floor(N/3) peaks
   std::optional<double> A1_10G;   // ... floor(N/10)
@@ -79,6 +81,10 @@ struct RunStats {
   CycleStats PitchCycles;  // deg
   ImpactStats Impacts;
   ExposureStats Exposure;
+  // Why figures that the range would have are empty, one line each without the file, e.g. "a gap
+  // of 199,980 s after step 1,998: exposure figures need evenly spaced steps". The caller reports
+  // them with the file (ReportStatsNotes).
+  std::vector<std::string> Notes;
 };
 
 // The series of the steps in a time range, in their units (s, kt, ft, deg, g).
@@ -91,16 +97,25 @@ struct RunSeries {
   std::vector<double> AccelG;
 };
 
-// Reads the steps of the open history whose time lies in [t0, t1] in one pass.
+// Reads the steps of the open history whose time lies in [t0, t1] in one pass. Raises
+// std::runtime_error naming the file and the steps when the series does not fit in memory.
 RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1);
 
 // The filler that sets the series of the steps a pass reads (the series of a whole run, from the
 // open's own pass); `s` must outlive the pass. A value that is not a number ends the pass with
-// InOutError naming the step and the field.
+// InOutError naming the step and the field, and std::runtime_error naming the file and the steps
+// when the series does not fit in memory.
 StepFiller RunSeriesFiller(RunSeries& s);
 
-// The statistics of a series (pure; the series may be empty or a single step).
+// The statistics of a series (pure; the series may be empty or a single step). Figures that need
+// time differences (the cycles' mean periods, the impact rate, the exposure) are empty when the
+// times do not rise at every step; the exposure is empty too when its evenly spaced series would
+// hold more than MaxGridSamples(steps) samples (one long gap). Each such case adds one note.
+// Raises std::runtime_error when memory runs out.
 RunStats ComputeRunStats(const RunSeries& s);
+
+// Reports every note of `s` as "<file>: <note>" (one message each).
+void ReportStatsNotes(const RunStats& s, const std::string& file, Messages& messages);
 
 // One line of the statistics table as the viewer, vrdtool and the case book show it:
 // a group ("Impacts"), a label ("A1/10"), the value as text ("1.234", "-" when empty) and a unit.
@@ -111,6 +126,10 @@ struct StatsRow {
   std::string Unit;
 };
 std::vector<StatsRow> StatsTable(const RunStats& s);
+
+// A figure with `decimals` digits after the point as the statistics show it: never "-0.000" (a
+// figure that rounds to zero has no sign), "-" for a value that is not finite.
+std::string FixedFigure(double v, int decimals);
 
 // The highest `count` impacts (all when fewer), highest first; equal peaks in time order.
 std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count);

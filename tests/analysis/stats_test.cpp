@@ -1,16 +1,20 @@
 // The seakeeping statistics on small hand-made series whose answers are worked out here: the
 // series' moments and extremes, the motion cycles of a sine of known amplitude and period, a
-// series of known impacts, runs too short for a figure, an empty range, and the read of a
-// time history's steps in a time range.
+// series of known impacts, runs too short for a figure, an empty range, hostile step times (gaps,
+// times that stand still or run backwards), the figures as text, and the read of a time
+// history's steps in a time range.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/run_plots.h"
 #include "analysis/stats.h"
+#include "analysis/weighting.h"
 #include "core/errors.h"
 #include "core/messages.h"
 #include "files/history.h"
@@ -147,7 +151,8 @@ TEST(StatsTest, ImpactsOfAKnownSeries) {
   EXPECT_EQ(r.Impacts.A1_10G, 5.0);
   EXPECT_FALSE(r.Impacts.A1_100G);
   // 10 impacts in 26 steps of 0.5 s = 13 s.
-  EXPECT_DOUBLE_EQ(r.Impacts.PerMinute, 10.0 / (13.0 / 60.0));
+  ASSERT_TRUE(r.Impacts.PerMinute);
+  EXPECT_DOUBLE_EQ(*r.Impacts.PerMinute, 10.0 / (13.0 / 60.0));
 }
 
 TEST(StatsTest, NoImpactWithoutAStepBelowZeroOnBothSides) {
@@ -159,7 +164,8 @@ TEST(StatsTest, NoImpactWithoutAStepBelowZeroOnBothSides) {
     EXPECT_EQ(r.Impacts.N, 0);
     EXPECT_FALSE(r.Impacts.MaxG);
     EXPECT_FALSE(r.Impacts.A1_3G);
-    EXPECT_EQ(r.Impacts.PerMinute, 0.0);
+    // No impact in a range with a duration is a rate of 0; a single step has no rate.
+    EXPECT_EQ(r.Impacts.PerMinute, g.size() > 1 ? std::optional(0.0) : std::nullopt);
   }
 }
 
@@ -275,6 +281,220 @@ TEST(StatsTest, ReadRunSeriesRefusesAValueThatIsNotANumber) {
     FAIL() << "no error";
   } catch (const InOutError& e) {
     EXPECT_NE(std::string(e.what()).find("step 6: Values[2]"), std::string::npos) << e.what();
+  }
+}
+
+// A constant series has no spread at all, whatever its value's binary rounding, and its mean is
+// its value.
+TEST(StatsTest, ConstantSeriesHasExactlyNoDeviation) {
+  for (const double v : {25.3, 0.1, -1e-3, 1e6 + 0.1, 3.0}) {
+    for (const std::size_t n : {std::size_t{1}, std::size_t{7}, std::size_t{100003}}) {
+      RunSeries s = Zeros(n, 0.01);
+      s.SpeedKt.assign(n, v);
+      const RunStats r = ComputeRunStats(s);
+      EXPECT_EQ(r.SpeedKt.Std, 0.0) << v << " x " << n;
+      EXPECT_EQ(r.SpeedKt.Mean, v) << v << " x " << n;
+    }
+  }
+}
+
+// Deviations from the first value: a series far from zero keeps its spread.
+TEST(StatsTest, SpreadOfASeriesFarFromZero) {
+  RunSeries s = Zeros(100000, 0.01);
+  for (std::size_t i = 0; i < s.T.size(); ++i) {
+    s.HeaveFt[i] = 1e8 + (i % 2 == 0 ? 0.5 : -0.5);  // mean 1e8, deviation exactly 0.5
+  }
+  const RunStats r = ComputeRunStats(s);
+  EXPECT_EQ(r.HeaveFt.Mean, 1e8);
+  EXPECT_EQ(r.HeaveFt.Std, 0.5);
+}
+
+// Every figure of a result: a number or empty, never NaN or infinity.
+void ExpectAllFinite(const RunStats& r, const std::string& name) {
+  std::vector<double> values{r.T0, r.T1};
+  for (const SeriesStats* x : {&r.SpeedKt, &r.HeaveFt, &r.PitchDeg, &r.AccelG}) {
+    values.insert(values.end(), {x->Mean, x->Std, x->Min, x->TMin, x->Max, x->TMax});
+  }
+  std::vector<std::optional<double>> figures{
+      r.Impacts.PerMinute,        r.Impacts.MaxG,           r.Impacts.A1_3G,
+      r.Impacts.A1_10G,           r.Impacts.A1_100G,        r.Exposure.RmsWk,
+      r.Exposure.CrestFactor,     r.Exposure.Vdv,           r.Exposure.Msdv,
+      r.Exposure.MinutesToAction, r.Exposure.MinutesToLimit};
+  for (const CycleStats* c : {&r.HeaveCycles, &r.PitchCycles}) {
+    figures.insert(figures.end(),
+                   {c->MeanDoubleAmplitude, c->SignificantDoubleAmplitude, c->MeanPeriod});
+  }
+  for (const std::optional<double>& f : figures) {
+    if (f) {
+      values.push_back(*f);
+    }
+  }
+  for (const double v : values) {
+    EXPECT_TRUE(std::isfinite(v)) << name << ": " << v;
+  }
+}
+
+// 2,000 steps of 0.01 s: heave and pitch in slow cycles, the acceleration in impacts.
+RunSeries Lively(std::size_t n = 2000) {
+  RunSeries s = Zeros(n, 0.01);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = s.T[i];
+    s.SpeedKt[i] = 30 + std::sin(0.5 * t);
+    s.HeaveFt[i] = 0.5 * std::sin(2 * std::numbers::pi * 0.8 * t);
+    s.PitchDeg[i] = 2 * std::sin(2 * std::numbers::pi * 0.6 * t);
+    const double c = std::sin(2 * std::numbers::pi * 2 * t);
+    s.AccelG[i] = c > 0.9 ? 20 * (c - 0.9) : -0.3;
+  }
+  return s;
+}
+
+// Hostile step times, small runs that once cost gigabytes or ended the program: each gives
+// finite-or-empty figures, the figures that need what the times lack empty and the others
+// computed, one note that names the step, and no grid allocated for a gap (the grid is refused
+// by its size before anything is allocated).
+TEST(StatsTest, HostileTimesEmptyOnlyTheFiguresThatNeedThem) {
+  struct Case {
+    std::string name;
+    std::function<void(std::vector<double>& t)> spoil;
+    bool timesRise;  // false: periods, the rate and the exposure are empty; else the exposure
+    std::string note;
+  };
+  const std::string rising =
+      ": cycle periods, the impact rate and exposure figures need rising times";
+  const std::string even = ": exposure figures need evenly spaced steps";
+  const std::vector<Case> cases = {
+      {"GapAtTheEnd", [](std::vector<double>& t) { t.back() = 200000.0; }, true,
+       "a gap of 199,980 s after step 1,998" + even},
+      {"GapInTheMiddle",
+       [](std::vector<double>& t) {
+         for (std::size_t i = 1000; i < t.size(); ++i) {
+           t[i] += 50000.0;
+         }
+       },
+       true, "a gap of 50,000 s after step 999" + even},
+      {"AbsurdLastTime", [](std::vector<double>& t) { t.back() = 1e9; }, true,
+       "a gap of 999,999,980 s after step 1,998" + even},
+      {"TimesStandStill", [](std::vector<double>& t) { t[1000] = t[999]; }, false,
+       "the time stands still at step 1,000 (9.990 s)" + rising},
+      {"TimesRunBackwards",
+       [](std::vector<double>& t) {
+         for (std::size_t i = 1000; i < t.size(); ++i) {
+           t[i] -= 5.0;
+         }
+       },
+       false, "the time runs backwards at step 1,000 (from 9.990 s to 5.000 s)" + rising},
+      {"AbsurdTimeInTheMiddle", [](std::vector<double>& t) { t[1000] = 1e9; }, false,
+       "the time runs backwards at step 1,001 (from 1,000,000,000 s to 10.010 s)" + rising},
+  };
+  const RunStats sound = ComputeRunStats(Lively());
+  ASSERT_TRUE(sound.Notes.empty());
+  ASSERT_TRUE(sound.Exposure.Vdv && sound.HeaveCycles.MeanPeriod && sound.Impacts.PerMinute);
+  for (const Case& c : cases) {
+    RunSeries s = Lively();
+    c.spoil(s.T);
+    if (c.timesRise) {
+      const UniformGrid grid = UniformGridOf(s.T);
+      EXPECT_TRUE(grid.Refused) << c.name;
+      EXPECT_EQ(grid.Samples, 0u) << c.name;
+    }
+    const RunStats r = ComputeRunStats(s);
+    ExpectAllFinite(r, c.name);
+    ASSERT_EQ(r.Notes.size(), 1u) << c.name;
+    EXPECT_EQ(r.Notes[0], c.note) << c.name;
+    // The exposure is empty either way.
+    const ExposureStats& e = r.Exposure;
+    EXPECT_FALSE(e.RmsWk || e.CrestFactor || e.Vdv || e.Msdv || e.MinutesToAction ||
+                 e.MinutesToLimit)
+        << c.name;
+    // Periods and the rate need rising times.
+    EXPECT_EQ(r.HeaveCycles.MeanPeriod.has_value(), c.timesRise) << c.name;
+    EXPECT_EQ(r.PitchCycles.MeanPeriod.has_value(), c.timesRise) << c.name;
+    EXPECT_EQ(r.Impacts.PerMinute.has_value(), c.timesRise) << c.name;
+    // What needs no time differences is as it was.
+    EXPECT_EQ(r.HeaveCycles.N, sound.HeaveCycles.N) << c.name;
+    EXPECT_EQ(r.HeaveCycles.MeanDoubleAmplitude, sound.HeaveCycles.MeanDoubleAmplitude) << c.name;
+    EXPECT_EQ(r.PitchCycles.SignificantDoubleAmplitude,
+              sound.PitchCycles.SignificantDoubleAmplitude)
+        << c.name;
+    EXPECT_EQ(r.Impacts.N, sound.Impacts.N) << c.name;
+    EXPECT_EQ(r.Impacts.A1_3G, sound.Impacts.A1_3G) << c.name;
+    EXPECT_EQ(r.SpeedKt.Mean, sound.SpeedKt.Mean) << c.name;
+    EXPECT_EQ(r.AccelG.Std, sound.AccelG.Std) << c.name;
+  }
+}
+
+// The step in a note is the step's index in the history, not in the range.
+TEST(StatsTest, NotesNameTheStepOfTheHistory) {
+  RunSeries s = Lively();
+  s.FirstStep = 1234000;
+  s.T[10] = s.T[9];
+  const RunStats r = ComputeRunStats(s);
+  ASSERT_EQ(r.Notes.size(), 1u);
+  EXPECT_EQ(r.Notes[0].rfind("the time stands still at step 1,234,010 (0.090 s)", 0), 0u)
+      << r.Notes[0];
+}
+
+// A gap that still fits (the grid at most 2 x the steps + 1,000 samples) is resampled across:
+// the exposure is computed and nothing is noted.
+TEST(StatsTest, AGapThatFitsIsResampled) {
+  RunSeries s = Lively();
+  for (std::size_t i = 1000; i < s.T.size(); ++i) {
+    s.T[i] += 20.0;  // 2,000 more samples: 4,000 in all, within 5,000
+  }
+  const RunStats r = ComputeRunStats(s);
+  EXPECT_TRUE(r.Notes.empty());
+  EXPECT_TRUE(r.Exposure.Vdv);
+  ExpectAllFinite(r, "gap that fits");
+}
+
+// A nearly still boat: the weighted acceleration is so small that the time to the action value
+// overflows; the figure is left empty rather than infinite.
+TEST(StatsTest, AnOverflowingFigureIsEmpty) {
+  RunSeries s = Zeros(3000, 0.01);
+  for (std::size_t i = 0; i < s.T.size(); ++i) {
+    s.AccelG[i] = 1e-80 * std::sin(2 * std::numbers::pi * 4 * s.T[i]);
+  }
+  const RunStats r = ComputeRunStats(s);
+  ASSERT_TRUE(r.Exposure.Vdv);
+  EXPECT_GT(*r.Exposure.Vdv, 0.0);
+  EXPECT_FALSE(r.Exposure.MinutesToAction);
+  ExpectAllFinite(r, "nearly still");
+}
+
+TEST(StatsTest, NotesAreReportedWithTheFile) {
+  RunSeries s = Lively();
+  s.T.back() = 200000.0;
+  const RunStats r = ComputeRunStats(s);
+  std::vector<std::string> log;
+  Messages messages;
+  messages.AttachLog(&log);
+  ReportStatsNotes(r, "/runs/R.PTS", messages);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0],
+            "/runs/R.PTS: a gap of 199,980 s after step 1,998: exposure figures need evenly "
+            "spaced steps");
+}
+
+// A figure that rounds to zero is shown as zero, without a sign.
+TEST(StatsTest, FixedFigures) {
+  struct Case {
+    double v;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-0.0004, 3, "0.000"},     {-0.0, 2, "0.00"},    {-0.0006, 3, "-0.001"},
+      {-12.5, 1, "-12.5"},       {0.0004, 3, "0.000"}, {-0.4, 0, "0"},
+      {1234.5678, 2, "1234.57"}, {INFINITY, 3, "-"},   {NAN, 3, "-"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FixedFigure(c.v, c.decimals), c.text) << c.v;
+  }
+  // The table: the mean of an acceleration of -0.0001 g.
+  RunSeries s = Zeros(10, 0.01);
+  s.AccelG.assign(10, -1e-4);
+  for (const StatsRow& row : StatsTable(ComputeRunStats(s))) {
+    EXPECT_NE(row.Value.rfind("-0.0", 0), 0u) << row.Group << " " << row.Label;
   }
 }
 

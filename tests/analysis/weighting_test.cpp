@@ -1,13 +1,15 @@
 // The vibration weightings: their gain against the tabulated one-third-octave factors, the
-// phase of the frequency-domain filter on a sine, the weighted RMS of long pure sines, and the
-// resampling of unevenly spaced steps.
+// phase of the filter on a sine, the weighted RMS of long pure sines, the block weighting against
+// the full-length frequency-domain one, and the resampling of unevenly spaced steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,232 @@ TEST(WeightingTest, UnevenStepsAreResampledAtTheMedianInterval) {
   EXPECT_TRUE(
       ResampleUniform(std::vector<double>{1.0, 1.0, 1.0}, std::vector<double>{1.0, 2.0, 3.0})
           .X.empty());
+}
+
+// The grid of a series' times: as they are, resampled, refused for a gap that would make it
+// longer than MaxGridSamples, none for times that do not rise.
+TEST(WeightingTest, UniformGridOfTimes) {
+  struct Case {
+    std::string name;
+    std::vector<double> t;
+    bool even;
+    bool refused;
+    std::size_t samples;
+    std::size_t gapAfter;
+    double gap;
+  };
+  const auto ramp = [](std::size_t n, double dt) { return Times(n, dt); };
+  std::vector<double> gapAtEnd = ramp(2000, 0.01);
+  gapAtEnd.back() = 200000.0;
+  std::vector<double> justFits = ramp(2000, 0.01);
+  // 4,999 intervals of 0.01 s from the first time to the last: 5,000 = 2 x 2,000 + 1,000 samples.
+  justFits.back() = 49.99;
+  std::vector<double> oneMore = justFits;
+  oneMore.back() = 50.0;
+  std::vector<double> still = ramp(50, 0.1);
+  still[20] = still[19];
+  const std::vector<Case> cases = {
+      {"Even", ramp(100, 0.25), true, false, 100, 0, 0.25},
+      {"Uneven", {0, 1, 2, 3.5, 4}, false, false, 5, 2, 1.5},
+      {"GapThatJustFits", justFits, false, false, 5000, 1998, 49.99 - 19.98},
+      {"GapOneSampleTooLong", oneMore, false, true, 0, 1998, 50.0 - 19.98},
+      {"GapAtTheEnd", gapAtEnd, false, true, 0, 1998, 200000.0 - 19.98},
+      {"TimesStandStill", still, false, false, 0, 0, 0},
+      {"OneTime", {3.0}, false, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const UniformGrid g = UniformGridOf(c.t);
+    EXPECT_EQ(g.Even, c.even) << c.name;
+    EXPECT_EQ(g.Refused, c.refused) << c.name;
+    EXPECT_EQ(g.Samples, c.samples) << c.name;
+    EXPECT_EQ(g.LargestGapAfter, c.gapAfter) << c.name;
+    EXPECT_NEAR(g.LargestGap, c.gap, 1e-9 * c.gap) << c.name;
+    // A refused grid is not allocated: the resample is empty.
+    EXPECT_EQ(ResampleUniform(c.t, std::vector<double>(c.t.size(), 1.0)).X.size(), c.samples)
+        << c.name;
+  }
+}
+
+// The sampler hands out the resampled series in pieces of any size, as it is whole.
+TEST(WeightingTest, GridSamplerGivesTheResampledSeriesInPieces) {
+  std::vector<double> t;
+  std::vector<double> x;
+  for (int i = 0; i < 500; ++i) {
+    t.push_back(0.01 * i + (i % 4 == 1 ? 0.004 : 0.0));
+    x.push_back(std::sin(0.1 * i) + 0.01 * i);
+  }
+  const UniformGrid grid = UniformGridOf(t);
+  ASSERT_FALSE(grid.Even);
+  const UniformSeries whole = ResampleUniform(t, x);
+  ASSERT_EQ(whole.X.size(), grid.Samples);
+  GridSampler sampler(t, x, grid, 2.0);
+  std::vector<double> pieces;
+  std::vector<double> piece(7);
+  while (const std::size_t got = sampler.Take(piece)) {
+    pieces.insert(pieces.end(), piece.begin(), piece.begin() + std::ptrdiff_t(got));
+  }
+  ASSERT_EQ(pieces.size(), whole.X.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    EXPECT_DOUBLE_EQ(pieces[k], 2.0 * whole.X[k]) << k;
+  }
+}
+
+// Test series for the block weighting: x_i at t_i = i dt.
+struct BlockCase {
+  std::string name;
+  std::size_t n;
+  double dt;          // s
+  std::size_t block;  // new samples a block; 0: the weighting's own choice
+  std::function<double(std::size_t i, double t)> x;
+};
+
+std::vector<double> SeriesOf(const BlockCase& c) {
+  std::vector<double> x(c.n);
+  for (std::size_t i = 0; i < c.n; ++i) {
+    x[i] = c.x(i, double(i) * c.dt);
+  }
+  return x;
+}
+
+std::function<double(std::size_t, double)> Sine(double f) {
+  return [f](std::size_t, double t) { return std::sin(2 * std::numbers::pi * f * t + 0.3); };
+}
+
+// Unit normal samples, each drawn from a generator seeded with its index: the same series
+// whatever order the samples are asked for in.
+std::function<double(std::size_t, double)> WhiteNoise() {
+  return [](std::size_t i, double) {
+    std::mt19937_64 rng(i);
+    return std::normal_distribution<double>()(rng);
+  };
+}
+
+std::function<double(std::size_t, double)> StepAt(std::size_t at) {
+  return [at](std::size_t i, double) { return i >= at ? 1.0 : 0.0; };
+}
+
+double Rms(const std::vector<double>& y) {
+  double squares = 0;
+  for (const double v : y) {
+    squares += v * v;
+  }
+  return std::sqrt(squares / double(y.size()));
+}
+
+// A series that the filter spans whole (at most 131,072 samples) is weighted exactly as by the
+// full-length transform: every sample within 1e-9 of its RMS, in blocks of any size, shorter than
+// the filter's impulse response (Wf's lasts about 80 s, 8,000 samples at 0.01 s) or not, whether
+// or not the blocks divide the series.
+TEST(WeightingTest, BlockWeightingMatchesTheFullLengthOne) {
+  const std::vector<BlockCase> cases = {
+      {"Sine0.3HzShorterThanTheResponse", 3000, 0.01, 0, Sine(0.3)},
+      {"Sine3HzInBlocksOf777", 20001, 0.01, 777, Sine(3.0)},
+      {"Sine11Hz", 20001, 0.01, 0, Sine(11.0)},
+      {"Sine40HzNearNyquist", 9999, 0.01, 1000, Sine(40.0)},
+      {"Sine6HzAt40Ms", 12345, 0.04, 4096, Sine(6.0)},
+      {"WhiteNoise", 50000, 0.01, 0, WhiteNoise()},
+      {"WhiteNoiseInBlocksOf1000", 70001, 0.005, 1000, WhiteNoise()},
+      {"StepShorterThanTheResponse", 2500, 0.02, 0, StepAt(1200)},
+      {"StepInBlocksOf3", 401, 0.01, 3, StepAt(100)},
+      {"LongestSpannedWhole", 131072, 0.01, 0, Sine(1.7)},
+      {"TwoSamples", 2, 0.01, 0, StepAt(1)},
+      {"OneSample", 1, 0.01, 0, StepAt(0)},
+  };
+  constexpr std::array kBoth{Weighting::Wk, Weighting::Wf};
+  for (const BlockCase& c : cases) {
+    ASSERT_EQ(WeightingHalfSpan(c.n, c.dt), c.n - 1) << c.name;
+    const std::vector<double> x = SeriesOf(c);
+    const auto expected = ApplyWeightingsFullLength(x, c.dt, kBoth);
+    const auto got = ApplyWeightings(x, c.dt, kBoth, c.block);
+    for (std::size_t w = 0; w < kBoth.size(); ++w) {
+      ASSERT_EQ(got[w].size(), c.n) << c.name;
+      const double scale = std::max(Rms(expected[w]), 1e-300);
+      double worst = 0;
+      for (std::size_t i = 0; i < c.n; ++i) {
+        worst = std::max(worst, std::abs(got[w][i] - expected[w][i]));
+      }
+      EXPECT_LT(worst, 1e-9 * scale) << c.name << (w == 0 ? " Wk" : " Wf");
+    }
+  }
+}
+
+// The exposure figures from a weighted series: RMS, VDV and the peak of Wk, the mean square of Wf.
+struct Figures {
+  double RmsWk;
+  double Vdv;
+  double PeakWk;
+  double RmsWf;
+};
+
+Figures FiguresOf(const std::vector<std::vector<double>>& y, double dt) {
+  double fourth = 0;
+  double peak = 0;
+  for (const double v : y[0]) {
+    fourth += v * v * v * v;
+    peak = std::max(peak, std::abs(v));
+  }
+  return {Rms(y[0]), std::pow(fourth * dt, 0.25), peak, Rms(y[1])};
+}
+
+// A longer series is weighted with the filter cut at 131,071 taps a side, its outer half
+// tapered. What the cut leaves out is the tail of Wk's filter that the jump of its phase at the
+// Nyquist frequency leaves (at 50 Hz W = -0.13 - 0.21 i, and the real transform's Nyquist bin is
+// real), which falls only as 1/j: it reaches the figures through the power of the series up
+// there. A series with little of it (sines, impacts) keeps every figure within 1e-7; a step
+// within 1e-6; white noise, all of whose power is spread to the Nyquist frequency, keeps its RMS
+// and VDV within about 1e-6 and its highest sample within a few parts in 1e5.
+TEST(WeightingTest, LongSeriesKeepTheirExposureFiguresWithTheFilterCut) {
+  struct Case {
+    BlockCase series;
+    double tolerance;      // relative, RMS and VDV of Wk
+    double peakTolerance;  // relative, the highest |a_w|
+  };
+  const std::size_t n = 400000;  // 4,000 s at 0.01 s
+  const auto impacts = [](std::size_t, double t) {
+    const double s = std::sin(13 * t);
+    return s > 0.9 ? 20 * (s - 0.9) * (1 + 0.5 * std::sin(t)) : -0.3;
+  };
+  const std::vector<Case> cases = {
+      {{"Sine3Hz", n, 0.01, 0, Sine(3.0)}, 1e-7, 1e-7},
+      {{"Sines0.4And11Hz", n + 17, 0.01, 0,
+        [](std::size_t, double t) {
+          return std::sin(2 * std::numbers::pi * 0.4 * t) +
+                 0.3 * std::sin(2 * std::numbers::pi * 11 * t);
+        }},
+       1e-7,
+       1e-7},
+      {{"Impacts", n, 0.01, 0, impacts}, 1e-7, 1e-7},
+      {{"Step", n, 0.01, 0, StepAt(n / 2)}, 1e-7, 1e-6},
+      {{"WhiteNoise", n, 0.01, 0, WhiteNoise()}, 2e-6, 3e-4},
+  };
+  constexpr std::array kBoth{Weighting::Wk, Weighting::Wf};
+  for (const Case& c : cases) {
+    const BlockCase& s = c.series;
+    ASSERT_LT(WeightingHalfSpan(s.n, s.dt), s.n - 1) << s.name;
+    const std::vector<double> x = SeriesOf(s);
+    const Figures expected = FiguresOf(ApplyWeightingsFullLength(x, s.dt, kBoth), s.dt);
+    const Figures got = FiguresOf(ApplyWeightings(x, s.dt, kBoth), s.dt);
+    EXPECT_NEAR(got.RmsWk / expected.RmsWk, 1.0, c.tolerance) << s.name;
+    EXPECT_NEAR(got.Vdv / expected.Vdv, 1.0, c.tolerance) << s.name;
+    EXPECT_NEAR(got.PeakWk / expected.PeakWk, 1.0, c.peakTolerance) << s.name;
+    // Wf has no gain to speak of at the Nyquist frequency (1e-8 at 50 Hz): its filter decays
+    // whole within the taps kept.
+    EXPECT_NEAR(got.RmsWf / expected.RmsWf, 1.0, 1e-9) << s.name;
+  }
+}
+
+// The filter spans every lag of a series up to 131,072 samples, and is cut beyond: at 131,071
+// taps a side, or twice the time in which Wf's slowest pole (0.08 Hz, sigma = 0.355/s) decays to
+// 1e-12 (78 s) when that is longer, as it is for steps of 1 ms.
+TEST(WeightingTest, FilterSpan) {
+  EXPECT_EQ(WeightingHalfSpan(0, 0.01), 0u);
+  EXPECT_EQ(WeightingHalfSpan(1, 0.01), 0u);
+  EXPECT_EQ(WeightingHalfSpan(131072, 0.01), 131071u);
+  EXPECT_EQ(WeightingHalfSpan(131073, 0.01), 131071u);
+  EXPECT_EQ(WeightingHalfSpan(10000000, 0.01), 131071u);
+  const double reach = std::log(1e12) / (2 * std::numbers::pi * 0.08 / std::numbers::sqrt2);
+  EXPECT_NEAR(double(WeightingHalfSpan(10000000, 0.001)), 2 * reach / 0.001, 1.0);
+  EXPECT_EQ(WeightingHalfSpan(10000000, 1e-6), (std::size_t{1} << 20) - 1);
 }
 
 // The same sine stored at jittered steps weighs as it does at even ones.

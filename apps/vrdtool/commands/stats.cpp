@@ -36,7 +36,9 @@ RunStats RunStatsOf(const std::string& file, double from, double to, MessageLog&
   TimeHistory h;
   const std::string base = RunBase(file);
   OpenToolHistory(h, base, log.messages);
-  return ComputeRunStats(ReadRunSeries(h, from, to));
+  RunStats r = ComputeRunStats(ReadRunSeries(h, from, to));
+  ReportStatsNotes(r, h.Path.string(), log.messages);
+  return r;
 }
 
 // One figure as JSON: null when empty or not a number.
@@ -75,7 +77,7 @@ Json StatsJson(const RunStats& r) {
   j["pitch_cycles"] = CyclesJson(r.PitchCycles);
   Json i = Json::object();
   i["n"] = r.Impacts.N;
-  i["per_minute"] = r.Impacts.PerMinute;
+  i["per_minute"] = Figure(r.Impacts.PerMinute);
   i["max_g"] = Figure(r.Impacts.MaxG);
   i["a1_3_g"] = Figure(r.Impacts.A1_3G);
   i["a1_10_g"] = Figure(r.Impacts.A1_10G);
