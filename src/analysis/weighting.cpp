@@ -1,7 +1,7 @@
 // The whole-body vibration weightings; see weighting.h.
 #include "analysis/weighting.h"
 
-#include <fftw3.h>
+#include "analysis/fftw_plans.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -31,69 +30,6 @@ constexpr WeightingParameters kWf{0.08, 0.63, 0.0, 0.25, 0.86, 0.0625, 0.80, 0.1
 
 const WeightingParameters& ParametersOf(Weighting w) {
   return w == Weighting::Wk ? kWk : kWf;
-}
-
-// FFTW's planner is not re-entrant; execution of distinct plans is.
-std::mutex& PlannerMutex() {
-  static std::mutex m;
-  return m;
-}
-
-struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
-};
-using FftwBuffer = std::unique_ptr<double[], FftwFree>;
-
-// A buffer for an in-place real transform of m points: m + 2 doubles, m/2 + 1 complex bins.
-FftwBuffer InPlaceBuffer(std::size_t m) {
-  FftwBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * (m + 2))));
-  if (!b) {
-    throw std::bad_alloc();
-  }
-  return b;
-}
-
-// The in-place forward and inverse plans of one transform size. Planning a transform of
-// millions of points costs about what running it does (FFTW works out its trigonometric
-// tables), so the plans of the last size asked for are kept and shared: a run's statistics
-// computed again for a zoom, or several runs of one length, plan once.
-struct Plans {
-  fftw_plan Forward = nullptr;
-  fftw_plan Backward = nullptr;
-  ~Plans() {
-    const std::lock_guard lock(PlannerMutex());
-    fftw_destroy_plan(Forward);
-    fftw_destroy_plan(Backward);
-  }
-};
-
-std::shared_ptr<const Plans> PlansFor(std::size_t m) {
-  static std::size_t keptSize = 0;
-  static std::shared_ptr<const Plans> kept;
-  std::shared_ptr<const Plans> released;  // destroyed after the lock is let go
-  const std::lock_guard lock(PlannerMutex());
-  if (kept && keptSize == m) {
-    return kept;
-  }
-  // The plans are made on a scratch buffer and run with the new-array interface on others of
-  // the same alignment (fftw_malloc's).
-  FftwBuffer scratch = InPlaceBuffer(m);
-  auto* complex = reinterpret_cast<fftw_complex*>(scratch.get());
-  const int size = static_cast<int>(m);
-  fftw_plan forward = fftw_plan_dft_r2c_1d(size, scratch.get(), complex, FFTW_ESTIMATE);
-  fftw_plan backward = fftw_plan_dft_c2r_1d(size, complex, scratch.get(), FFTW_ESTIMATE);
-  if (forward == nullptr || backward == nullptr) {
-    fftw_destroy_plan(forward);  // a null plan is ignored
-    fftw_destroy_plan(backward);
-    throw std::bad_alloc();
-  }
-  auto plans = std::make_shared<Plans>();
-  plans->Forward = forward;
-  plans->Backward = backward;
-  released = std::move(kept);
-  kept = plans;
-  keptSize = m;
-  return plans;
 }
 
 // W(j 2 pi f) of one weighting, its constants worked out once. Every stage is a ratio of
@@ -228,12 +164,16 @@ std::vector<std::vector<double>> ApplyWeightings(std::span<const double> x, doub
   }
   const std::size_t m = std::bit_ceil(2 * n);
   const std::size_t bins = m / 2 + 1;
-  const std::shared_ptr<const Plans> plans = PlansFor(m);
+  // Planning a transform of millions of points costs about what running it does (FFTW works
+  // out its trigonometric tables), so the plans stay in the shared cache: the statistics of a
+  // run computed again for a zoom, or of several runs of one length, plan once. A job that is
+  // done with long series frees them with DropRealPlansAbove.
+  const auto forward = RealPlanFor(m, TransformDirection::Forward);
+  const auto backward = RealPlanFor(m, TransformDirection::Backward);
   FftwBuffer spectrum = InPlaceBuffer(m);
   std::copy(x.begin(), x.end(), spectrum.get());
-  std::fill(spectrum.get() + n, spectrum.get() + m + 2, 0.0);
-  fftw_execute_dft_r2c(plans->Forward, spectrum.get(),
-                       reinterpret_cast<fftw_complex*>(spectrum.get()));
+  std::fill(spectrum.get() + n, spectrum.get() + InPlaceDoubles(m), 0.0);
+  ExecuteInPlace(*forward, spectrum.get());
   // Bin k lies at k / (m dt) Hz; the inverse transform is unnormalised, hence 1/m.
   const double df = 1.0 / (double(m) * dt);
   const double scale = 1.0 / double(m);
@@ -249,7 +189,7 @@ std::vector<std::vector<double>> ApplyWeightings(std::span<const double> x, doub
       p[2 * k] = re * g.real() - im * g.imag();
       p[2 * k + 1] = re * g.imag() + im * g.real();
     }
-    fftw_execute_dft_c2r(plans->Backward, reinterpret_cast<fftw_complex*>(p), p);
+    ExecuteInPlace(*backward, p);
     out[w].assign(p, p + n);
   };
   // Each weighting on a thread of its own: the gains and the inverse transform of one do not
