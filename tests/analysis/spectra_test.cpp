@@ -1,12 +1,13 @@
 // The spectra of a run against worked cases (a sine on a bin, white noise, a motion that is a
-// delayed multiple of the wave, a flat sea, the shortest series) and against a Welch estimate
-// made here with a plain DFT.
+// delayed multiple of the wave, a flat sea, the shortest series), against a Welch estimate made
+// here with a plain DFT, and the wave at the moving boat against the sea's own formula.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <limits>
@@ -19,7 +20,10 @@
 
 #include "analysis/fftw_plans.h"
 #include "analysis/spectra.h"
+#include "analysis/wave_at_boat.h"
 #include "core/errors.h"
+#include "sea/sea.h"
+#include "support/fixtures.h"
 
 namespace vrd {
 namespace {
@@ -436,6 +440,138 @@ TEST(RunSpectra, ConcurrentCallsShareThePlans) {
 TEST(RealPlanFor, RefusesSizesFftwCannotTake) {
   EXPECT_THROW(RealPlanFor(1, TransformDirection::Forward), std::length_error);
   EXPECT_THROW(RealPlanFor(std::size_t{1} << 31, TransformDirection::Forward), std::length_error);
+}
+
+// --- The wave at the moving boat ---
+
+// A set-up sea: H ft, steepness s, head or following seas, N components for the random sea.
+SeaModel MakeSea(SeaState state, bool head, float H, float s, int N = 0, float delay = 0) {
+  RunParams run = test::SampleRun();
+  run.Waves = static_cast<std::int16_t>(state);
+  run.Head = head ? 1 : 0;
+  run.RWvN = static_cast<std::int16_t>(N);
+  run.RWvTdelay = delay;
+  run.WHHS = H;
+  run.WSteep = s;
+  SeaModel sea;
+  Messages messages;
+  SetUpSea(run, sea, messages);
+  return sea;
+}
+
+// Times t0 + i dt and the course position of a boat at `speed` ft/s that surges by 2 ft.
+struct Track {
+  std::vector<double> T, Xb;
+  Track(std::size_t n, double t0, double dt, double speed) : T(n), Xb(n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      T[i] = t0 + double(i) * dt;
+      Xb[i] = speed * T[i] + 2.0 * std::sin(0.7 * T[i]);
+    }
+  }
+};
+
+std::vector<double> DirectWave(const SeaModel& sea, const Track& track, Messages& messages) {
+  std::vector<double> eta(track.T.size());
+  for (std::size_t i = 0; i < eta.size(); ++i) {
+    eta[i] = SeaElevation(sea, track.T[i], track.Xb[i], 0.0, Tilt{0, 1e7, 1e7 + 1}, messages);
+  }
+  return eta;
+}
+
+// The random sea's fast sine against the library's, term by term summed as the sea sums them:
+// long runs, both directions, arguments up to and past the fast sine's range.
+TEST(WaveAtBoat, RandomSeaMatchesTheSeaFormula) {
+  const struct {
+    std::string Name;
+    bool Head;
+    float H, Steepness, Delay;
+    double T0, Dt, Speed;  // s, s, ft/s
+    std::size_t N;
+  } cases[] = {
+      {"head seas, 40 components", true, 6.0f, 1 / 15.0f, 250.0f, 0.0, 0.005, 60.0, 400000},
+      {"following seas, slow", false, 2.0f, 1 / 30.0f, 0.0f, 10.0, 0.01, 15.0, 100000},
+      {"seven hours in", true, 4.0f, 1 / 20.0f, 0.0f, 2.5e4, 0.01, 60.0, 50000},
+      {"beyond the fast sine", true, 4.0f, 1 / 20.0f, 0.0f, 5.0e5, 0.01, 60.0, 20000},
+  };
+  for (const auto& c : cases) {
+    const SeaModel sea = MakeSea(SeaState::Random, c.Head, c.H, c.Steepness, 40, c.Delay);
+    ASSERT_FALSE(sea.Flat);
+    const Track track(c.N, c.T0, c.Dt, c.Speed);
+    Messages messages;
+    const std::vector<double> fast = WaveAtBoat(sea, track.T, track.Xb, messages);
+    const std::vector<double> direct = DirectWave(sea, track, messages);
+    ASSERT_EQ(fast.size(), direct.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      worst = std::max(worst, std::abs(fast[i] - direct[i]));
+    }
+    EXPECT_LE(worst, 1e-9) << c.Name;
+    // Rounding alone: a few ulps of the wave's height.
+    EXPECT_LE(worst, 1e-13 * c.H) << c.Name;
+  }
+}
+
+// The other seas are SeaElevation itself, sample for sample.
+TEST(WaveAtBoat, OtherSeasAreTheSeaFormula) {
+  const struct {
+    SeaState State;
+    bool Head;
+  } cases[] = {{SeaState::Flat, true},     {SeaState::Sinusoid, true}, {SeaState::Sinusoid, false},
+               {SeaState::Gerstner, true}, {SeaState::Stokes, true},   {SeaState::Stokes, false}};
+  for (const auto& c : cases) {
+    const SeaModel sea = MakeSea(c.State, c.Head, 3.0f, 1 / 25.0f);
+    const Track track(70000, 1.0, 0.004, 40.0);
+    Messages messages;
+    EXPECT_EQ(WaveAtBoat(sea, track.T, track.Xb, messages), DirectWave(sea, track, messages))
+        << static_cast<int>(c.State) << (c.Head ? " head" : " following");
+  }
+}
+
+// A trochoid steep enough to loop leaves its solver unconverged at some samples: spread over
+// threads, the same boxes and the same count reach the command as in one pass.
+TEST(WaveAtBoat, ReportsAsOnePassWould) {
+  const SeaModel sea = MakeSea(SeaState::Gerstner, true, 4.0f, 0.45f);
+  const Track track(70000, 0.0, 0.003, 37.0);
+  const auto run = [&](const std::function<void(Messages&)>& compute) {
+    std::vector<std::string> shown;
+    Messages messages([&shown](const std::string& text) { shown.push_back(text); });
+    std::uint64_t count = 0;
+    {
+      const CommandScope command(messages);
+      compute(messages);
+      count = messages.CountThisCommand();
+    }
+    return std::make_pair(shown, count);
+  };
+  const auto parallel = run([&](Messages& m) { (void)WaveAtBoat(sea, track.T, track.Xb, m); });
+  const auto serial = run([&](Messages& m) { (void)DirectWave(sea, track, m); });
+  ASSERT_GT(serial.second, std::uint64_t(Messages::kBoxesPerKind));  // the case reports
+  EXPECT_EQ(parallel.first, serial.first);
+  EXPECT_EQ(parallel.second, serial.second);
+}
+
+TEST(WaveAtBoat, RefusesTimesWithoutPositions) {
+  const SeaModel sea = MakeSea(SeaState::Sinusoid, true, 3.0f, 1 / 25.0f);
+  const std::vector<double> t(10), xb(9);
+  Messages messages;
+  EXPECT_THROW(WaveAtBoat(sea, t, xb, messages), std::invalid_argument);
+}
+
+// The whole chain on a flat sea: the wave at the boat is 0, and nothing answers it.
+TEST(WaveAtBoat, FlatSeaLeavesNoResponse) {
+  const SeaModel sea = MakeSea(SeaState::Random, true, 0.0f, 0.05f, 30);
+  ASSERT_TRUE(sea.Flat);
+  const Track track(4096, 0.0, 0.01, 30.0);
+  Messages messages;
+  FourSeries s(4096);
+  s.Wave = WaveAtBoat(sea, track.T, track.Xb, messages);
+  for (std::size_t i = 0; i < s.Heave.size(); ++i) {
+    s.Heave[i] = 0.1 * std::sin(3.0 * track.T[i]);
+  }
+  const auto r = ComputeRunSpectra(s.Input());
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->Response);
+  ExpectAllFinite(*r);
 }
 
 }  // namespace
