@@ -1,6 +1,8 @@
 // The shared cache of FFTW plans; see fftw_plans.h.
 #include "analysis/fftw_plans.h"
 
+#include <fftw3.h>
+
 #include <climits>
 #include <map>
 #include <mutex>
@@ -28,6 +30,10 @@ std::map<PlanKey, std::shared_ptr<const RealPlan>>& KeptPlans() {
 }
 
 }  // namespace
+
+void FftwFree::operator()(void* p) const {
+  fftw_free(p);
+}
 
 FftwBuffer InPlaceBuffer(std::size_t m) {
   FftwBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * InPlaceDoubles(m))));

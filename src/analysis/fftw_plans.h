@@ -1,16 +1,19 @@
 // FFTW plans of in-place real transforms, kept per size and direction in one cache that every
-// thread shares, and the aligned buffers they run on. Internal to the analysis library.
+// thread shares, and the aligned buffers they run on. Outside the analysis library, only
+// DropRealPlansAbove is for use: after a job on long series.
 #pragma once
-
-#include <fftw3.h>
 
 #include <cstddef>
 #include <memory>
 
+// FFTW's plan (fftw3.h: typedef struct fftw_plan_s* fftw_plan), named here so that callers
+// that only drop plans need not see FFTW's header.
+struct fftw_plan_s;
+
 namespace vrd {
 
 struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
+  void operator()(void* p) const;  // fftw_free
 };
 using FftwBuffer = std::unique_ptr<double[], FftwFree>;
 
@@ -33,7 +36,7 @@ enum class TransformDirection {
 // InPlaceBuffer(m) is safe from several threads at once; it is destroyed under the planner's
 // lock when its last user lets go.
 struct RealPlan {
-  fftw_plan Plan = nullptr;
+  fftw_plan_s* Plan = nullptr;
   std::size_t Size = 0;  // points
   TransformDirection Direction = TransformDirection::Forward;
 
