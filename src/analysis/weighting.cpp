@@ -3,12 +3,13 @@
 
 #include <fftw3.h>
 
+#include "analysis/fftw_plans.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -50,45 +51,29 @@ constexpr std::size_t kMaxHalfSpan = (std::size_t{1} << 20) - 1;
 // The largest transform of the full-length reference: 2^27 points (a series of 2^26 samples).
 constexpr std::size_t kMaxFullLength = std::size_t{1} << 27;
 
-// FFTW's planner is not re-entrant; execution of distinct plans is.
-std::mutex& PlannerMutex() {
-  static std::mutex m;
-  return m;
-}
-
-struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
-};
-using FftwBuffer = std::unique_ptr<double[], FftwFree>;
-
 // A buffer of `count` doubles, aligned as FFTW's plans want; std::bad_alloc when it cannot be had.
 FftwBuffer Buffer(std::size_t count) {
-  FftwBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * count)));
-  if (!b) {
-    throw std::bad_alloc();
-  }
-  return b;
+  return AlignedBuffer(count);
 }
 
 fftw_complex* Complex(double* p) {
   return reinterpret_cast<fftw_complex*>(p);
 }
 
-// One plan, made under the planner's lock and destroyed under it when the job is done: plans are
-// never kept between calls, so a long run's transforms leave nothing behind.
+// One plan, made under the planner's lock (the one the kept plans share) and destroyed under it
+// when the job is done: these plans are never kept between calls, so a long run's transforms
+// leave nothing behind.
 class Plan {
  public:
   template <typename Make>
   explicit Plan(Make make) {
-    const std::lock_guard lock(PlannerMutex());
-    plan_ = make();
+    WithPlannerLock([&] { plan_ = make(); });
     if (plan_ == nullptr) {
       throw std::bad_alloc();
     }
   }
   ~Plan() {
-    const std::lock_guard lock(PlannerMutex());
-    fftw_destroy_plan(plan_);
+    WithPlannerLock([this] { fftw_destroy_plan(plan_); });
   }
   Plan(const Plan&) = delete;
   Plan& operator=(const Plan&) = delete;
