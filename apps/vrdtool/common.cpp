@@ -14,16 +14,6 @@ MessageLog& ToolLog() {
   return log;
 }
 
-std::string MessageLine(const std::string& message) {
-  const auto newline = message.find('\n');
-  if (newline == std::string::npos) {
-    return message;
-  }
-  std::string rest = message.substr(newline + 1);
-  std::replace(rest.begin(), rest.end(), '\n', ' ');
-  return message.substr(0, newline) + " (" + rest + ")";
-}
-
 std::string Num(double v) {
   return ShortestText(v);
 }

@@ -42,10 +42,6 @@ Json RecordJson(const void* record, std::span<const FieldInfo> fields);
 void PrintRecord(std::ostream& out, const std::string& title, const void* record,
                  std::span<const FieldInfo> fields);
 
-// A message on one line: a message's further lines (the file it concerns) follow its first in
-// parentheses, "No file (/runs/R1.PTS)".
-std::string MessageLine(const std::string& message);
-
 // The shortest text that reads back as the same double.
 std::string Num(double v);
 

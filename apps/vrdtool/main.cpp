@@ -27,7 +27,7 @@ int Run(int argc, char** argv) {
     return app.exit(e);
   } catch (const std::exception& e) {
     for (const std::string& message : vrd::tool::ToolLog().log) {
-      std::cerr << "vrdtool: message: " << vrd::tool::MessageLine(message) << "\n";
+      std::cerr << "vrdtool: message: " << vrd::MessageLine(message) << "\n";
     }
     std::cerr << "vrdtool: " << e.what() << "\n";
     return 1;

@@ -5,6 +5,18 @@
 
 namespace vrd {
 
+std::string MessageLine(const std::string& message) {
+  const auto newline = message.find('\n');
+  if (newline == std::string::npos) {
+    return message;
+  }
+  std::string rest = message.substr(newline + 1);
+  for (char& c : rest) {
+    c = c == '\n' ? ' ' : c;
+  }
+  return message.substr(0, newline) + " (" + rest + ")";
+}
+
 void Messages::Show(const std::string& text) {
   if (show_) {
     show_(text);

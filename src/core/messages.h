@@ -52,6 +52,10 @@ class Messages {
   int depth_ = 0;
 };
 
+// A message on one line: its further lines (the file it concerns) follow its first in
+// parentheses, "No file (/runs/R1.PTS)".
+std::string MessageLine(const std::string& message);
+
 // Opens a command for the lifetime of the object (commands may nest: only the outermost one
 // counts and summarises).
 class CommandScope {

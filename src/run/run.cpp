@@ -1,7 +1,11 @@
 // Loading a run; see run.h.
 #include "run/run.h"
 
+#include <algorithm>
 #include <system_error>
+
+#include "core/errors.h"
+#include "core/text.h"
 
 #include "core/regular_file.h"
 #include "files/case_text.h"
@@ -37,6 +41,28 @@ void ThrowIfCancelled(const LoadControl& control) {
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> RunFilesIn(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    throw InOutError("Not a folder", folder.string());
+  }
+  std::vector<fs::path> runs;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (Upper(it->path().extension().string()) == ".VRD" && it->is_regular_file(typeEc)) {
+      runs.push_back(it->path());
+    }
+  }
+  if (ec) {
+    throw InOutError("Cannot list the folder (" + ec.message() + ")", folder.string());
+  }
+  std::sort(runs.begin(), runs.end(), [](const fs::path& a, const fs::path& b) {
+    return a.filename().string() < b.filename().string();
+  });
+  return runs;
+}
 
 LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
                   const LoadControl& control) {

@@ -73,6 +73,10 @@ struct LoadControl {
   const std::atomic<bool>* Cancel = nullptr;
 };
 
+// The run files of a folder: its regular files whose extension is .VRD in any letter case, in
+// name order. Throws InOutError naming the folder when it is not one or cannot be listed.
+std::vector<std::filesystem::path> RunFilesIn(const std::filesystem::path& folder);
+
 // Loads the run of `vrd` (a .VRD path): the run file (either layout); the boat file it names,
 // looked up by its bare name in the run's folder; the time history base + ".PTS" in one pass
 // that also gathers the smoothed track's inputs and whatever `control` adds, and a read of the

@@ -252,6 +252,18 @@ TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
   }
 }
 
+TEST_F(ViewerTest, AMissingSlopeTableIsNamedBesideTheBoat) {
+  BoatRecord boat = test::SampleBoat();
+  boat.SlopeTables = 1;
+  SetSplineFileName(boat, "R1.SLP");
+  const auto vrd =
+      test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), boat, test::SteadySteps(5, 0.1));
+  std::filesystem::remove(dir / "R1.SLP");
+  Open(vrd);
+  ASSERT_FALSE(platform.messages.empty());
+  EXPECT_EQ(platform.messages[0], "No Spline File for=SAMPLE.BOT\n" + (dir / "R1.SLP").string());
+}
+
 TEST_F(ViewerTest, RunInADeepFolderOpens) {
   auto deep = dir.Path();
   while (deep.string().size() < 220) {

@@ -1,5 +1,6 @@
-// Playback with the headless clock: the first tick, the pace, skipped steps, the end of the run,
-// Stop, scrolling while playing, Quit, and ticks arriving while a message box is open.
+// Playback with the headless clock: the first tick, the pace, skipped steps, the end of the run at
+// every pace, Stop, scrolling while playing, Quit, ticks arriving while a message box is open, the
+// video window closed during playback, and Go with no run.
 #include <gtest/gtest.h>
 
 #include "viewer/commands.h"
@@ -226,6 +227,78 @@ TEST_F(ViewerTest, MultiplierDialog) {
   EXPECT_EQ(platform.multiplierShown.back(), "0.001");
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(app.State.TimeMultiplier, 0.001f);
+}
+
+// Go draws the step it starts from once: a damaged step index is reported once, not twice.
+TEST_F(ViewerTest, GoReadsItsFirstStepOnce) {
+  auto steps = test::SteadySteps(50, 0.1);
+  steps[5].jt = 77;
+  OpenSample(steps);
+  platform.main.onTimeBarScroll(5);
+  platform.messages.clear();
+  platform.main.Choose("Go");
+  EXPECT_EQ(platform.messages, std::vector<std::string>{"PTH JT ERROR!77 5"});
+}
+
+TEST_F(ViewerTest, ClosingTheVideoWindowStopsThePlaybackAndGoShowsItAgain) {
+  OpenSample(test::SteadySteps(200, 0.1));
+  platform.main.Choose("Go");
+  platform.Advance(300 + 3 * 100);  // step 3 on screen
+  platform.video.Close();
+  EXPECT_FALSE(platform.timer.Active());
+  EXPECT_FALSE(app.Video.Playing);
+  EXPECT_EQ(app.State.CurrentJT, 3);
+  EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=3");
+  platform.main.Choose("Go");
+  EXPECT_TRUE(platform.video.visible);
+  EXPECT_TRUE(platform.timer.Active());
+  // Drawing a step from the time bar shows it again too.
+  platform.main.Choose("Stop1");
+  platform.video.Close();
+  platform.main.onTimeBarScroll(50);
+  EXPECT_TRUE(platform.video.visible);
+}
+
+TEST_F(ViewerTest, GoWithNoRunLoadedAsksForOne) {
+  platform.runFiles.push_back(std::nullopt);
+  platform.main.Choose("Go");
+  EXPECT_TRUE(platform.runFiles.empty());  // the open dialog was shown and cancelled
+  EXPECT_FALSE(app.State.VideoReady);
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  platform.runFiles.push_back(vrd.string());
+  platform.main.Choose("Go");
+  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_FALSE(app.Video.Playing);  // the run is opened, not yet played
+}
+
+// A run played to its end, at every pace, shows its last step once, stops there and stays
+// stopped: no tick after the end and no stale timer starts it again.
+TEST_F(ViewerTest, EveryMultiplierEndsAtTheLastStepAndStaysThere) {
+  OpenSample(test::SteadySteps(301, 0.01));  // 3 s
+  for (const float m : {0.01f, 0.1f, 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 3.7f}) {
+    SCOPED_TRACE(m);
+    app.State.TimeMultiplier = m;
+    platform.main.onTimeBarScroll(0);
+    platform.main.Choose("Go");
+    int lastShown = -1;
+    int shownLast = 0;
+    for (int ms = 0; ms < 20000 && platform.timer.Active(); ++ms) {
+      platform.Advance(1);
+      const int shown = app.State.ShownJT;
+      ASSERT_GE(shown, lastShown) << "the playback went back";
+      shownLast += shown == 300 && shown != lastShown ? 1 : 0;
+      lastShown = shown;
+    }
+    EXPECT_FALSE(platform.timer.Active());
+    EXPECT_EQ(shownLast, 1);
+    EXPECT_EQ(ShownText().substr(0, 12), "    3.000000");
+    EXPECT_EQ(app.State.CurrentJT, 300);
+    const int presents = platform.video.presents;
+    platform.Advance(10000);
+    EXPECT_EQ(platform.video.presents, presents);
+    EXPECT_EQ(app.State.CurrentJT, 300);
+  }
 }
 
 }  // namespace

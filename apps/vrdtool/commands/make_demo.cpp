@@ -3,9 +3,9 @@
 // bytes on every call), and the case book Cases.pdf of the set.
 #include <iostream>
 
-#include "case_book.h"
 #include "common.h"
 #include "demo/demo.h"
+#include "export/qt/case_book.h"
 #include "offscreen.h"
 
 namespace vrd::tool {

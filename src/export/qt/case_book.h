@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vrd::tool {
+namespace vrd {
 
 struct CaseBookResult {
   int Runs = 0;                       // runs in the book
@@ -20,7 +20,7 @@ struct CaseBookResult {
 // Writes the case book of the runs (*.VRD, any letter case, regular files) in `dir`, in name
 // order, to `out` (replaced only once the book is complete). A run that cannot be opened gets a
 // page saying why; the book is made regardless. Needs a QApplication (the plots are widgets).
-// Throws ToolError when `dir` is not a folder, ExportError when `out` cannot be written.
+// Throws InOutError when `dir` is not a folder, ExportError when `out` cannot be written.
 CaseBookResult WriteCaseBook(const std::filesystem::path& dir, const std::filesystem::path& out);
 
-}  // namespace vrd::tool
+}  // namespace vrd

@@ -1,7 +1,7 @@
 // The case book on QPdfWriter; see case_book.h. Every page is A4 portrait, laid out in
 // millimetres; the frames are the renderer's polylines and text replayed onto the page, the
 // plots are the plots window's QCustomPlot drawn onto the page, so nothing is a bitmap.
-#include "case_book.h"
+#include "export/qt/case_book.h"
 
 #include <qcustomplot.h>
 #include <QFileInfo>
@@ -11,28 +11,26 @@
 #include <QPicture>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <optional>
 #include <sstream>
 
 #include "analysis/run_inputs.h"
 #include "analysis/run_plots.h"
 #include "analysis/stats.h"
-#include "common.h"
 #include "core/numbers.h"
-#include "export/output.h"
 #include "core/text.h"
+#include "export/encoder.h"
+#include "export/output.h"
 #include "export/qt/plot_figure.h"
 #include "files/case_text.h"
 #include "files/names.h"
-#include "offscreen.h"
 #include "run/run.h"
 #include "hull/hull.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
 
-namespace vrd::tool {
+namespace vrd {
 
 namespace {
 
@@ -61,27 +59,6 @@ QString Q(const std::string& s) {
 
 std::string Fix(double v, int decimals) {
   return FormatFixed(v, 0, decimals);
-}
-
-// The run files of a folder: regular files whose extension is .VRD in any letter case, by name.
-std::vector<fs::path> RunFilesIn(const fs::path& dir) {
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    throw ToolError("not a folder: " + dir.string());
-  }
-  std::vector<fs::path> runs;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (Upper(e.path().extension().string()) == ".VRD" && e.is_regular_file(ec)) {
-      runs.push_back(e.path());
-    }
-  }
-  if (ec) {
-    throw ToolError("cannot list the folder: " + dir.string() + " (" + ec.message() + ")");
-  }
-  std::sort(runs.begin(), runs.end(), [](const fs::path& a, const fs::path& b) {
-    return a.filename().string() < b.filename().string();
-  });
-  return runs;
 }
 
 // The date (UTC, yyyy-MM-dd) of the newest of the runs' files: run file, time history, case
@@ -487,18 +464,20 @@ struct Entry {
 // Loads the run of `file` once and draws its pages (two, or one saying why it cannot be
 // opened) from page `number` on; the run and its analysis are let go before the next run.
 Entry RunEntry(const fs::path& file, const std::string& footer, int number,
-               PlotFigure& plots, std::vector<std::string>& messages) {
+               PlotFigure& plots, std::vector<std::string>& bookMessages) {
   Entry e;
   e.Name = file.stem().string();
   e.FirstPage = number;
-  MessageLog log;
+  std::vector<std::string> log;
+  Messages messages;
+  messages.AttachLog(&log);
   std::string why;
   try {
     RunInputs inputs;
-    const LoadedRun run = LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs,
-                                  log.messages);
+    const LoadedRun run =
+        LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs, messages);
     RunPages pages;
-    Gather(run, inputs, log.messages, pages);
+    Gather(run, inputs, messages, pages);
     e.Title = pages.Title;
     e.Opened = true;
     e.Pages.push_back(std::make_unique<PagePicture>());
@@ -515,10 +494,10 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number,
   if (!e.Opened) {
     e.Pages.clear();
     e.Pages.push_back(std::make_unique<PagePicture>());
-    FailedPage(e.Pages.back()->Draw(), e.Name, why, log.log, footer, number);
+    FailedPage(e.Pages.back()->Draw(), e.Name, why, log, footer, number);
   }
-  for (const std::string& m : log.log) {
-    messages.push_back(e.Name + ": " + MessageLine(m));
+  for (const std::string& m : log) {
+    bookMessages.push_back(e.Name + ": " + MessageLine(m));
   }
   return e;
 }
@@ -587,35 +566,11 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
     result.Runs = static_cast<int>(entries.size());
     result.Pages = book.Pages();
     if (!book.Finish()) {
-      throw ToolError("Cannot write file: " + out.string());
+      throw ExportError("Cannot write file: " + out.string());
     }
   }
   pending.Commit();
   return result;
 }
 
-void AddCaseBookCommand(CLI::App& app) {
-  auto* cmd = app.add_subcommand(
-      "case-book",
-      "Write the case book (PDF) of the runs in a folder: descriptions, parameters, "
-      "frames, plots and statistics");
-  auto dir = std::make_shared<std::string>();
-  auto out = std::make_shared<std::string>();
-  cmd->add_option("DIR", *dir, "folder of the runs")->required();
-  cmd->add_option("OUT", *out, "the PDF to write (default DIR/Cases.pdf)");
-  cmd->callback([dir, out] {
-    const fs::path target = out->empty() ? fs::path(*dir) / "Cases.pdf" : fs::path(*out);
-    const auto gui = OffscreenWidgets();
-    const CaseBookResult r = WriteCaseBook(*dir, target);
-    for (const std::string& m : r.Messages) {
-      std::cout << "message: " << m << "\n";
-    }
-    std::cout << "wrote " << target.string() << ": " << r.Pages << " pages, " << r.Runs << " runs";
-    if (r.Failed > 0) {
-      std::cout << " (" << r.Failed << " cannot be opened)";
-    }
-    std::cout << "\n";
-  });
-}
-
-}  // namespace vrd::tool
+}  // namespace vrd

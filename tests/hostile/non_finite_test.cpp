@@ -1,5 +1,5 @@
-// What the fuzzers and the hostile-input table found, each held by a small fixture written
-// from field values: a frame that fails halfway leaves the display list whole; a step time,
+// Values that are not finite numbers, each held by a small fixture written from field values: a
+// frame that fails halfway leaves the display list whole; a step time,
 // position, speed or acceleration that is not a number is refused with the file, the step and
 // the value before it reaches a label, the track or the picture; an infinite divisor or
 // exponent, or a chine run length that is not a number, no longer changes the hull silently.
@@ -36,7 +36,7 @@ struct SampleScene {
 // behind the hull the sea point is finite as a double but beyond float range, and the frame
 // failed after half its display list had been overwritten (fuzz_history, a torn list of 182
 // entries). The list now stays as the last whole frame left it.
-TEST(Findings, AFrameThatFailsHalfwayLeavesTheDisplayListWhole) {
+TEST(NonFiniteValues, AFrameThatFailsHalfwayLeavesTheDisplayListWhole) {
   SampleScene s;
   DisplayList list;
   BuildFrame(s.View(), 0.0, 0.0f, 0.0f, 0.0f, 0.0f, Tilt{}, list, s.messages);
@@ -52,7 +52,7 @@ TEST(Findings, AFrameThatFailsHalfwayLeavesTheDisplayListWhole) {
 // Step times, positions and speeds that are not numbers. A time was shown as "Low _T = -nan"
 // (fuzz_viewer) and a speed or acceleration as "nankt" in the frame's text (fuzz_history,
 // fuzz_viewer); the open or the track now refuses them, naming the step and the field.
-TEST(Findings, NonFiniteStepTimesAndTrackValuesAreRefusedByStep) {
+TEST(NonFiniteValues, NonFiniteStepTimesAndTrackValuesAreRefusedByStep) {
   const struct {
     const char* name;
     int step;
@@ -97,7 +97,7 @@ TEST(Findings, NonFiniteStepTimesAndTrackValuesAreRefusedByStep) {
 // as a silent 0, 1 or "beyond": x / inf = 0, u^inf = 0, 0^nan = 0, and x < nan false put the
 // whole chine at full depth (the hostile table's every-float-field test). Each now raises
 // FloatError.
-TEST(Findings, InfiniteOperandsAndNaNComparisonsRaiseFloatError) {
+TEST(NonFiniteValues, InfiniteOperandsAndNaNComparisonsRaiseFloatError) {
   const double inf = std::numeric_limits<double>::infinity();
   Messages messages;
   EXPECT_THROW(Divide(1.0, inf), FloatError);

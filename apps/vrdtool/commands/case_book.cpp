@@ -1,0 +1,36 @@
+// vrdtool case-book DIR [OUT.pdf]: the case book of the runs in a folder, as an A4 PDF.
+#include <iostream>
+
+#include "common.h"
+#include "export/qt/case_book.h"
+#include "offscreen.h"
+
+namespace vrd::tool {
+
+void AddCaseBookCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "case-book",
+      "Write the case book (PDF) of the runs in a folder: descriptions, parameters, "
+      "frames, plots and statistics");
+  auto dir = std::make_shared<std::string>();
+  auto out = std::make_shared<std::string>();
+  cmd->add_option("DIR", *dir, "folder of the runs")->required();
+  cmd->add_option("OUT", *out, "the PDF to write (default DIR/Cases.pdf)");
+  cmd->callback([dir, out] {
+    namespace fs = std::filesystem;
+    const fs::path target = out->empty() ? fs::path(*dir) / "Cases.pdf" : fs::path(*out);
+    const auto gui = OffscreenWidgets();
+    const CaseBookResult r = WriteCaseBook(*dir, target);
+    for (const std::string& m : r.Messages) {
+      std::cout << "message: " << m << "\n";
+    }
+    std::cout << "wrote " << target.string() << ": " << r.Pages << " pages, " << r.Runs << " runs";
+    if (r.Failed > 0) {
+      std::cout << " (" << r.Failed << " cannot be opened)";
+    }
+    std::cout << "\n";
+  });
+}
+
+
+}  // namespace vrd::tool
