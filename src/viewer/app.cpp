@@ -1,7 +1,7 @@
 // The viewer's owner object; see app.h.
 #include "viewer/app.h"
 
-#include "viewer/export_video.h"
+#include "viewer/export_job.h"
 
 namespace vrd {
 

@@ -9,13 +9,6 @@
 
 namespace vrd {
 
-ExportJob::~ExportJob() {
-  Cancel.store(true);
-  if (Worker.joinable()) {
-    Worker.join();
-  }
-}
-
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& p) {
@@ -93,9 +86,8 @@ void ExportVideo(App& app) {
   platform::ExportChoice initial = app.LastExport;
   initial.Multiplier = Trim(MultiplierText(app.State.TimeMultiplier));
   if (initial.File.empty() || app.LastExportRun != app.Run->Base) {
-    initial.File =
-        app.Run->Name +
-        (initial.Format == "png" ? std::string("_frames") : std::string(".") + initial.Format);
+    initial.File = app.Run->Name + (initial.Format == "png" ? std::string("_frames")
+                                                            : std::string(".") + initial.Format);
   }
   const auto choice = app.P.AskExport(initial);
   if (!choice) {
@@ -115,8 +107,8 @@ void ExportVideo(App& app) {
   job.Target = request.Options.Out.string();
   // The worker only reads the run (which it holds, so that opening another one meanwhile
   // leaves it in place) and writes the job's own fields.
-  job.Worker = std::thread(
-      [&job, run = app.Run, options = request.Options, exporter = app.P.Exporter()] {
+  job.Worker =
+      std::thread([&job, run = app.Run, options = request.Options, exporter = app.P.Exporter()] {
         try {
           job.Result = exporter(
               *run, options, &job.Cancel,
