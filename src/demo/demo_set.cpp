@@ -96,9 +96,8 @@ PreparedRun Prepare(const fs::path& folder, const DemoRunSpec& spec, Messages& m
   BoatRecord boat{};
   ReadBoatFile(folder / spec.BoatFile, boat);
   p.Run = RunRecord(spec, boat);
-  p.Scene = PrepareScene(p.Run, boat,
-                         SplineSource{folder, FileNameOnly(SplineName(boat)), spec.BoatFile},
-                         messages);
+  p.Scene = PrepareScene(
+      p.Run, boat, SplineSource{folder, FileNameOnly(SplineName(boat)), spec.BoatFile}, messages);
   return p;
 }
 

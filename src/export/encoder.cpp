@@ -128,9 +128,13 @@ std::vector<std::string> VideoCodecArgs(ExportFormat format) {
       // One encoder thread per core rather than x264's default of one and a half: the frames
       // are drawn on a core of the same machine, and the surplus threads only take turns with
       // the drawing (about 15 % of the export's time on two cores). The output is the same.
-      return {"-c:v",     "libx264", "-preset",   "ultrafast",  "-crf",     "20",
-              "-threads", std::to_string(std::max(1U, std::thread::hardware_concurrency())),
-              "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f",       "mp4"};
+      return {"-c:v",      "libx264",
+              "-preset",   "ultrafast",
+              "-crf",      "20",
+              "-threads",  std::to_string(std::max(1U, std::thread::hardware_concurrency())),
+              "-pix_fmt",  "yuv420p",
+              "-movflags", "+faststart",
+              "-f",        "mp4"};
     case ExportFormat::WebM:
       return {"-c:v",      "libvpx-vp9", "-crf",      "32",  "-b:v",    "0",
               "-deadline", "realtime",   "-cpu-used", "8",   "-row-mt", "1",

@@ -199,7 +199,8 @@ double ReadStep(const TimeHistory& h, int jt, float* values, Messages& messages)
   return DecodeStep(h, records, jt, values, messages);
 }
 
-void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages) {
+void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit,
+               Messages& messages) {
   if (first > last) {
     return;
   }

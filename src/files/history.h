@@ -58,11 +58,11 @@ enum class OpenResult {
 
 // One block of consecutive steps as they lie in the file, handed to a StepFiller by a pass.
 struct StepBlock {
-  std::int64_t First = 0;                      // index of the block's first step
-  std::size_t Count = 0;                       // steps in the block
-  const std::uint8_t* Data = nullptr;          // Count x StepBytes bytes
-  std::size_t StepBytes = kHistoryRecordSize;  // BlocksPerStep x 64
-  int LastValue = 0;                           // the header's LastValue, 0..109
+  std::int64_t First = 0;                       // index of the block's first step
+  std::size_t Count = 0;                        // steps in the block
+  const std::uint8_t* Data = nullptr;           // Count x StepBytes bytes
+  std::size_t StepBytes = kHistoryRecordSize;   // BlocksPerStep x 64
+  int LastValue = 0;                            // the header's LastValue, 0..109
   const std::filesystem::path* Path = nullptr;  // the file read, for the faults a filler finds
 
   // The file read, as a fault names it.
@@ -171,7 +171,8 @@ void RequireFiniteStepValue(const TimeHistory& h, int jt, const std::string& fie
 // Reads steps first..last in order, in large blocks, calling `visit` for each with its time and
 // values; the same checks and messages as ReadStep. For passes over a whole run.
 using StepVisitor = std::function<void(int jt, double t, const float* values)>;
-void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit, Messages& messages);
+void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit,
+               Messages& messages);
 
 // Closes the file and frees StepTimes; the header keeps its contents.
 void CloseHistory(TimeHistory& h);

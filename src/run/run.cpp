@@ -105,8 +105,8 @@ LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
     case OpenResult::NoFile: {
       // The description is read even so, as its message belongs to the same open.
       ReadCaseText(run.Base, messages);
-      messages.Report(kMissingPth, std::string(kMissingPth) + "\n" +
-                                       FullPath(ResolvePath(run.Base + ".PTS")));
+      messages.Report(kMissingPth,
+                      std::string(kMissingPth) + "\n" + FullPath(ResolvePath(run.Base + ".PTS")));
       throw RunNotLoaded(kMissingPth);
     }
     case OpenResult::OldFormat:
@@ -121,10 +121,9 @@ LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
   run.CaseText = std::move(text.Text);
   run.HasCaseText = text.Read;
 
-  run.Scene = PrepareScene(run.Params, boat,
-                           SplineSource{folder, FileNameOnly(run.SplineName),
-                                        BoatFileName(run.Params)},
-                           messages);
+  run.Scene = PrepareScene(
+      run.Params, boat,
+      SplineSource{folder, FileNameOnly(run.SplineName), BoatFileName(run.Params)}, messages);
   ThrowIfCancelled(control);
   run.TrackX = FinishTrack(kTrackWindow, run.History, std::move(track), messages);
   return run;

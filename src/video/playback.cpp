@@ -47,14 +47,13 @@ Camera FollowFrom(const std::vector<float>& trackX, const Frame& first) {
 std::optional<PlaybackFrame> NextPlaybackFrame(const Scene& scene, const TimeHistory& history,
                                                const Frame& last, const Camera& camera,
                                                float timeMultiplier, Messages& messages) {
-  const StepChoice next = ChooseNextStep(last.JT, history.Header.LastStep, history.StepTimes,
-                                         last.T, timeMultiplier);
+  const StepChoice next =
+      ChooseNextStep(last.JT, history.Header.LastStep, history.StepTimes, last.T, timeMultiplier);
   if (next.AtEnd) {
     return std::nullopt;
   }
-  return PlaybackFrame{
-      PrepareFrame(scene, history, next.JT, camera, TiltRule::Playback, messages),
-      next.IntervalMs};
+  return PlaybackFrame{PrepareFrame(scene, history, next.JT, camera, TiltRule::Playback, messages),
+                       next.IntervalMs};
 }
 
 }  // namespace vrd

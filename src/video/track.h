@@ -38,7 +38,8 @@ StepFiller TrackFiller(TrackInputs& in, float W);
 // memory only for the steps one window spans. Throws InOutError for a value it uses that is not
 // a number (StepValueFault), FloatError when the smoothed position overflows. Inputs that were
 // not gathered from this history for this window are gathered again first.
-std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&& in, Messages& messages);
+std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&& in,
+                               Messages& messages);
 
 // The smoothed horizontal position of the boat for every step (ft), with a moving-average
 // window of W seconds, for a history that is already open: one pass over its steps, then

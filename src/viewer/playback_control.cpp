@@ -53,8 +53,8 @@ void DrawStep(App& app, int jt) {
     return;
   }
   FrameGuard guard(app.Video);
-  app.Video.Current = PrepareFrame(app.Run->View(), app.History(), jt, Camera{}, TiltRule::Still,
-                                   app.messages);
+  app.Video.Current =
+      PrepareFrame(app.Run->View(), app.History(), jt, Camera{}, TiltRule::Still, app.messages);
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
   ShowVideo(app);
   app.P.Video().Present();

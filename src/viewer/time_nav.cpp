@@ -93,7 +93,8 @@ void MoveToStep(App& app, std::int64_t jt) {
     return;
   }
   // Computed in 64 bits: a page past the last of ten million steps must clamp, not wrap.
-  SeekToStep(app, static_cast<int>(std::clamp<std::int64_t>(jt, app.State.LowJT, app.State.HighJT)));
+  SeekToStep(app,
+             static_cast<int>(std::clamp<std::int64_t>(jt, app.State.LowJT, app.State.HighJT)));
 }
 
 void StepBack(App& app) {

@@ -33,9 +33,8 @@ std::vector<test::Step> Changing(int n) {
 
 TEST(LoadRun, HoldsEverythingAFrameIsBuiltFrom) {
   test::TempDir dir;
-  const auto vrd =
-      test::WriteRunFiles(dir.Path(), "R1", test::SampleRunInWaves(), test::SampleBoat(),
-                          Changing(60), "First line.\nSecond.\n");
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRunInWaves(),
+                                       test::SampleBoat(), Changing(60), "First line.\nSecond.\n");
   std::vector<std::string> log;
   Messages messages;
   messages.AttachLog(&log);
@@ -107,8 +106,8 @@ TEST(LoadRun, EndsAfterItsMessageWhenTheBoatOrTheHistoryIsMissing) {
 // The curves and the series that ride along the load's pass are those a pass of their own gives.
 TEST(LoadRun, PartsFromTheSamePassEqualPassesOfTheirOwn) {
   test::TempDir dir;
-  const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
-                                       Changing(3000));
+  const auto vrd =
+      test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(), Changing(3000));
   Messages messages;
   RunInputs inputs;
   const LoadedRun run = LoadRun(vrd, RunParts{.Curves = true, .Series = true}, inputs, messages);
@@ -131,8 +130,8 @@ TEST(LoadRun, PartsFromTheSamePassEqualPassesOfTheirOwn) {
 // go, and one loaded run can be read from several threads at once.
 TEST(LoadRun, RunsLoadedAtOnceShareNothing) {
   test::TempDir dir;
-  const auto a = test::WriteRunFiles(dir.Path(), "A", test::SampleRunInWaves(),
-                                     test::SampleBoat(), Changing(400));
+  const auto a = test::WriteRunFiles(dir.Path(), "A", test::SampleRunInWaves(), test::SampleBoat(),
+                                     Changing(400));
   const auto b = test::WriteRunFiles(dir.Path(), "B", test::SampleRun(), test::SampleBoat(),
                                      test::SteadySteps(200, 0.05));
   Messages messages;
@@ -144,10 +143,10 @@ TEST(LoadRun, RunsLoadedAtOnceShareNothing) {
   EXPECT_EQ(second.LastStep(), 199);
   std::vector<float> serial;
   for (int jt = 0; jt <= again.LastStep(); ++jt) {
-    serial.push_back(PrepareFrame(again.View(), again.History, jt, Camera{}, TiltRule::Still,
-                                  messages)
-                         .List.Entries[100]
-                         .y);
+    serial.push_back(
+        PrepareFrame(again.View(), again.History, jt, Camera{}, TiltRule::Still, messages)
+            .List.Entries[100]
+            .y);
   }
   std::vector<float> parallel(serial.size());
   std::vector<std::thread> threads;

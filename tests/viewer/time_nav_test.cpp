@@ -21,14 +21,9 @@ TEST(TimeNav, TimeField) {
 TEST_F(ViewerTest, StrideAndPageStep) {
   const struct {
     int lastStep, stride, pageStep;
-  } cases[] = {{0, 1, 20},
-               {3999, 1, 20},
-               {4000, 2, 40},
-               {100000, 10, 200},
-               {330000, 11, 220},
-               {640000, 20, 400},
-               {9999999, 312, 6240},
-               {2147483647, 67108, 32767}};
+  } cases[] = {
+      {0, 1, 20},        {3999, 1, 20},     {4000, 2, 40},        {100000, 10, 200},
+      {330000, 11, 220}, {640000, 20, 400}, {9999999, 312, 6240}, {2147483647, 67108, 32767}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lastStep);
     app.State.LowJT = 0;

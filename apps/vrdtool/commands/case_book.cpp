@@ -32,5 +32,4 @@ void AddCaseBookCommand(CLI::App& app) {
   });
 }
 
-
 }  // namespace vrd::tool

@@ -19,8 +19,8 @@
 
 #include "common.h"
 #include "core/numbers.h"
-#include "export/qt/exporter.h"
 #include "export/process.h"
+#include "export/qt/exporter.h"
 #include "offscreen.h"
 
 namespace vrd::tool {
@@ -216,27 +216,27 @@ void ExportBatch(const ExportCommandOptions& o) {
   std::int64_t finished = 0;
   try {
     // Each run in a vrdtool process of its own: this very program, whatever its name or folder.
-    RunChildren("/proc/self/exe", jobs, parallel, &gInterrupted,
-                [&](std::size_t job, const ChildOutcome& outcome) {
-                  if (!outcome.Ok) {
-                    // The run's own lines, without the program name each begins with.
-                    std::string reason;
-                    std::istringstream lines(outcome.Stderr);
-                    for (std::string line; std::getline(lines, line);) {
-                      constexpr std::string_view kPrefix = "vrdtool: ";
-                      if (line.rfind(kPrefix, 0) == 0) {
-                        line.erase(0, kPrefix.size());
-                      }
-                      reason += (reason.empty() ? "" : "; ") + line;
-                    }
-                    failures.push_back(work[job].first + ": " +
-                                       (reason.empty() ? "failed" : reason));
-                  }
-                  ++finished;
-                  if (bar) {
-                    bar->Update(finished, static_cast<std::int64_t>(work.size()));
-                  }
-                });
+    RunChildren(
+        "/proc/self/exe", jobs, parallel, &gInterrupted,
+        [&](std::size_t job, const ChildOutcome& outcome) {
+          if (!outcome.Ok) {
+            // The run's own lines, without the program name each begins with.
+            std::string reason;
+            std::istringstream lines(outcome.Stderr);
+            for (std::string line; std::getline(lines, line);) {
+              constexpr std::string_view kPrefix = "vrdtool: ";
+              if (line.rfind(kPrefix, 0) == 0) {
+                line.erase(0, kPrefix.size());
+              }
+              reason += (reason.empty() ? "" : "; ") + line;
+            }
+            failures.push_back(work[job].first + ": " + (reason.empty() ? "failed" : reason));
+          }
+          ++finished;
+          if (bar) {
+            bar->Update(finished, static_cast<std::int64_t>(work.size()));
+          }
+        });
   } catch (const std::system_error& e) {
     throw ToolError(e.what());
   }

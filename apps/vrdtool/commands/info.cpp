@@ -5,10 +5,10 @@
 
 #include "common.h"
 #include "core/errors.h"
+#include "core/text.h"
 #include "files/data_files.h"
 #include "files/history.h"
 #include "files/names.h"
-#include "core/text.h"
 
 namespace vrd::tool {
 

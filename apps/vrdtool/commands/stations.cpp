@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "common.h"
+#include "core/text.h"
 #include "files/data_files.h"
 #include "files/names.h"
 #include "hull/hull.h"
-#include "core/text.h"
 #include "run/scene.h"
 
 namespace vrd::tool {

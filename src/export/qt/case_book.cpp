@@ -24,8 +24,8 @@
 #include "export/qt/plot_figure.h"
 #include "files/case_text.h"
 #include "files/names.h"
-#include "run/run.h"
 #include "hull/hull.h"
+#include "run/run.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
 #include "video/render.h"
@@ -463,8 +463,8 @@ struct Entry {
 
 // Loads the run of `file` once and draws its pages (two, or one saying why it cannot be
 // opened) from page `number` on; the run and its analysis are let go before the next run.
-Entry RunEntry(const fs::path& file, const std::string& footer, int number,
-               PlotFigure& plots, std::vector<std::string>& bookMessages) {
+Entry RunEntry(const fs::path& file, const std::string& footer, int number, PlotFigure& plots,
+               std::vector<std::string>& bookMessages) {
   Entry e;
   e.Name = file.stem().string();
   e.FirstPage = number;
@@ -474,8 +474,7 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number,
   std::string why;
   try {
     RunInputs inputs;
-    const LoadedRun run =
-        LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs, messages);
+    const LoadedRun run = LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs, messages);
     RunPages pages;
     Gather(run, inputs, messages, pages);
     e.Title = pages.Title;

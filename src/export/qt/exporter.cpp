@@ -152,8 +152,8 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
   if (!run.History.HistoryOpen || times.empty() || run.TrackX.size() != times.size()) {
     throw std::invalid_argument("the run is not loaded whole: " + run.File.string());
   }
-  const FrameSchedule schedule = MakeSchedule(o.From.value_or(times.front()),
-                                              o.To.value_or(times.back()), o.Fps, o.Multiplier, times);
+  const FrameSchedule schedule = MakeSchedule(
+      o.From.value_or(times.front()), o.To.value_or(times.back()), o.Fps, o.Multiplier, times);
 
   const bool folder = o.Format == ExportFormat::Png;
   if (folder) {
