@@ -3,6 +3,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -27,6 +28,36 @@ inline double StatusMiB(const std::string& key) {
     }
   }
   return 0;
+}
+
+// The peak resident memory, in MiB above what was resident before, of `work`: run in a child
+// process forked before the caller allocates much (so that no memory freed earlier is reused
+// unseen), whose high-water mark is set back to what is resident at its start (Linux: "5" into
+// clear_refs). -1 when `work` returns false or the child fails.
+inline double ChildPeakMiB(const std::function<bool()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    return -1;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double baseline = StatusMiB("VmRSS");
+    const double peak = work() ? StatusMiB("VmHWM") - baseline : -1;
+    const ssize_t written = ::write(fds[1], &peak, sizeof peak);
+    ::_exit(written == sizeof peak ? 0 : 1);
+  }
+  ::close(fds[1]);
+  double peak = -1;
+  if (child < 0 || ::read(fds[0], &peak, sizeof peak) != sizeof peak) {
+    peak = -1;
+  }
+  ::close(fds[0]);
+  if (child > 0) {
+    ::waitpid(child, nullptr, 0);
+  }
+  return peak;
 }
 
 // A scratch path in the temporary folder, unique to this process, removed (with everything

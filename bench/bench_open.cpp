@@ -54,38 +54,13 @@ std::filesystem::path HistoryOf(const std::filesystem::path& vrd) {
 // open is reused unseen), whose high-water mark is set back to what is resident at the start
 // (Linux: "5" into clear_refs).
 double OpenPeakMiB(const std::filesystem::path& vrd) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    return -1;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double baseline = vrd::bench::StatusMiB("VmRSS");
-    double peak = -1;
-    {
-      vrd::platform::HeadlessPlatform platform;
-      vrd::App app(platform);
-      platform.runFiles.push_back(vrd.string());
-      vrd::OpenRun(app);
-      if (app.State.VideoReady) {
-        peak = vrd::bench::StatusMiB("VmHWM") - baseline;
-      }
-    }
-    const ssize_t written = ::write(fds[1], &peak, sizeof peak);
-    ::_exit(written == sizeof peak ? 0 : 1);
-  }
-  ::close(fds[1]);
-  double peak = -1;
-  if (child < 0 || ::read(fds[0], &peak, sizeof peak) != sizeof peak) {
-    peak = -1;
-  }
-  ::close(fds[0]);
-  if (child > 0) {
-    ::waitpid(child, nullptr, 0);
-  }
-  return peak;
+  return vrd::bench::ChildPeakMiB([&] {
+    vrd::platform::HeadlessPlatform platform;
+    vrd::App app(platform);
+    platform.runFiles.push_back(vrd.string());
+    vrd::OpenRun(app);
+    return app.State.VideoReady;
+  });
 }
 
 std::map<std::int64_t, double>& PeakMiB() {

@@ -155,45 +155,20 @@ void BM_WeightingsFullLength(benchmark::State& state) {
 }
 
 // The peak resident memory, in MiB above what was resident before, of opening the history
-// `base` and, when `stats`, computing the statistics of the whole run: measured in a child
-// process forked before the benchmarks allocate anything (so that no memory freed earlier is
-// reused unseen), whose high-water mark is set back to what is resident at its start (Linux: "5"
-// into clear_refs). -1 when it fails.
+// `base` and, when `stats`, computing the statistics of the whole run. -1 when it fails.
 double PeakMiB(const std::string& base, bool stats) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    return -1;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double baseline = vrd::bench::StatusMiB("VmRSS");
-    double peak = -1;
-    {
-      vrd::TimeHistory h;
-      vrd::Messages messages;
-      if (vrd::OpenHistory(h, base, messages) == vrd::OpenResult::Opened) {
-        if (stats) {
-          const vrd::RunStats s = vrd::ComputeRunStats(vrd::ReadRunSeries(h, -INFINITY, INFINITY));
-          benchmark::DoNotOptimize(s.Exposure.Vdv);
-        }
-        peak = vrd::bench::StatusMiB("VmHWM") - baseline;
-      }
+  return vrd::bench::ChildPeakMiB([&] {
+    vrd::TimeHistory h;
+    vrd::Messages messages;
+    if (vrd::OpenHistory(h, base, messages) != vrd::OpenResult::Opened) {
+      return false;
     }
-    const ssize_t written = ::write(fds[1], &peak, sizeof peak);
-    ::_exit(written == sizeof peak ? 0 : 1);
-  }
-  ::close(fds[1]);
-  double peak = -1;
-  if (child < 0 || ::read(fds[0], &peak, sizeof peak) != sizeof peak) {
-    peak = -1;
-  }
-  ::close(fds[0]);
-  if (child > 0) {
-    ::waitpid(child, nullptr, 0);
-  }
-  return peak;
+    if (stats) {
+      const vrd::RunStats s = vrd::ComputeRunStats(vrd::ReadRunSeries(h, -INFINITY, INFINITY));
+      benchmark::DoNotOptimize(s.Exposure.Vdv);
+    }
+    return true;
+  });
 }
 
 struct Peaks {

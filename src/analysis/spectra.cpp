@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <complex>
@@ -12,11 +11,10 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "analysis/fftw_plans.h"
 #include "core/errors.h"
+#include "core/parallel.h"
 
 namespace vrd {
 namespace {
@@ -130,38 +128,11 @@ SegmentSums SumAllSegments(const std::array<std::span<const double>, kSeries>& s
   const auto plan = RealPlanFor(L, TransformDirection::Forward);
   const std::int64_t parts = std::min(K, kParts);
   std::vector<SegmentSums> sums(static_cast<std::size_t>(parts), SegmentSums(L / 2 + 1));
-  std::vector<std::exception_ptr> errors(sums.size());
-  std::atomic<std::int64_t> next{0};
-  const auto work = [&] {
-    for (std::int64_t p = next++; p < parts; p = next++) {
-      try {
-        SumSegments(series, w, *plan, K * p / parts, K * (p + 1) / parts,
-                    sums[static_cast<std::size_t>(p)]);
-      } catch (...) {
-        errors[static_cast<std::size_t>(p)] = std::current_exception();
-      }
-    }
-  };
-  const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const std::int64_t threads = K * std::int64_t(L) >= kThreadedSamples ? std::min(parts, cores) : 1;
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads));
-  for (std::int64_t t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones running take the remaining parts
-    }
-  }
-  work();
-  for (std::thread& t : helpers) {
-    t.join();
-  }
-  for (const std::exception_ptr& e : errors) {
-    if (e) {
-      std::rethrow_exception(e);
-    }
-  }
+  const std::size_t threads = K * std::int64_t(L) >= kThreadedSamples ? 0 : 1;
+  RethrowFirst(ForEachOnCores(sums.size(), threads, [&](std::size_t p) {
+    const auto i = static_cast<std::int64_t>(p);
+    SumSegments(series, w, *plan, K * i / parts, K * (i + 1) / parts, sums[p]);
+  }));
   for (std::size_t p = 1; p < sums.size(); ++p) {
     sums[0].Add(sums[p]);
   }

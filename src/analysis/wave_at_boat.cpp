@@ -2,7 +2,6 @@
 #include "analysis/wave_at_boat.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -11,10 +10,9 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "core/errors.h"
+#include "core/parallel.h"
 
 namespace vrd {
 namespace {
@@ -176,33 +174,11 @@ std::vector<double> WaveAtBoat(const SeaModel& sea, std::span<const double> t,
   std::vector<double> eta(n);
   const std::size_t terms =
       n * static_cast<std::size_t>(std::max<int>(1, std::min<int>(sea.CompCount, kMaxComponents)));
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t chunks = terms >= kThreadedTerms ? std::min(cores, n) : 1;
+  const std::size_t chunks = terms >= kThreadedTerms ? std::min(Cores(), n) : 1;
   std::vector<ChunkReports> reports(chunks);
-  std::vector<std::exception_ptr> errors(chunks);
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t c = next++; c < chunks; c = next++) {
-      try {
-        WaveChunk(sea, t, xb, n * c / chunks, n * (c + 1) / chunks, eta.data(), reports[c]);
-      } catch (...) {
-        errors[c] = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(chunks);
-  for (std::size_t c = 1; c < chunks; ++c) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones running take the remaining chunks
-    }
-  }
-  work();
-  for (std::thread& th : threads) {
-    th.join();
-  }
+  const auto errors = ForEachOnCores(chunks, chunks, [&](std::size_t c) {
+    WaveChunk(sea, t, xb, n * c / chunks, n * (c + 1) / chunks, eta.data(), reports[c]);
+  });
   // In sample order: what the chunks before a failing one reported, then its error.
   for (std::size_t c = 0; c < chunks; ++c) {
     reports[c].ReportTo(messages);

@@ -16,6 +16,7 @@
 #include "analysis/stats.h"
 #include "common.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "files/history.h"
 #include "files/names.h"
 
@@ -153,31 +154,13 @@ void PrintTable(const std::string& file, const RunStats& r) {
 std::vector<RunStats> AllRunStats(const StatsOptions& o) {
   const std::size_t n = o.files.size();
   std::vector<RunStats> out(n);
-  std::vector<std::exception_ptr> errors(n);
   std::vector<std::unique_ptr<MessageLog>> logs(n);
   for (auto& log : logs) {
     log = std::make_unique<MessageLog>();
   }
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < n; i = next++) {
-      try {
-        out[i] = RunStatsOf(o.files[i], o.from, o.to, *logs[i]);
-      } catch (...) {
-        errors[i] = std::current_exception();
-      }
-    }
-  };
-  const std::size_t workers =
-      std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) {
-    threads.emplace_back(work);
-  }
-  work();
-  for (std::thread& t : threads) {
-    t.join();
-  }
+  const std::vector<std::exception_ptr> errors = ForEachOnCores(n, 0, [&](std::size_t i) {
+    out[i] = RunStatsOf(o.files[i], o.from, o.to, *logs[i]);
+  });
   for (std::size_t i = 0; i < n; ++i) {
     for (const std::string& message : logs[i]->log) {
       std::cerr << "vrdtool: message: " << MessageLine(message) << "\n";
