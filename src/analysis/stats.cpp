@@ -344,7 +344,8 @@ StepFiller RunSeriesFiller(RunSeries& s) {
       }};
 }
 
-RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
+RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1,
+                        const std::atomic<bool>* cancel) {
   RunSeries s;
   const std::vector<double>& times = h.StepTimes;
   // Times increase along a run: the range is the steps from the first to the last in [t0, t1].
@@ -356,7 +357,8 @@ RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1) {
   const auto lastIt = std::find_if(times.rbegin(), times.rend(), inRange);
   const std::int64_t first = firstIt - times.begin();
   const std::int64_t last = std::int64_t(times.size()) - 1 - (lastIt - times.rbegin());
-  PassSteps(h, first, last, {RunSeriesFiller(s)});
+  const StepFiller stop{nullptr, [cancel](int, const StepBlock&) { ThrowIfCancelled(cancel); }};
+  PassSteps(h, first, last, {stop, RunSeriesFiller(s)});
   return s;
 }
 

@@ -7,6 +7,7 @@
 // bounded by a small multiple of the steps, whatever their times.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -99,7 +100,9 @@ struct RunSeries {
 
 // Reads the steps of the open history whose time lies in [t0, t1] in one pass. Raises
 // std::runtime_error naming the file and the steps when the series does not fit in memory.
-RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1);
+// A set `cancel` stops the pass at its next block with Cancelled.
+RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // The filler that sets the series of the steps a pass reads (the series of a whole run, from the
 // open's own pass); `s` must outlive the pass. A value that is not a number ends the pass with

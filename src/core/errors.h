@@ -46,6 +46,21 @@ class RunError : public std::runtime_error {
   explicit RunError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Work stopped because its result is no longer wanted (the user cancelled it, or asked for
+// something newer): not a failure, and never shown as one.
+class Cancelled : public std::runtime_error {
+ public:
+  Cancelled() : std::runtime_error("cancelled") {}
+};
+
+// Throws Cancelled when `flag` is given and set.
+template <typename Flag>
+void ThrowIfCancelled(const Flag* flag) {
+  if (flag != nullptr && flag->load()) {
+    throw Cancelled();
+  }
+}
+
 // Passes a finite value through; raises FloatError for an infinity (overflow) or a NaN.
 inline double Finite(double v) {
   if (std::isnan(v)) {

@@ -23,7 +23,20 @@ void Messages::Show(const std::string& text) {
   }
 }
 
+void MessageRecord::ReplayInto(Messages& to) const {
+  for (const Entry& e : entries_) {
+    if (e.More > 0) {
+      to.ReportMore(e.Kind, e.More);
+    } else {
+      to.Report(e.Kind, e.Text);
+    }
+  }
+}
+
 void Messages::Report(std::string_view kind, const std::string& text) {
+  if (record_ != nullptr) {
+    record_->entries_.push_back({std::string(kind), text, 0});
+  }
   if (log_ != nullptr) {
     log_->push_back(text);
   }
@@ -45,6 +58,9 @@ void Messages::Report(std::string_view kind, const std::string& text) {
 void Messages::ReportMore(std::string_view kind, std::uint64_t n) {
   if (n == 0) {
     return;
+  }
+  if (record_ != nullptr) {
+    record_->entries_.push_back({std::string(kind), {}, n});
   }
   const std::string summary = std::string(kind) + " occurred " + GroupThousands(n) + " more times";
   if (log_ != nullptr) {

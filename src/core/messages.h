@@ -13,6 +13,27 @@
 
 namespace vrd {
 
+class Messages;
+
+// Every occurrence reported to a Messages, kept in order so that it can be reported again
+// elsewhere: work done on a worker thread records its messages, and the user's thread shows them
+// once the work is done, exactly as if the work had reported them there.
+class MessageRecord {
+ public:
+  // Reports every recorded occurrence to `to`, in order.
+  void ReplayInto(Messages& to) const;
+  bool Empty() const { return entries_.empty(); }
+
+ private:
+  friend class Messages;
+  struct Entry {
+    std::string Kind;
+    std::string Text;        // the occurrence's text (Report)
+    std::uint64_t More = 0;  // or further occurrences whose texts were not kept (ReportMore)
+  };
+  std::vector<Entry> entries_;
+};
+
 class Messages {
  public:
   using ShowFn = std::function<void(const std::string& text)>;
@@ -20,6 +41,8 @@ class Messages {
 
   Messages() = default;
   explicit Messages(ShowFn show) : show_(std::move(show)) {}
+  // Records every occurrence into `record` (which must outlive this object) and shows nothing.
+  explicit Messages(MessageRecord* record) : record_(record) {}
 
   // One occurrence. `kind` is the fixed text that identifies the message ("PTH JT ERROR!"),
   // `text` what is shown (with the numbers that vary). Every occurrence is logged when a log
@@ -46,6 +69,7 @@ class Messages {
   void Show(const std::string& text);
 
   ShowFn show_;
+  MessageRecord* record_ = nullptr;
   std::vector<std::string>* log_ = nullptr;
   std::map<std::string, std::uint64_t, std::less<>> counts_;
   std::uint64_t total_ = 0;

@@ -55,6 +55,7 @@ enum class Command {
   LastStep,      // Playback > Last Step (End)
   Faster,        // Playback > Faster (+): half the multiplier
   Slower,        // Playback > Slower (-): twice the multiplier
+  CancelOpen,    // File > Cancel Opening (Esc): stops an open that is reading its run
 };
 
 // Each command with the object name of its menu item (the name the window layout and the tests
@@ -81,6 +82,7 @@ inline constexpr std::array kCommandNames{
     CommandName{Command::LastStep, "LastStep1"},
     CommandName{Command::Faster, "Faster1"},
     CommandName{Command::Slower, "Slower1"},
+    CommandName{Command::CancelOpen, "CancelOpen1"},
 };
 
 constexpr bool InEnumerationOrder(const decltype(kCommandNames)& names) {
@@ -138,6 +140,10 @@ class MainWindow {
   virtual void SetTimeBarPageStep(int step) = 0;
   virtual void SetTimeBarPosition(int position) = 0;
   virtual void SetCaseText(const std::string& text) = 0;  // Memo1, the case description
+  // The status bar: what the viewer is doing and the state it shows, and on its right the
+  // progress of work done in the background (empty: none).
+  virtual void SetStatus(const std::string& text) = 0;
+  virtual void SetProgressText(const std::string& text) = 0;
   virtual void EnableMenuItem(MenuItem item, bool enabled) = 0;
   // The entries of File > Open Recent, newest first.
   virtual void SetRecentRuns(const std::vector<RecentRun>& runs) = 0;
@@ -219,8 +225,10 @@ class PlotsWindow {
   // user's settings), and storing that.
   virtual bool RememberedOpen() const = 0;
   virtual void RememberOpen(bool open) = 0;
-  // The statistics of the range in view, computed for the range onViewChanged reported.
+  // The statistics of the range in view, computed for the range onViewChanged reported (its
+  // notes say why figures are empty); until they come, ShowStatsComputing.
   virtual void SetStats(const RunStats& stats) = 0;
+  virtual void ShowStatsComputing() = 0;
 
   // The time range in view is now t0..t1 (s): a zoom, a pan, the whole run on a new run. Told
   // once the view has settled, not for every step of a drag.
@@ -233,6 +241,18 @@ class PlotsWindow {
   std::function<void()> onClose;
 };
 
+// Work off the user's thread: a worker runs it, and what it produced is then shown on the
+// user's thread, so that no window waits for it.
+class Workers {
+ public:
+  virtual ~Workers() = default;
+  // Runs `work` on a worker thread, then `done` on the user's thread from its event loop (never
+  // inside another handler). Either may be empty. Jobs run independently of each other.
+  virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
+  // Waits until the work of every job started has ended (at quit; their `done` are dropped).
+  virtual void WaitForAll() = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -240,6 +260,9 @@ class Platform {
   virtual VideoWindow& Video() = 0;
   virtual PlotsWindow& Plots() = 0;
   virtual Timer& PlaybackTimer() = 0;
+  // The workers, and the timer that looks at the progress of their jobs.
+  virtual Workers& Jobs() = 0;
+  virtual Timer& JobTimer() = 0;
   // A modal message with an OK button; returns when the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void SetCursor(Cursor cursor) = 0;

@@ -25,7 +25,7 @@ StepFiller ProgressFiller(const LoadControl& control, std::atomic<std::int64_t>&
                     },
                     [&control, &done, &total](int, const StepBlock& b) {
                       if (control.Cancel != nullptr && control.Cancel->load()) {
-                        throw LoadCancelled("the load was cancelled");
+                        throw LoadCancelled();
                       }
                       const std::int64_t now = done += static_cast<std::int64_t>(b.Count);
                       if (control.Progress) {
@@ -34,9 +34,9 @@ StepFiller ProgressFiller(const LoadControl& control, std::atomic<std::int64_t>&
                     }};
 }
 
-void ThrowIfCancelled(const LoadControl& control) {
+void StopIfCancelled(const LoadControl& control) {
   if (control.Cancel != nullptr && control.Cancel->load()) {
-    throw LoadCancelled("the load was cancelled");
+    throw LoadCancelled();
   }
 }
 
@@ -89,7 +89,7 @@ LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
   BoatRecord boat{};
   ReadBoatFile(run.BoatPath, boat);
   run.SplineName = SplineName(boat);
-  ThrowIfCancelled(control);
+  StopIfCancelled(control);
 
   // One pass over the history: the step times, the smoothed track's inputs, the caller's
   // fillers, and the progress (which also looks for a cancel at every block).
@@ -124,7 +124,7 @@ LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
   run.Scene = PrepareScene(
       run.Params, boat,
       SplineSource{folder, FileNameOnly(run.SplineName), BoatFileName(run.Params)}, messages);
-  ThrowIfCancelled(control);
+  StopIfCancelled(control);
   run.TrackX = FinishTrack(kTrackWindow, run.History, std::move(track), messages);
   return run;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/messages.h"
 #include "files/history.h"
 #include "files/records.h"
@@ -57,10 +58,7 @@ class OldHistoryFormat : public std::runtime_error {
 };
 
 // The load was cancelled through LoadControl::Cancel.
-class LoadCancelled : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+class LoadCancelled : public Cancelled {};
 
 // What a load does besides loading: more fillers of its one pass over the history (the plots'
 // curves, the statistics' series), its progress and a way to stop it.

@@ -8,6 +8,21 @@ namespace vrd {
 App::App(platform::Platform& platform)
     : P(platform), messages([this](const std::string& text) { P.ShowMessage(text); }) {}
 
-App::~App() = default;
+App::~App() {
+  // Nothing of a job may outlive the viewer: the open stops, and the platform waits for the
+  // work of every job before it goes.
+  if (Opening) {
+    Opening->Cancel.store(true);
+  }
+  if (Stats) {
+    Stats->Cancel.store(true);
+  }
+}
+
+void App::ReleaseRun(std::shared_ptr<const LoadedRun> run) {
+  if (run) {
+    P.Jobs().Run([run = std::move(run)]() mutable { run.reset(); }, {});
+  }
+}
 
 }  // namespace vrd

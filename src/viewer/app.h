@@ -3,7 +3,9 @@
 // headless platform; the program makes one on the Qt platform.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,7 +48,31 @@ struct VideoState {
 // its frame is drawn), or it follows the frame the playback shows (already drawn).
 enum class StepCause { Moved, Followed };
 
+struct App;
 struct ExportJob;
+
+// An open under way: the run is loaded by a worker while the run shown so far stays, and is put
+// in its place on the user's thread once loaded. The worker writes Done and Total as it reads,
+// and the outcome before its `done` runs; Cancel stops it.
+struct OpenJob {
+  std::string File;  // the run file being opened
+  std::atomic<bool> Cancel{false};
+  std::atomic<std::int64_t> Done{0};   // steps read
+  std::atomic<std::int64_t> Total{0};  // steps to read
+  bool WithCurves = false;             // the plots' curves ride along the pass
+  // The outcome, written by the worker before its `done` runs on the user's thread.
+  MessageRecord Messages;
+  std::shared_ptr<const LoadedRun> Run;
+  std::optional<RunCurves> Curves;
+  std::exception_ptr Error;
+  // What the open does once the run is shown (a reload goes back to the time it showed).
+  std::function<void(App&)> Then;
+};
+
+// The statistics of a range under way on a worker: a newer range cancels the older.
+struct StatsJob {
+  std::atomic<bool> Cancel{false};
+};
 
 struct App {
   explicit App(platform::Platform& platform);
@@ -65,8 +91,12 @@ struct App {
   // video): time navigation announces a change and knows nothing of who listens.
   std::vector<std::function<void(App& app, StepCause cause)>> StepListeners;
 
+  std::shared_ptr<OpenJob> Opening;  // the open under way, if any
+
   std::optional<RunCurves> Curves;  // the plots' curves of the run shown, once built
   bool PlotsShown = false;          // the plots window holds Curves and the run's step times
+  bool CurvesComing = false;        // a worker builds the curves of the run shown
+  std::shared_ptr<StatsJob> Stats;  // the statistics under way, if any
   // The time range (s) whose statistics the plots window shows, while it shows any.
   std::optional<std::pair<double, double>> StatsRange;
   std::string RunFile;                        // the run file chosen last (File > Reload opens it)
@@ -74,6 +104,10 @@ struct App {
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer
   std::string LastExportRun;                  // the run it was given for
+
+  // Lets a run go (the one shown before another): a large run is freed on a worker, so that the
+  // user's thread never waits for it.
+  void ReleaseRun(std::shared_ptr<const LoadedRun> run);
 
   // The run's history and its step times; only while a run is shown.
   const TimeHistory& History() const { return Run->History; }

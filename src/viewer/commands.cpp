@@ -1,15 +1,13 @@
 // The main window's commands; see commands.h.
 #include "viewer/commands.h"
 
-#include <iostream>
-#include <new>
-
 #include "viewer/export_video.h"
 #include "viewer/labels.h"
 #include "viewer/multiplier.h"
 #include "viewer/open.h"
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
+#include "viewer/run_command.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -35,33 +33,8 @@ const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands{{
     {Command::LastStep, LastStep},
     {Command::Faster, PlayFaster},
     {Command::Slower, PlaySlower},
+    {Command::CancelOpen, CancelOpen},
 }};
-
-void RunCommand(App& app, std::string_view origin, const std::function<void()>& body) {
-  CommandScope command(app.messages);
-  try {
-    body();
-    return;
-  } catch (const std::bad_alloc&) {
-    app.P.ShowMessage("Out of memory");
-  } catch (const std::logic_error& e) {
-    // Not an answer to a bad file but a fault of our own (an index out of range, an invalid
-    // argument): logged every time with where it happened, shown once, so that a fault in a
-    // timer tick cannot flood the screen.
-    std::cerr << "vrdview2: internal error in " << origin << ": " << e.what() << std::endl;
-    const std::string text = std::string("Internal error: ") + e.what();
-    if (app.InternalErrorsShown.insert(text).second) {
-      app.P.ShowMessage(text);
-    }
-  } catch (const std::exception& e) {
-    // InOutError, FloatError and RunError carry the text the user sees; so does a failure of
-    // the system (a file system error).
-    app.P.ShowMessage(e.what());
-  }
-  // An error in a playback tick would come back at every tick: the playback stops with it.
-  StopPlayback(app);
-  app.P.SetCursor(Cursor::Normal);
-}
 
 void ConnectCommands(App& app) {
   app.StepListeners = {
@@ -107,6 +80,7 @@ void ConnectCommands(App& app) {
   app.P.ExportTimer().onTimeout = [&app] {
     RunCommand(app, "ExportTick", [&app] { PollExport(app); });
   };
+  app.P.JobTimer().onTimeout = [&app] { RunCommand(app, "JobTick", [&app] { PollJobs(app); }); };
 }
 
 void PlayOrOpen(App& app) {
@@ -148,6 +122,10 @@ void PlaySlower(App& app) {
 
 void Quit(App& app) {
   StopPlayback(app);
+  // The jobs under way stop; an export stops and leaves nothing (its destructor waits for it).
+  CancelOpen(app);
+  CancelStats(app);
+  app.Export.reset();
   app.P.Quit();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "viewer/app.h"
+#include "viewer/run_command.h"
 
 namespace vrd {
 
@@ -29,13 +30,6 @@ struct MenuCommand {
   void (*Run)(App& app);
 };
 extern const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands;
-
-// Runs `body` as one command named `origin`: InOutError, FloatError and RunError (and other
-// runtime failures) carry the text the user sees and are shown as a message; a logic_error
-// (invalid_argument, out_of_range, ...) is a fault of the program, logged on stderr with its
-// origin and shown once as "Internal error: ...". The playback stops
-// and the cursor is set back to normal; the program goes on.
-void RunCommand(App& app, std::string_view origin, const std::function<void()>& body);
 
 // Connects the main window's menu, time bar, the other windows and the timers to the
 // application, and the listeners of the current step (labels, plots' cursor, video).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "analysis/run_inputs.h"
 #include "core/regular_file.h"
@@ -13,6 +14,7 @@
 #include "viewer/labels.h"
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
+#include "viewer/run_command.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -69,42 +71,113 @@ void ReloadRun(App& app) {
   if (app.RunFile.empty()) {
     return;  // no run has been chosen yet
   }
-  const auto before = app.Run;
-  const int jt = app.State.CurrentJT;
-  const double t = before ? app.Times()[static_cast<std::size_t>(jt)] : 0.0;
-  OpenChosenRun(app, app.RunFile);
-  if (!before || app.Run == before) {
-    return;  // nothing was shown, or the run did not load again
+  std::function<void(App&)> then;
+  if (app.Run) {
+    // Back to the step shown: the same step while it keeps its time, else the nearest.
+    const int jt = app.State.CurrentJT;
+    const double t = app.Times()[static_cast<std::size_t>(jt)];
+    then = [jt, t](App& a) { SeekToStep(a, StepAtTime(a.Times(), jt, t)); };
   }
-  SeekToStep(app, StepAtTime(app.Times(), jt, t));
+  OpenChosenRun(app, app.RunFile, std::move(then));
 }
 
-void OpenChosenRun(App& app, const std::string& file) {
+namespace {
+
+// Shows how far the open has read, in the status bar.
+void ShowOpenProgress(App& app) {
+  const OpenJob& job = *app.Opening;
+  const std::int64_t total = job.Total.load();
+  const std::string name = std::filesystem::path(job.File).filename().string();
+  const std::string part =
+      total > 0 ? ": " + std::to_string(job.Done.load() * 100 / total) + " %" : std::string();
+  app.P.Main().SetProgressText("Opening " + name + part + " (Esc cancels)");
+}
+
+// On the user's thread, once the worker is done: the messages the load raised, then the run
+// put in place, or the reason it was not.
+void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
+  if (app.Opening != job) {
+    return;  // cancelled, or replaced by a newer open: nothing of it is shown
+  }
+  app.Opening.reset();
+  app.P.Main().SetProgressText("");
+  job->Messages.ReplayInto(app.messages);
+  if (job->Error) {
+    try {
+      std::rethrow_exception(job->Error);
+    } catch (const RunNotLoaded&) {
+      return;  // its message said why; the run shown stays
+    } catch (const LoadCancelled&) {
+      return;
+    } catch (const OldHistoryFormat&) {
+      app.P.Terminate();
+      return;
+    }
+    // Any other error is shown by the command around this, and the run shown stays.
+  }
+  ShowRun(app, job->Run, std::move(job->Curves));
+  RememberRun(app, FullPath(job->File));
+  if (job->Then) {
+    job->Then(app);
+  }
+}
+
+}  // namespace
+
+void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then) {
   app.RunFile = file;
-  app.P.SetCursor(Cursor::Busy);
+  // A newer open replaces one still under way.
+  CancelOpen(app);
+  auto job = std::make_shared<OpenJob>();
+  job->File = file;
+  job->WithCurves = PlotsWanted(app);
+  job->Then = std::move(then);
+  app.Opening = job;
+  ShowOpenProgress(app);
+  app.P.JobTimer().Start(kJobPollMs);
   // The run shown stays until the new one has loaded: an open that fails leaves it in place.
-  RunInputs inputs;
-  std::shared_ptr<const LoadedRun> run;
-  try {
-    run = std::make_shared<const LoadedRun>(
-        LoadRun(file, RunParts{.Curves = PlotsWanted(app)}, inputs, app.messages));
-  } catch (const RunNotLoaded&) {
-    app.P.SetCursor(Cursor::Normal);
-    return;  // its message said why
-  } catch (const OldHistoryFormat&) {
-    app.P.Terminate();
+  app.P.Jobs().Run(
+      [job] {
+        try {
+          Messages messages(&job->Messages);
+          LoadControl control;
+          control.Cancel = &job->Cancel;
+          control.Progress = [&job](std::int64_t done, std::int64_t total) {
+            job->Total.store(total);
+            job->Done.store(done);
+          };
+          RunInputs inputs;
+          job->Run = std::make_shared<const LoadedRun>(
+              LoadRun(job->File, RunParts{.Curves = job->WithCurves}, inputs, messages, control));
+          job->Curves = std::move(inputs.Curves);
+        } catch (...) {
+          job->Error = std::current_exception();
+        }
+      },
+      [&app, job] { RunCommand(app, "Open", [&app, &job] { FinishOpen(app, job); }); });
+}
+
+void CancelOpen(App& app) {
+  if (app.Opening) {
+    app.Opening->Cancel.store(true);
+    app.Opening.reset();
+    app.P.Main().SetProgressText("");
+  }
+}
+
+void PollJobs(App& app) {
+  if (!app.Opening) {
+    app.P.JobTimer().Stop();
     return;
   }
-  app.P.SetCursor(Cursor::Normal);
-  ShowRun(app, std::move(run), std::move(inputs.Curves));
-  RememberRun(app, FullPath(file));
+  ShowOpenProgress(app);
 }
 
 void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
   StopPlayback(app);
   // The plots hold the old run's step times: they let go first.
   ClosePlots(app);
-  app.Run = std::move(run);
+  app.ReleaseRun(std::exchange(app.Run, std::move(run)));
   ResetStepRange(app);
   auto& main = app.P.Main();
   main.SetCaption("Current Run Name = " + app.Run->Base);

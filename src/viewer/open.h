@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,17 @@ void OpenRun(App& app);
 // picked from the recent runs): a name that is not a run file is refused with a message naming
 // it, and the run shown stays as it was.
 void OpenRunFile(App& app, const std::string& file);
-// The open itself, once a run file (a .VRD name) has been chosen: loads it and, when it has
-// loaded, shows it and remembers it among the recent runs.
-void OpenChosenRun(App& app, const std::string& file);
+// The open itself, once a run file (a .VRD name) has been chosen: a worker loads it while the
+// run shown stays (its progress in the status bar), and once it has loaded it is shown,
+// remembered among the recent runs, and `then` runs. A newer open cancels one under way; an
+// open that fails shows its messages and leaves the run shown as it was.
+void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then = {});
+// Esc: stops the open under way; the run shown stays.
+void CancelOpen(App& app);
+// How often the status bar shows an open's progress, ms.
+inline constexpr int kJobPollMs = 100;
+// A tick of the job timer: the open's progress.
+void PollJobs(App& app);
 // Puts a loaded run in place of the run shown: the old one is let go, the time bar covers the
 // new one at its first step, the captions, labels and case text are the new run's, the video
 // shows its first frame and the plots (when wanted) its curves.

@@ -4,29 +4,62 @@
 #include <utility>
 
 #include "analysis/stats.h"
+#include "viewer/run_command.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
 
 namespace {
 
+// The window shows the run's curves.
+void ShowCurves(App& app, RunCurves curves) {
+  app.Curves = std::move(curves);
+  app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves});
+  app.PlotsShown = true;
+  PlotCursorFollows(app, StepCause::Followed);
+  ShowRangeStats(app, app.Times().front(), app.Times().back());
+}
+
 // The curves of the run shown: those the open's pass gathered, or else, on the first showing,
-// from a pass of their own over the history.
+// from a pass of their own over the history on a worker (the window shows them when they come).
 void ShowRunCurves(App& app, std::optional<RunCurves> curves) {
   if (app.PlotsShown || !app.Run) {
     return;
   }
   if (curves) {
-    app.Curves = std::move(*curves);
-  } else {
-    app.P.SetCursor(platform::Cursor::Busy);
-    app.Curves = BuildRunCurves(app.History());
-    app.P.SetCursor(platform::Cursor::Normal);
+    ShowCurves(app, std::move(*curves));
+    return;
   }
-  app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves});
-  app.PlotsShown = true;
-  PlotCursorFollows(app, StepCause::Followed);
-  ShowRangeStats(app, app.Times().front(), app.Times().back());
+  if (app.CurvesComing) {
+    return;
+  }
+  app.CurvesComing = true;
+  struct Outcome {
+    std::optional<RunCurves> Curves;
+    std::exception_ptr Error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const std::shared_ptr<const LoadedRun> run = app.Run;
+  app.P.Jobs().Run(
+      [run, outcome] {
+        try {
+          outcome->Curves = BuildRunCurves(run->History);
+        } catch (...) {
+          outcome->Error = std::current_exception();
+        }
+      },
+      [&app, run, outcome] {
+        if (!app.CurvesComing || app.Run != run) {
+          return;  // another run is shown now
+        }
+        app.CurvesComing = false;
+        RunCommand(app, "PlotCurves", [&] {
+          if (outcome->Error) {
+            std::rethrow_exception(outcome->Error);
+          }
+          ShowCurves(app, std::move(*outcome->Curves));
+        });
+      });
 }
 
 }  // namespace
@@ -44,6 +77,7 @@ void SetUpPlots(App& app, std::optional<RunCurves> curves) {
 }
 
 void ClosePlots(App& app) {
+  app.CurvesComing = false;  // curves on their way are another run's
   if (!app.PlotsShown) {
     return;
   }
@@ -52,6 +86,7 @@ void ClosePlots(App& app) {
   app.Curves.reset();
   app.PlotsShown = false;
   app.StatsRange.reset();
+  CancelStats(app);
 }
 
 void TogglePlots(App& app) {
@@ -92,7 +127,44 @@ void ShowRangeStats(App& app, double t0, double t1) {
     return;
   }
   app.StatsRange = range;
-  app.P.Plots().SetStats(ComputeRunStats(ReadRunSeries(app.History(), t0, t1)));
+  // A newer range replaces the one under way; the panel says its figures are coming.
+  CancelStats(app);
+  auto job = std::make_shared<StatsJob>();
+  app.Stats = job;
+  app.P.Plots().ShowStatsComputing();
+  struct Outcome {
+    RunStats Stats;
+    std::exception_ptr Error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const std::shared_ptr<const LoadedRun> run = app.Run;
+  app.P.Jobs().Run(
+      [job, run, outcome, t0, t1] {
+        try {
+          outcome->Stats = ComputeRunStats(ReadRunSeries(run->History, t0, t1, &job->Cancel));
+        } catch (...) {
+          outcome->Error = std::current_exception();
+        }
+      },
+      [&app, job, outcome] {
+        if (app.Stats != job) {
+          return;  // a newer range, or another run
+        }
+        app.Stats.reset();
+        RunCommand(app, "PlotStats", [&] {
+          if (outcome->Error) {
+            std::rethrow_exception(outcome->Error);
+          }
+          app.P.Plots().SetStats(outcome->Stats);
+        });
+      });
+}
+
+void CancelStats(App& app) {
+  if (app.Stats) {
+    app.Stats->Cancel.store(true);
+    app.Stats.reset();
+  }
 }
 
 void SeekToImpact(App& app, std::int64_t jt) {

@@ -30,6 +30,8 @@ void SeekToTime(App& app, double t);
 // The plots show t0..t1: the statistics of the steps in that range go to the window (once per
 // range).
 void ShowRangeStats(App& app, double t0, double t1);
+// Stops the statistics under way: their figures are no longer wanted.
+void CancelStats(App& app);
 // An impact chosen in the window's list: its step becomes current through the time bar's path.
 void SeekToImpact(App& app, std::int64_t jt);
 

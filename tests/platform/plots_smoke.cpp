@@ -66,10 +66,16 @@ int main(int argc, char** argv) {
   platform.Main().Show();
   Wait(200);
   platform.MainQt().Action("Open2")->trigger();
+  if (!vrd::test::WaitForJobs(app)) {
+    return Fail("the run did not open");
+  }
   if (!platform.messages.empty()) {
     return Fail(platform.messages.front().c_str());
   }
   platform.MainQt().Action("Plots1")->trigger();
+  if (!vrd::test::WaitForJobs(app)) {
+    return Fail("the plots did not come");
+  }
   Wait(300);
   auto& plots = platform.PlotsQt();
   if (!plots.isVisible()) {

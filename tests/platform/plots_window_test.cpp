@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/qt_platform.h"
+#include "smoke_support.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
@@ -48,7 +49,9 @@ class QtPlots : public ::testing::Test {
     const auto vrd =
         test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(), steps);
     OpenRunFile(app, vrd.string());
+    EXPECT_TRUE(test::WaitForJobs(app));
     p.Main().onCommand(Command::Plots);
+    EXPECT_TRUE(test::WaitForJobs(app));
     Window().resize(760, 620);
     QApplication::processEvents();
     Window().Redraw();
@@ -195,6 +198,9 @@ TEST_F(QtPlots, TheStatisticsPanelFollowsTheRangeInView) {
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "Maximum", 3), "10.000");  // the 4th: acceleration
   Window().SetView(1.0, 2.0);
   Window().FlushView();
+  // The figures are computed on a worker: until they come the panel says so.
+  EXPECT_EQ(Window().StatsPanel()->item(0, 0)->text().toStdString(), "computing\u2026");
+  ASSERT_TRUE(test::WaitForJobs(app));
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "Steps"), "11");
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "From"), "1.000");
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "Maximum", 3), "0.000");

@@ -1,7 +1,9 @@
-// Shared by the programs that drive the real windows on an X server: the Qt platform with the
-// open dialog answered and message boxes counted, and a wait that keeps the event loop running.
+// Shared by the programs and tests that drive the real windows: the Qt platform with the open
+// dialog answered and message boxes counted, and waits that keep the event loop running.
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/qt/qt_platform.h"
+#include "viewer/app.h"
 
 namespace vrd::test {
 
@@ -20,6 +23,21 @@ class ScriptedPlatform : public platform::QtPlatform {
   std::optional<std::string> AskRunFile() override { return runFile; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 };
+
+// Runs the event loop until the viewer has no job under way (an open, the plots' curves, the
+// statistics of a range) and the results are shown; false after `timeoutMs` without that.
+inline bool WaitForJobs(const App& app, int timeoutMs = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (app.Opening || app.CurvesComing || app.Stats) {
+    if (clock.elapsed() > timeoutMs) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
 
 // Lets `ms` milliseconds pass with the windows painting and the timers firing.
 inline void Wait(int ms) {

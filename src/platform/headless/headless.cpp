@@ -67,6 +67,7 @@ void HeadlessPlotsWindow::SetRun(const PlotRun& run) {
 
 void HeadlessPlotsWindow::SetStats(const RunStats& s) {
   ++statsSet;
+  statsComputing = false;
   stats = s;
   listedImpacts = HighestImpacts(s.Impacts, kListedImpacts);
 }
@@ -100,6 +101,7 @@ void HeadlessVideoWindow::Present() {
 HeadlessPlatform::HeadlessPlatform() {
   timer.SetClock(&now_);
   exportTimer.SetClock(&now_);
+  jobTimer.SetClock(&now_);
 }
 
 void HeadlessPlatform::ShowMessage(const std::string& text) {
@@ -148,12 +150,45 @@ ExportFn HeadlessPlatform::Exporter() {
   };
 }
 
+void HeadlessWorkers::Run(std::function<void()> work, std::function<void()> done) {
+  if (deferred) {
+    pending_.emplace_back(std::move(work), std::move(done));
+    return;
+  }
+  if (work) {
+    work();
+  }
+  if (done) {
+    done();
+  }
+}
+
+void HeadlessWorkers::WaitForAll() {
+  // Held jobs never started their work: there is nothing to wait for.
+}
+
+int HeadlessWorkers::RunPending() {
+  int ran = 0;
+  while (!pending_.empty()) {
+    auto [work, done] = std::move(pending_.front());
+    pending_.pop_front();
+    if (work) {
+      work();
+    }
+    if (done) {
+      done();
+    }
+    ++ran;
+  }
+  return ran;
+}
+
 void HeadlessPlatform::Advance(std::int64_t ms) {
   const std::int64_t end = now_ + ms;
   for (;;) {
     // The timer due first fires first; on a tie the playback timer goes first.
     HeadlessTimer* due = nullptr;
-    for (HeadlessTimer* t : {&timer, &exportTimer}) {
+    for (HeadlessTimer* t : {&timer, &exportTimer, &jobTimer}) {
       if (t->active_ && t->due_ <= end && (due == nullptr || t->due_ < due->due_)) {
         due = t;
       }

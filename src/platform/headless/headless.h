@@ -61,6 +61,8 @@ class HeadlessMainWindow : public MainWindow {
   void SetTimeBarPageStep(int step) override { pageStep = step; }
   void SetTimeBarPosition(int position) override { this->position = position; }
   void SetCaseText(const std::string& text) override { caseText = text; }
+  void SetStatus(const std::string& text) override { status = text; }
+  void SetProgressText(const std::string& text) override { progress = text; }
   void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
   void SetRecentRuns(const std::vector<RecentRun>& runs) override { recent = runs; }
   // The user chooses a menu item: by its command, or by its object name (a name no item has
@@ -97,6 +99,8 @@ class HeadlessMainWindow : public MainWindow {
   std::map<LabelId, std::string> labels;
   int minimum = 0, maximum = 100, pageStep = 10, position = 0;
   std::string caseText;
+  std::string status;    // the status bar's text
+  std::string progress;  // the status bar's progress of background work
   std::map<MenuItem, bool> menu{{MenuItem::Go, true}, {MenuItem::Stop, true}};
   std::vector<RecentRun> recent;  // File > Open Recent as shown
 };
@@ -172,6 +176,7 @@ class HeadlessPlotsWindow : public PlotsWindow {
   bool RememberedOpen() const override { return storedOpen; }
   void RememberOpen(bool open) override { storedOpen = open; }
   void SetStats(const RunStats& s) override;
+  void ShowStatsComputing() override { statsComputing = true; }
   // The user zooms or pans the plots to show t0..t1.
   void ShowRange(double t0, double t1) {
     if (onViewChanged) {
@@ -208,7 +213,27 @@ class HeadlessPlotsWindow : public PlotsWindow {
   int runsSet = 0;                        // SetRun calls (each one redraws the curves)
   RunStats stats;                         // the statistics shown
   int statsSet = 0;                       // SetStats calls
+  bool statsComputing = false;            // "computing..." shown until the next SetStats
   std::vector<Impact> listedImpacts;      // the list of the highest impacts, as shown
+};
+
+// The workers on the headless platform: by default a job's work and then its `done` run at once,
+// inside the call that starts it, so that a test sees the viewer as it is once the work is
+// shown. A test that sets `deferred` holds the jobs until it runs them (RunPending), to see the
+// viewer while the work is under way, or cancelled.
+class HeadlessWorkers : public Workers {
+ public:
+  void Run(std::function<void()> work, std::function<void()> done) override;
+  void WaitForAll() override;
+  // Runs the held jobs, each work then its done, in the order they were started (and those
+  // they start meanwhile). Returns how many ran.
+  int RunPending();
+
+  bool deferred = false;
+  std::size_t Pending() const { return pending_.size(); }
+
+ private:
+  std::deque<std::pair<std::function<void()>, std::function<void()>>> pending_;
 };
 
 class HeadlessPlatform : public Platform {
@@ -218,6 +243,8 @@ class HeadlessPlatform : public Platform {
   VideoWindow& Video() override { return video; }
   PlotsWindow& Plots() override { return plots; }
   Timer& PlaybackTimer() override { return timer; }
+  Workers& Jobs() override { return workers; }
+  Timer& JobTimer() override { return jobTimer; }
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor c) override { cursor = c; }
   std::optional<std::string> AskRunFile() override;
@@ -242,6 +269,8 @@ class HeadlessPlatform : public Platform {
   HeadlessVideoWindow video;
   HeadlessPlotsWindow plots;
   HeadlessTimer timer;
+  HeadlessWorkers workers;
+  HeadlessTimer jobTimer;
   Cursor cursor = Cursor::Normal;
   std::vector<std::string> messages;                      // every message shown, in order
   std::deque<std::optional<std::string>> runFiles;        // answers of the open dialog

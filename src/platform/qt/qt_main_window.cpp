@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <algorithm>
 
 #include "platform/qt/qt_file_drop.h"
@@ -73,6 +74,10 @@ QtMainWindow::QtMainWindow() {
   AddCommand(file, "Open", Command::Open);
   AddCommand(file, "Export Video...", Command::ExportVideo);
   AddCommand(file, "Reload", Command::Reload)->setShortcut(QKeySequence(Qt::Key_F5));
+  // Esc stops an open that is still reading its run; the video window takes it too.
+  QAction* cancel = AddCommand(file, "Cancel Opening", Command::CancelOpen);
+  cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+  keyActions_.append(cancel);
   recent_ = file->addMenu("Open Recent");
   recent_->setObjectName("OpenRecent1");
   recent_->setEnabled(false);
@@ -175,6 +180,13 @@ QtMainWindow::QtMainWindow() {
   memo2_->setGeometry(16, 112, 601, 225);
   memo2_->setPlainText(kHelpText);
 
+  status_ = new QLabel(this);
+  status_->setObjectName("StatusText");
+  statusBar()->addWidget(status_, 1);
+  progress_ = new QLabel(this);
+  progress_->setObjectName("ProgressText");
+  statusBar()->addPermanentWidget(progress_);
+
   memo1_ = new QPlainTextEdit(central);
   memo1_->setObjectName("Memo1");
   memo1_->setReadOnly(true);
@@ -266,6 +278,14 @@ void QtMainWindow::SetTimeBarPageStep(int step) {
 void QtMainWindow::SetTimeBarPosition(int position) {
   const QSignalBlocker block(timeBar_);
   timeBar_->setValue(position);
+}
+
+void QtMainWindow::SetStatus(const std::string& text) {
+  status_->setText(QString::fromStdString(text));
+}
+
+void QtMainWindow::SetProgressText(const std::string& text) {
+  progress_->setText(QString::fromStdString(text));
 }
 
 void QtMainWindow::SetCaseText(const std::string& text) {

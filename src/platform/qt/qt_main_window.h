@@ -32,6 +32,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void SetTimeBarPageStep(int step) override;
   void SetTimeBarPosition(int position) override;
   void SetCaseText(const std::string& text) override;
+  void SetStatus(const std::string& text) override;
+  void SetProgressText(const std::string& text) override;
   void EnableMenuItem(MenuItem item, bool enabled) override;
   void SetRecentRuns(const std::vector<RecentRun>& runs) override;
 
@@ -55,6 +57,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QMenu* recent_ = nullptr;
   QList<QAction*> keyActions_;
   std::map<LabelId, QLabel*> labels_;
+  QLabel* status_ = nullptr;
+  QLabel* progress_ = nullptr;
   QPlainTextEdit* memo1_ = nullptr;
   QPlainTextEdit* memo2_ = nullptr;
   std::map<MenuItem, QAction*> items_;

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_progress_window.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_video_window.h"
+#include "platform/qt/qt_workers.h"
 
 class QWidget;
 
@@ -27,6 +28,8 @@ class QtPlatform : public Platform {
   VideoWindow& Video() override { return *video_; }
   PlotsWindow& Plots() override { return *plots_; }
   Timer& PlaybackTimer() override { return timer_; }
+  Workers& Jobs() override { return workers_; }
+  Timer& JobTimer() override { return jobTimer_; }
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor cursor) override;
   std::optional<std::string> AskRunFile() override;
@@ -54,7 +57,11 @@ class QtPlatform : public Platform {
   std::unique_ptr<QtPlotsWindow> plots_;
   QtTimer timer_;
   QtTimer exportTimer_;
+  QtTimer jobTimer_;
   std::unique_ptr<QtProgressWindow> progress_;
+  // Declared last: destroyed first, it waits for the work of every job while the windows and
+  // the timers are still there.
+  QtWorkers workers_;
   bool busy_ = false;
 };
 

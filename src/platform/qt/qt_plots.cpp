@@ -267,6 +267,14 @@ void QtPlotsWindow::SetStats(const RunStats& stats) {
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void QtPlotsWindow::ShowStatsComputing() {
+  // The figures of the range before are not this range's: the panel says they are coming.
+  statsTable_->setRowCount(1);
+  auto* item = new QTableWidgetItem(QString::fromUtf8("computing\u2026"));
+  statsTable_->setItem(0, 0, item);
+  statsTable_->setSpan(0, 0, 1, 3);
+}
+
 void QtPlotsWindow::FillStatsPanel() {
   const auto rows = StatsTable(stats_);
   statsTable_->setRowCount(0);
@@ -290,6 +298,15 @@ void QtPlotsWindow::FillStatsPanel() {
     value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statsTable_->setItem(r, 1, value);
     statsTable_->setItem(r, 2, new QTableWidgetItem(Q(row.Unit)));
+  }
+  // Why figures are empty (a long gap in the steps, times that do not rise), each on a row.
+  for (const std::string& note : stats_.Notes) {
+    const int r = statsTable_->rowCount();
+    statsTable_->insertRow(r);
+    auto* item = new QTableWidgetItem(Q(note));
+    item->setToolTip(Q(note));
+    statsTable_->setItem(r, 0, item);
+    statsTable_->setSpan(r, 0, 1, 3);
   }
   statsTable_->resizeColumnToContents(0);
   statsTable_->resizeColumnToContents(1);

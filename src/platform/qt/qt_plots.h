@@ -43,6 +43,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   bool RememberedOpen() const override;
   void RememberOpen(bool open) override;
   void SetStats(const RunStats& stats) override;
+  void ShowStatsComputing() override;
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
