@@ -65,6 +65,9 @@ struct PlotRun {
   std::string Title;
   std::span<const double> Times;      // s, StepTimes of the open history
   const RunCurves* Curves = nullptr;  // owned by the viewer while the run is open
+  // The same run, grown (a run followed as it is computed): the range in view stays where it is
+  // unless the whole run was in view, which then takes in the new steps.
+  bool Grown = false;
 };
 
 }  // namespace vrd

@@ -23,8 +23,11 @@ void Messages::Show(const std::string& text) {
   }
 }
 
-void MessageRecord::ReplayInto(Messages& to) const {
+void MessageRecord::ReplayInto(Messages& to, std::string_view skip) const {
   for (const Entry& e : entries_) {
+    if (!skip.empty() && e.Kind == skip) {
+      continue;
+    }
     if (e.More > 0) {
       to.ReportMore(e.Kind, e.More);
     } else {

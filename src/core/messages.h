@@ -20,8 +20,9 @@ class Messages;
 // once the work is done, exactly as if the work had reported them there.
 class MessageRecord {
  public:
-  // Reports every recorded occurrence to `to`, in order.
-  void ReplayInto(Messages& to) const;
+  // Reports every recorded occurrence to `to`, in order; those of kind `skip` (when not empty)
+  // are left out.
+  void ReplayInto(Messages& to, std::string_view skip = {}) const;
   bool Empty() const { return entries_.empty(); }
 
  private:

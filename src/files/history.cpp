@@ -1,6 +1,7 @@
 // Time-history reader and writer; see history.h.
 #include "files/history.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,6 +236,44 @@ void RequireFiniteStepValue(const TimeHistory& h, int jt, const std::string& fie
   }
 }
 
+HistoryChange LookAgain(const TimeHistory& h) {
+  if (!h.HistoryOpen) {
+    return HistoryChange::Changed;
+  }
+  // A fresh look at the file by its name: the one open may have been replaced.
+  std::string fault;
+  const int fd = OpenRegularFd(h.Path, fault);
+  if (fd < 0) {
+    return HistoryChange::Changed;
+  }
+  HistoryHeader header;
+  struct stat st {};
+  const bool read = ::fstat(fd, &st) == 0 &&
+                    ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  ::close(fd);
+  if (!read) {
+    return HistoryChange::Changed;
+  }
+  // The header of a growing run changes only in its last step and end time.
+  HistoryHeader before = h.Header;
+  before.LastStep = header.LastStep;
+  before.EndTime = header.EndTime;
+  if (std::memcmp(&before, &header, sizeof header) != 0) {
+    return HistoryChange::Changed;
+  }
+  const std::uint64_t stepBytes = static_cast<std::uint64_t>(h.BlocksPerStep) * kHistoryRecordSize;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t held =
+      size < kHistoryRecordSize ? 0 : (size - kHistoryRecordSize) / stepBytes;
+  const std::uint64_t complete =
+      std::min<std::uint64_t>(held, static_cast<std::uint64_t>(std::max(header.LastStep, -1) + 1));
+  const auto shown = static_cast<std::uint64_t>(h.Header.LastStep) + 1;
+  if (complete == shown) {
+    return HistoryChange::None;
+  }
+  return complete > shown ? HistoryChange::Grown : HistoryChange::Changed;
+}
+
 void CloseHistory(TimeHistory& h) {
   h.File.reset();
   h.PromisedSteps = 0;
@@ -266,6 +305,12 @@ void HistoryWriter::Add(std::int32_t jt, double t, const float* values) {
     std::memcpy(record_.data() + 64, values + 12, static_cast<std::size_t>(lastValue_ - 11) * 4);
   }
   if (std::fwrite(record_.data(), 1, record_.size(), file_.get()) != record_.size()) {
+    throw InOutError("Cannot write file", path_.string());
+  }
+}
+
+void HistoryWriter::Flush() {
+  if (file_ && std::fflush(file_.get()) != 0) {
     throw InOutError("Cannot write file", path_.string());
   }
 }

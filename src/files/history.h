@@ -174,6 +174,16 @@ using StepVisitor = std::function<void(int jt, double t, const float* values)>;
 void ReadSteps(const TimeHistory& h, int first, int last, const StepVisitor& visit,
                Messages& messages);
 
+// How the history file on disk stands against the one open: for a run still being computed, a
+// viewer that follows it looks every second.
+enum class HistoryChange {
+  None,     // the same complete steps
+  Grown,    // more complete steps, and a header that differs at most in LastStep and EndTime
+  Changed,  // fewer complete steps, another header, or a file that cannot be read: open again
+};
+// Reads the header and the size of the open history's file again (a few bytes, not its steps).
+HistoryChange LookAgain(const TimeHistory& h);
+
 // Closes the file and frees StepTimes; the header keeps its contents.
 void CloseHistory(TimeHistory& h);
 
@@ -184,6 +194,8 @@ class HistoryWriter {
   HistoryWriter(const std::filesystem::path& path, const HistoryHeader& header);
   // Appends one step: JT, T and values[0..LastValue].
   void Add(std::int32_t jt, double t, const float* values);
+  // Hands the steps written so far to the file (a reader sees them; a run being computed).
+  void Flush();
   // Flushes and closes; throws InOutError on a write error.
   void Close();
 

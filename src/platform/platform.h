@@ -56,6 +56,7 @@ enum class Command {
   Faster,        // Playback > Faster (+): half the multiplier
   Slower,        // Playback > Slower (-): twice the multiplier
   CancelOpen,    // File > Cancel Opening (Esc): stops an open that is reading its run
+  Follow,        // File > Follow: the run shown grows as its history is written (checkable)
 };
 
 // Each command with the object name of its menu item (the name the window layout and the tests
@@ -83,6 +84,7 @@ inline constexpr std::array kCommandNames{
     CommandName{Command::Faster, "Faster1"},
     CommandName{Command::Slower, "Slower1"},
     CommandName{Command::CancelOpen, "CancelOpen1"},
+    CommandName{Command::Follow, "Follow1"},
 };
 
 constexpr bool InEnumerationOrder(const decltype(kCommandNames)& names) {
@@ -145,6 +147,8 @@ class MainWindow {
   virtual void SetStatus(const std::string& text) = 0;
   virtual void SetProgressText(const std::string& text) = 0;
   virtual void EnableMenuItem(MenuItem item, bool enabled) = 0;
+  // The check mark of a checkable command's menu item (Follow).
+  virtual void SetChecked(Command command, bool checked) = 0;
   // The entries of File > Open Recent, newest first.
   virtual void SetRecentRuns(const std::vector<RecentRun>& runs) = 0;
 
@@ -263,6 +267,12 @@ class Platform {
   // The workers, and the timer that looks at the progress of their jobs.
   virtual Workers& Jobs() = 0;
   virtual Timer& JobTimer() = 0;
+  // Tells `changed` (on the user's thread) when the file at `path` may have changed, as the
+  // file system notifies it; one file at a time, until StopWatching. The viewer also looks every
+  // second (FollowTimer), for file systems that do not notify.
+  virtual void WatchFile(const std::string& path, std::function<void()> changed) = 0;
+  virtual void StopWatching() = 0;
+  virtual Timer& FollowTimer() = 0;
   // A modal message with an OK button; returns when the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void SetCursor(Cursor cursor) = 0;

@@ -60,6 +60,7 @@ struct OpenJob {
   std::atomic<std::int64_t> Done{0};   // steps read
   std::atomic<std::int64_t> Total{0};  // steps to read
   bool WithCurves = false;             // the plots' curves ride along the pass
+  bool Grow = false;  // the run shown, grown: it takes its place keeping the step and playback
   // The outcome, written by the worker before its `done` runs on the user's thread.
   MessageRecord Messages;
   std::shared_ptr<const LoadedRun> Run;
@@ -92,6 +93,8 @@ struct App {
   std::vector<std::function<void(App& app, StepCause cause)>> StepListeners;
 
   std::shared_ptr<OpenJob> Opening;  // the open under way, if any
+  bool Following = false;            // File > Follow: the run shown grows with its history
+  std::string Watched;               // the history file watched while following
 
   std::optional<RunCurves> Curves;  // the plots' curves of the run shown, once built
   bool PlotsShown = false;          // the plots window holds Curves and the run's step times

@@ -2,6 +2,7 @@
 #include "viewer/commands.h"
 
 #include "viewer/export_video.h"
+#include "viewer/follow.h"
 #include "viewer/labels.h"
 #include "viewer/multiplier.h"
 #include "viewer/open.h"
@@ -34,6 +35,7 @@ const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands{{
     {Command::Faster, PlayFaster},
     {Command::Slower, PlaySlower},
     {Command::CancelOpen, CancelOpen},
+    {Command::Follow, ToggleFollow},
 }};
 
 void ConnectCommands(App& app) {
@@ -81,6 +83,9 @@ void ConnectCommands(App& app) {
     RunCommand(app, "ExportTick", [&app] { PollExport(app); });
   };
   app.P.JobTimer().onTimeout = [&app] { RunCommand(app, "JobTick", [&app] { PollJobs(app); }); };
+  app.P.FollowTimer().onTimeout = [&app] {
+    RunCommand(app, "FollowTick", [&app] { LookAtHistory(app); });
+  };
 }
 
 void PlayOrOpen(App& app) {
@@ -125,6 +130,7 @@ void Quit(App& app) {
   // The jobs under way stop; an export stops and leaves nothing (its destructor waits for it).
   CancelOpen(app);
   CancelStats(app);
+  app.P.FollowTimer().Stop();
   app.Export.reset();
   app.P.Quit();
 }

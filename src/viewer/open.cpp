@@ -101,7 +101,8 @@ void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
   }
   app.Opening.reset();
   app.P.Main().SetProgressText("");
-  job->Messages.ReplayInto(app.messages);
+  // A run that grows says once, when it is opened, that it holds fewer steps than promised.
+  job->Messages.ReplayInto(app.messages, job->Grow ? kShortHistory : std::string_view());
   if (job->Error) {
     try {
       std::rethrow_exception(job->Error);
@@ -115,6 +116,10 @@ void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
     }
     // Any other error is shown by the command around this, and the run shown stays.
   }
+  if (job->Grow && app.Run && job->Run->LastStep() >= app.Run->LastStep()) {
+    GrowRun(app, job->Run, std::move(job->Curves));
+    return;
+  }
   ShowRun(app, job->Run, std::move(job->Curves));
   RememberRun(app, FullPath(job->File));
   if (job->Then) {
@@ -124,12 +129,13 @@ void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
 
 }  // namespace
 
-void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then) {
+void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then, bool grow) {
   app.RunFile = file;
   // A newer open replaces one still under way.
   CancelOpen(app);
   auto job = std::make_shared<OpenJob>();
   job->File = file;
+  job->Grow = grow;
   job->WithCurves = PlotsWanted(app);
   job->Then = std::move(then);
   app.Opening = job;
@@ -187,6 +193,39 @@ void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
   SetUpVideo(app);
   DrawStep(app, app.State.CurrentJT);
   SetUpPlots(app, std::move(curves));
+}
+
+void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
+  // The run before stays alive to the end: the plots compare the new steps with its range.
+  const std::shared_ptr<const LoadedRun> before = std::exchange(app.Run, std::move(run));
+  ViewerState& s = app.State;
+  const bool atLast = s.CurrentJT == s.HighJT;
+  // The camera follows the new run's track (the same for the steps before, smoothed again near
+  // the old end).
+  if (app.Video.Following.TrackX != nullptr) {
+    app.Video.Following.TrackX = &app.Run->TrackX;
+  }
+  s.HighJT = app.Run->LastStep();
+  s.Stride = StrideFor(s.HighJT);
+  SetUpTimeBar(app);
+  ShowStepRange(app);
+  if (atLast && !app.Video.Playing) {
+    SetCurrentStep(app, s.HighJT, StepCause::Moved);  // the new last step, drawn
+  } else {
+    SetCurrentStep(app, s.CurrentJT, StepCause::Followed);
+  }
+  if (app.PlotsShown && curves) {
+    app.Curves = std::move(curves);
+    app.P.Plots().SetRun(
+        PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves, /*Grown=*/true});
+    app.StatsRange.reset();  // the range's figures are computed again with the new steps
+    PlotCursorFollows(app, StepCause::Followed);
+  } else if (app.PlotsShown) {
+    // The window shows the old steps only until its curves come again.
+    ClosePlots(app);
+    SetUpPlots(app, std::nullopt);
+  }
+  app.ReleaseRun(before);
 }
 
 void RememberRun(App& app, const std::string& file) {

@@ -30,7 +30,13 @@ void OpenRunFile(App& app, const std::string& file);
 // run shown stays (its progress in the status bar), and once it has loaded it is shown,
 // remembered among the recent runs, and `then` runs. A newer open cancels one under way; an
 // open that fails shows its messages and leaves the run shown as it was.
-void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then = {});
+// With `grow`, the run is the one shown, grown: it takes its place as GrowRun does.
+void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then = {},
+                   bool grow = false);
+// Puts the run shown, grown by steps written since it was loaded, in its place: the time bar,
+// the labels and the plots take in the new steps; the current step stays where it was, or, when
+// it was the last step, moves to the new last step; a playback goes on.
+void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves);
 // Esc: stops the open under way; the run shown stays.
 void CancelOpen(App& app);
 // How often the status bar shows an open's progress, ms.

@@ -149,6 +149,12 @@ void PlaybackTick(App& app) {
   SetCurrentStep(app, app.State.ShownJT, StepCause::Followed);
   const auto next = NextPlaybackFrame(app.Run->View(), app.History(), app.Video.Current,
                                       app.Video.Following, app.State.TimeMultiplier, app.messages);
+  if (!next && app.Following) {
+    // The last step held has been shown: the playback waits there for the steps still being
+    // written (Stop ends it), looking again at every tick.
+    app.P.PlaybackTimer().SetInterval(kFollowWaitMs);
+    return;
+  }
   if (!next) {
     // The last step has just been shown.
     StopPlayback(app);

@@ -8,6 +8,8 @@ namespace vrd {
 
 // Delay of the first tick after Go, ms.
 inline constexpr int kFirstTickMs = 300;
+// While a followed run's playback waits at its last step, it looks for new steps this often, ms.
+inline constexpr int kFollowWaitMs = 100;
 
 // The video window for the run shown: its frame bitmap, the window shown, Go and Stop enabled.
 void SetUpVideo(App& app);

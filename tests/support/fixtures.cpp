@@ -120,6 +120,19 @@ void WriteHistory(const fs::path& path, const HistoryHeader& header,
   w.Close();
 }
 
+GrowingHistory::GrowingHistory(const fs::path& path, const HistoryHeader& header)
+    : writer_(path, header) {}
+
+void GrowingHistory::Append(const std::vector<Step>& steps) {
+  float values[kValuesPerStep] = {};
+  for (const Step& s : steps) {
+    std::fill(std::begin(values), std::end(values), 0.0f);
+    std::copy_n(s.values.begin(), std::min<std::size_t>(s.values.size(), kValuesPerStep), values);
+    writer_.Add(s.jt, s.t, values);
+  }
+  writer_.Flush();
+}
+
 std::vector<Step> SteadySteps(int n, double dt, float speed, float z) {
   std::vector<Step> steps;
   steps.reserve(static_cast<std::size_t>(n));

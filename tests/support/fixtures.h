@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/history.h"
 #include "files/records.h"
 
 namespace vrd::test {
@@ -51,6 +52,18 @@ HistoryHeader MakeHeader(int lastStep, int lastValue = 11, double start = 0, dou
 // Writes a time history: the header, then the steps (each padded to BlocksPerStep records).
 void WriteHistory(const std::filesystem::path& path, const HistoryHeader& header,
                   const std::vector<Step>& steps);
+
+// A time history written block by block, as a simulation writes a run it is computing: the
+// header (which may promise more steps than are ever written), then steps appended on request,
+// each block handed to the file at once.
+class GrowingHistory {
+ public:
+  GrowingHistory(const std::filesystem::path& path, const HistoryHeader& header);
+  void Append(const std::vector<Step>& steps);
+
+ private:
+  HistoryWriter writer_;
+};
 
 // Steps 0..n-1 at `dt` apart, a level boat at `z` ft running at `speed` ft/s (Values[6] the
 // position, Values[7] the speed, Values[8] 2000 so that no surface tilt applies).

@@ -131,8 +131,14 @@ bool PlotFigure::SetRun(const PlotRun& run) {
     Redraw();
     return false;
   }
+  const bool wholeInView = HasRun() && t0_ <= run_.Times.front() && t1_ >= run_.Times.back();
+  const double t0 = t0_;
+  const double t1 = t1_;
   run_ = run;
   title_->setText(Q(run_.Title));
+  if (run.Grown && !wholeInView) {
+    return SetView(t0, t1);
+  }
   return ShowWholeRun();
 }
 

@@ -102,6 +102,7 @@ HeadlessPlatform::HeadlessPlatform() {
   timer.SetClock(&now_);
   exportTimer.SetClock(&now_);
   jobTimer.SetClock(&now_);
+  followTimer.SetClock(&now_);
 }
 
 void HeadlessPlatform::ShowMessage(const std::string& text) {
@@ -188,7 +189,7 @@ void HeadlessPlatform::Advance(std::int64_t ms) {
   for (;;) {
     // The timer due first fires first; on a tie the playback timer goes first.
     HeadlessTimer* due = nullptr;
-    for (HeadlessTimer* t : {&timer, &exportTimer, &jobTimer}) {
+    for (HeadlessTimer* t : {&timer, &exportTimer, &jobTimer, &followTimer}) {
       if (t->active_ && t->due_ <= end && (due == nullptr || t->due_ < due->due_)) {
         due = t;
       }

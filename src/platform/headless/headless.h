@@ -64,6 +64,7 @@ class HeadlessMainWindow : public MainWindow {
   void SetStatus(const std::string& text) override { status = text; }
   void SetProgressText(const std::string& text) override { progress = text; }
   void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
+  void SetChecked(Command command, bool on) override { checked[command] = on; }
   void SetRecentRuns(const std::vector<RecentRun>& runs) override { recent = runs; }
   // The user chooses a menu item: by its command, or by its object name (a name no item has
   // does nothing, as no menu offers it).
@@ -102,7 +103,8 @@ class HeadlessMainWindow : public MainWindow {
   std::string status;    // the status bar's text
   std::string progress;  // the status bar's progress of background work
   std::map<MenuItem, bool> menu{{MenuItem::Go, true}, {MenuItem::Stop, true}};
-  std::vector<RecentRun> recent;  // File > Open Recent as shown
+  std::map<Command, bool> checked;  // check marks of checkable commands
+  std::vector<RecentRun> recent;    // File > Open Recent as shown
 };
 
 class HeadlessVideoWindow : public VideoWindow {
@@ -245,6 +247,21 @@ class HeadlessPlatform : public Platform {
   Timer& PlaybackTimer() override { return timer; }
   Workers& Jobs() override { return workers; }
   Timer& JobTimer() override { return jobTimer; }
+  void WatchFile(const std::string& path, std::function<void()> changed) override {
+    watched = path;
+    onWatchedChange = std::move(changed);
+  }
+  void StopWatching() override {
+    watched.clear();
+    onWatchedChange = nullptr;
+  }
+  Timer& FollowTimer() override { return followTimer; }
+  // The file system says the watched file changed.
+  void WatchedFileChanged() {
+    if (onWatchedChange) {
+      onWatchedChange();
+    }
+  }
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor c) override { cursor = c; }
   std::optional<std::string> AskRunFile() override;
@@ -271,6 +288,9 @@ class HeadlessPlatform : public Platform {
   HeadlessTimer timer;
   HeadlessWorkers workers;
   HeadlessTimer jobTimer;
+  HeadlessTimer followTimer;
+  std::string watched;  // the file watched, if any
+  std::function<void()> onWatchedChange;
   Cursor cursor = Cursor::Normal;
   std::vector<std::string> messages;                      // every message shown, in order
   std::deque<std::optional<std::string>> runFiles;        // answers of the open dialog

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -78,6 +79,9 @@ QtMainWindow::QtMainWindow() {
   QAction* cancel = AddCommand(file, "Cancel Opening", Command::CancelOpen);
   cancel->setShortcut(QKeySequence(Qt::Key_Escape));
   keyActions_.append(cancel);
+  QAction* follow = AddCommand(file, "Follow", Command::Follow);
+  follow->setCheckable(true);
+  checkable_[Command::Follow] = follow;
   recent_ = file->addMenu("Open Recent");
   recent_->setObjectName("OpenRecent1");
   recent_->setEnabled(false);
@@ -278,6 +282,13 @@ void QtMainWindow::SetTimeBarPageStep(int step) {
 void QtMainWindow::SetTimeBarPosition(int position) {
   const QSignalBlocker block(timeBar_);
   timeBar_->setValue(position);
+}
+
+void QtMainWindow::SetChecked(Command command, bool checked) {
+  if (const auto it = checkable_.find(command); it != checkable_.end()) {
+    const QSignalBlocker quiet(it->second);  // setting the mark chooses nothing
+    it->second->setChecked(checked);
+  }
 }
 
 void QtMainWindow::SetStatus(const std::string& text) {

@@ -32,6 +32,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void SetTimeBarPageStep(int step) override;
   void SetTimeBarPosition(int position) override;
   void SetCaseText(const std::string& text) override;
+  void SetChecked(Command command, bool checked) override;
   void SetStatus(const std::string& text) override;
   void SetProgressText(const std::string& text) override;
   void EnableMenuItem(MenuItem item, bool enabled) override;
@@ -62,6 +63,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QPlainTextEdit* memo1_ = nullptr;
   QPlainTextEdit* memo2_ = nullptr;
   std::map<MenuItem, QAction*> items_;
+  std::map<Command, QAction*> checkable_;
 };
 
 }  // namespace vrd::platform

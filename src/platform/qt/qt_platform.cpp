@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStringList>
@@ -31,6 +32,17 @@ QtPlatform::QtPlatform()
       progress_(std::make_unique<QtProgressWindow>(main_.get())) {
   // The keys of the Playback menu work in the plots window too.
   plots_->addActions(main_->KeyActions());
+}
+
+void QtPlatform::WatchFile(const std::string& path, std::function<void()> changed) {
+  watcher_ = std::make_unique<QFileSystemWatcher>();
+  watcher_->addPath(QString::fromStdString(path));
+  QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(),
+                   [changed = std::move(changed)](const QString&) { changed(); });
+}
+
+void QtPlatform::StopWatching() {
+  watcher_.reset();
 }
 
 ExportFn QtPlatform::Exporter() {

@@ -16,6 +16,7 @@
 #include "platform/qt/qt_video_window.h"
 #include "platform/qt/qt_workers.h"
 
+class QFileSystemWatcher;
 class QWidget;
 
 namespace vrd::platform {
@@ -30,6 +31,9 @@ class QtPlatform : public Platform {
   Timer& PlaybackTimer() override { return timer_; }
   Workers& Jobs() override { return workers_; }
   Timer& JobTimer() override { return jobTimer_; }
+  void WatchFile(const std::string& path, std::function<void()> changed) override;
+  void StopWatching() override;
+  Timer& FollowTimer() override { return followTimer_; }
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor cursor) override;
   std::optional<std::string> AskRunFile() override;
@@ -58,6 +62,8 @@ class QtPlatform : public Platform {
   QtTimer timer_;
   QtTimer exportTimer_;
   QtTimer jobTimer_;
+  QtTimer followTimer_;
+  std::unique_ptr<QFileSystemWatcher> watcher_;
   std::unique_ptr<QtProgressWindow> progress_;
   // Declared last: destroyed first, it waits for the work of every job while the windows and
   // the timers are still there.
