@@ -225,6 +225,9 @@ class PlotsWindow {
   // Moves the cursor to step `jt` of the run and shows the curves' values there. Only the
   // cursor is drawn again, never the curves.
   virtual void SetCursor(std::int64_t jt) = 0;
+  // The playback runs (the view pages forward when the cursor reaches its right edge, as an
+  // oscilloscope's does) or not.
+  virtual void SetPlaying(bool playing) = 0;
   // Whether the window was open when the user last left it open or closed it (stored in the
   // user's settings), and storing that.
   virtual bool RememberedOpen() const = 0;
@@ -237,6 +240,8 @@ class PlotsWindow {
   // The time range in view is now t0..t1 (s): a zoom, a pan, the whole run on a new run. Told
   // once the view has settled, not for every step of a drag.
   std::function<void(double t0, double t1)> onViewChanged;
+  // The user asked to export the range in view, t0..t1 (s).
+  std::function<void(double t0, double t1)> onExportRange;
   // The user chose impact `jt` (its peak's step) in the list of impacts.
   std::function<void(std::int64_t jt)> onSeekStep;
   // The user clicked or dragged in a plot at the time `t` (s).

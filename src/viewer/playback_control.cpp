@@ -124,6 +124,7 @@ void StartPlayback(App& app, int jt) {
       return;  // a message box of the frame being built is open; its step is not drawn yet
     }
     app.Video.Playing = true;
+    app.P.Plots().SetPlaying(true);
     DrawStep(app, jt);
     app.Video.Following = FollowFrom(app.Run->TrackX, app.Video.Current);
     app.P.PlaybackTimer().Start(kFirstTickMs);
@@ -135,6 +136,7 @@ void StartPlayback(App& app, int jt) {
 void StopPlayback(App& app) {
   app.P.PlaybackTimer().Stop();
   app.Video.Playing = false;
+  app.P.Plots().SetPlaying(false);
 }
 
 void PlaybackTick(App& app) {

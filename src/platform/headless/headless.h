@@ -175,6 +175,7 @@ class HeadlessPlotsWindow : public PlotsWindow {
   bool Visible() const override { return visible; }
   void SetRun(const PlotRun& run) override;
   void SetCursor(std::int64_t jt) override;
+  void SetPlaying(bool on) override { playing = on; }
   bool RememberedOpen() const override { return storedOpen; }
   void RememberOpen(bool open) override { storedOpen = open; }
   void SetStats(const RunStats& s) override;
@@ -189,6 +190,12 @@ class HeadlessPlotsWindow : public PlotsWindow {
   void ChooseImpact(std::size_t row) {
     if (onSeekStep && row < listedImpacts.size()) {
       onSeekStep(listedImpacts[row].Step);
+    }
+  }
+  // The user asks to export the range in view.
+  void ExportRange(double t0, double t1) {
+    if (onExportRange) {
+      onExportRange(t0, t1);
     }
   }
   // The user clicks (or drags to) the time `t` in a plot.
@@ -207,6 +214,7 @@ class HeadlessPlotsWindow : public PlotsWindow {
 
   bool visible = false;
   bool storedOpen = false;  // the user's settings
+  bool playing = false;     // the playback runs, as the window was told
   std::string title;        // the run's title; empty with no run
   std::size_t steps = 0;    // steps of the run shown
   const RunCurves* curves = nullptr;

@@ -40,6 +40,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   bool Visible() const override { return isVisible(); }
   void SetRun(const PlotRun& run) override;
   void SetCursor(std::int64_t jt) override;
+  void SetPlaying(bool playing) override { playing_ = playing; }
   bool RememberedOpen() const override;
   void RememberOpen(bool open) override;
   void SetStats(const RunStats& stats) override;
@@ -104,6 +105,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   std::vector<Impact> listed_;
   QWidget* video_ = nullptr;
   bool placed_ = false;
+  bool playing_ = false;  // the playback runs: the view pages with the cursor
 
   enum class Drag { None, Seek, Pan } drag_ = Drag::None;
   QPoint pressAt_;
