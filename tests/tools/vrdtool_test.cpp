@@ -866,10 +866,10 @@ std::string PdfText(const std::filesystem::path& pdf, int page, const test::Temp
 }
 
 // The book of the delivered runs, made by make-demo on a desktop whose numbers have a decimal
-// comma: the title page and two pages per run; each run's first page names it and shows its
-// A1/10 as the statistics compute it (with a decimal point); its second page holds its frames'
-// text lines as text; and the PDF holds no picture larger than the icon (64 x 64): the frames
-// and plots are vectors.
+// comma: the title page, the runs table (landscape, a line per run with its A1/10) and two pages
+// per run; each run's first page names it and shows its A1/10 as the statistics compute it (with
+// a decimal point); its second page holds its frames' text lines as text; and the PDF holds no
+// picture larger than the icon (64 x 64): the frames and plots are vectors.
 TEST(CaseBook, OfTheDemoRuns) {
   test::TempDir dir;
   const auto demo = dir / "demo";
@@ -886,12 +886,18 @@ TEST(CaseBook, OfTheDemoRuns) {
   }
   std::sort(runs.begin(), runs.end());
   ASSERT_EQ(runs.size(), 10u);
-  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 * static_cast<int>(runs.size()));
+  EXPECT_EQ(PdfPages(pdf, dir), 2 + 2 * static_cast<int>(runs.size()));
 
   const std::string contents = PdfText(pdf, 1, dir);
+  EXPECT_NE(contents.find("Runs table"), std::string::npos) << contents;
+  const Result sizes = RunCommand("pdfinfo -f 1 -l 3 " + Q(pdf), dir);
+  EXPECT_NE(sizes.out.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos)
+      << sizes.out;  // landscape
+  EXPECT_NE(sizes.out.find("Page    3 size:  595 x 842 pts (A4)"), std::string::npos) << sizes.out;
+  const std::vector<std::string> table = Lines(PdfText(pdf, 2, dir));
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(runs[i]);
-    const int first = 2 + 2 * static_cast<int>(i);
+    const int first = 3 + 2 * static_cast<int>(i);
     EXPECT_NE(contents.find(runs[i]), std::string::npos);
     EXPECT_NE(contents.find(" " + std::to_string(first) + "\n"), std::string::npos) << contents;
 
@@ -912,6 +918,12 @@ TEST(CaseBook, OfTheDemoRuns) {
     ASSERT_NE(row, std::string::npos) << page;
     const std::string line = page.substr(row, page.find('\n', row) - row);
     EXPECT_NE(line.find(" " + a110 + " "), std::string::npos) << line;
+    // The run's line of the runs table, with the same A1/10.
+    const auto tableLine = std::find_if(table.begin(), table.end(), [&](const std::string& l) {
+      return l.find(runs[i] + " ") != std::string::npos;
+    });
+    ASSERT_NE(tableLine, table.end());
+    EXPECT_NE(tableLine->find(" " + a110 + " "), std::string::npos) << *tableLine;
 
     const std::string frames = PdfText(pdf, first + 1, dir);
     EXPECT_NE(frames.find("Start: step 0"), std::string::npos) << frames;
@@ -936,7 +948,8 @@ TEST(CaseBook, OfTheDemoRuns) {
 }
 
 // A folder with a good run and a damaged one (its run file cut short): the book is made, with
-// two pages for the good run and one saying why for the damaged one, both in the contents.
+// two pages for the good run and one saying why for the damaged one, both in the contents, and
+// the damaged run's error in its line of the runs table.
 TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   const auto folder = dir / "set";
   std::filesystem::create_directory(folder);
@@ -949,12 +962,14 @@ TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("1 cannot be opened"), std::string::npos) << r.out;
-  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 + 1);
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 1 + 2 + 1);
   const std::string contents = PdfText(pdf, 1, dir);
   EXPECT_NE(contents.find("A1"), std::string::npos) << contents;
   EXPECT_NE(contents.find("B2"), std::string::npos) << contents;
   EXPECT_NE(contents.find("cannot be opened"), std::string::npos) << contents;
-  const std::string damaged = PdfText(pdf, 4, dir);
+  const std::string table = PdfText(pdf, 2, dir);
+  EXPECT_NE(table.find("Read beyond end of file"), std::string::npos) << table;
+  const std::string damaged = PdfText(pdf, 5, dir);
   EXPECT_NE(damaged.find("B2"), std::string::npos) << damaged;
   EXPECT_NE(damaged.find("This run cannot be opened"), std::string::npos) << damaged;
   EXPECT_NE(damaged.find("B2.VRD"), std::string::npos) << damaged;
@@ -963,6 +978,35 @@ TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Cases.pdf"));
   EXPECT_TRUE(Hidden(folder).empty());
+}
+
+// More runs than one page of the runs table holds: the table goes on on a second landscape page
+// with its headings, and the runs' pages (and their numbers in the contents) follow it.
+TEST_F(VrdTool, TheRunsTableTakesAsManyPagesAsTheRunsNeed) {
+  const auto folder = dir / "many";
+  std::filesystem::create_directory(folder);
+  for (int i = 1; i <= 21; ++i) {
+    test::WriteRunFiles(folder, "R" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                        test::SampleRun(), test::SampleBoat(), test::SteadySteps(20, 0.05));
+  }
+  const auto pdf = dir / "book.pdf";
+  const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 + 2 * 21);
+  const std::string contents = PdfText(pdf, 1, dir);
+  EXPECT_NE(contents.find("R01"), std::string::npos) << contents;
+  const auto first = contents.find("R01");
+  EXPECT_NE(contents.substr(first, contents.find('\n', first) - first).find(" 4"),
+            std::string::npos)
+      << contents;
+  const std::string one = PdfText(pdf, 2, dir);
+  const std::string two = PdfText(pdf, 3, dir);
+  EXPECT_NE(one.find("R20 "), std::string::npos) << one;
+  EXPECT_EQ(one.find("R21 "), std::string::npos) << one;
+  EXPECT_NE(two.find("Runs table (continued)"), std::string::npos) << two;
+  EXPECT_NE(two.find("A1/10"), std::string::npos) << two;  // the headings again
+  EXPECT_NE(two.find("R21 "), std::string::npos) << two;
+  EXPECT_NE(PdfText(pdf, 4, dir).find("R01"), std::string::npos);
 }
 
 }  // namespace
