@@ -74,5 +74,7 @@ void AddHistoryCommand(CLI::App& app);
 void AddStatsCommand(CLI::App& app);
 void AddMakeDemoCommand(CLI::App& app);
 void AddCaseBookCommand(CLI::App& app);
+void AddSeriesCommand(CLI::App& app);
+void AddCompareCommand(CLI::App& app);
 
 }  // namespace vrd::tool

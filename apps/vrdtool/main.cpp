@@ -21,6 +21,8 @@ int Run(int argc, char** argv) {
   vrd::tool::AddStatsCommand(app);
   vrd::tool::AddMakeDemoCommand(app);
   vrd::tool::AddCaseBookCommand(app);
+  vrd::tool::AddSeriesCommand(app);
+  vrd::tool::AddCompareCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

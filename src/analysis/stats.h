@@ -19,6 +19,12 @@
 
 namespace vrd {
 
+// The version of the figures' definitions. Raise it with every change that can alter a figure
+// (a formula, a weighting, a rule of which steps count, a figure added or removed): figures kept
+// from an earlier computation (the runs table's cache) are trusted only when they were computed
+// by the same version.
+inline constexpr int kStatsVersion = 1;
+
 // Mean, population standard deviation and the extremes (first occurrence) of one series.
 struct SeriesStats {
   double Mean = 0;

@@ -60,6 +60,10 @@ struct Tilt {
 // at an extreme steepness) throws FloatError.
 void SetUpSea(const RunParams& run, SeaModel& sea, Messages& messages);
 
+// The name of the sea state stored as `waves` ("Random Sea", "Flat Sea", "Sinusoidal Sea",
+// "Gerstner Sea", "Stokes Sea"); "?" for a value that names no sea state.
+const char* SeaStateName(std::int16_t waves);
+
 // The harmonics of an n-term Stokes series of wave slope eps = k a (n = 1..9): B[j] for
 // j = 1..9 (B[0] unused) and the dispersion factor Q of the phase speed. For n = 1, B[1] = eps,
 // the rest 0, and Q = 1.

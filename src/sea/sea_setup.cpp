@@ -201,4 +201,20 @@ void SetUpSea(const RunParams& run, SeaModel& sea, Messages& /*messages*/) {
   }
 }
 
+const char* SeaStateName(std::int16_t waves) {
+  switch (static_cast<SeaState>(waves)) {
+    case SeaState::Random:
+      return "Random Sea";
+    case SeaState::Flat:
+      return "Flat Sea";
+    case SeaState::Sinusoid:
+      return "Sinusoidal Sea";
+    case SeaState::Gerstner:
+      return "Gerstner Sea";
+    case SeaState::Stokes:
+      return "Stokes Sea";
+  }
+  return "?";
+}
+
 }  // namespace vrd

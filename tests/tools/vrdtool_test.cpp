@@ -21,6 +21,7 @@
 #include "analysis/stats.h"
 #include "files/data_files.h"
 #include "files/history.h"
+#include "files/names.h"
 #include "support/fixtures.h"
 
 extern char** environ;
@@ -577,6 +578,277 @@ TEST_F(VrdToolStats, BadRunFailsTheCommand) {
   EXPECT_NE(shortFile.err.find("B1.PTS"), std::string::npos) << shortFile.err;
 }
 
+// A folder of runs for `vrdtool series`: A1 and B1 as above, C1 with its run file cut short, D1
+// without its history and E1 without its boat file; the cache under the test's own folder.
+class VrdToolSeries : public VrdToolStats {
+ protected:
+  void SetUp() override {
+    VrdToolStats::SetUp();
+    set = dir / "set";
+    std::filesystem::create_directory(set);
+    for (const auto& [name, steps] :
+         {std::pair{"A1", ImpactSteps(12, 2.0f)}, std::pair{"B1", ImpactSteps(30, 1.5f)},
+          std::pair{"C1", ImpactSteps(5, 1.0f)}, std::pair{"D1", ImpactSteps(5, 1.0f)}}) {
+      test::WriteRunFiles(set, name, test::SampleRun(), test::SampleBoat(), steps);
+    }
+    std::filesystem::resize_file(set / "C1.VRD", 10);
+    std::filesystem::remove(set / "D1.PTS");
+    RunParams lost = test::SampleRun();
+    SetBoatFileName(lost, "GONE.BOT");
+    test::WriteRunFiles(set, "E1", lost, test::SampleBoat(), ImpactSteps(5, 1.0f));
+    std::filesystem::remove(set / "GONE.BOT");
+    env = "XDG_CACHE_HOME=" + Q(dir / "cache");
+  }
+  std::filesystem::path set;
+  std::string env;
+};
+
+// The JSON: the folder, a row per run in name order with exactly the keys given, and "stats"
+// exactly what `vrdtool stats RUN --json` prints; rows of runs that cannot be opened say why on
+// one line naming the file, and the command still succeeds.
+TEST_F(VrdToolSeries, JsonRowsInNameOrderWithTheStatsOfEachRun) {
+  const Result r = RunTool("series --json " + Q(set), dir, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  EXPECT_EQ(j["folder"], set.string());
+  ASSERT_EQ(j["runs"].size(), 5u);
+  const std::vector<std::string> keys{
+      "run",        "path",      "ok",        "error",     "case",           "boat_file",
+      "hull_type",  "length_ft", "weight_lb", "sea_state", "wave_height_ft", "heading",
+      "duration_s", "steps",     "stats"};
+  const std::vector<std::string> names{"A1", "B1", "C1", "D1", "E1"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto& row = j["runs"][i];
+    SCOPED_TRACE(names[i]);
+    std::vector<std::string> got;
+    for (const auto& [key, value] : row.items()) {
+      got.push_back(key);
+    }
+    EXPECT_EQ(got, keys);
+    EXPECT_EQ(row["run"], names[i]);
+    EXPECT_EQ(row["path"], (set / (names[i] + ".VRD")).string());
+  }
+  const auto& a = j["runs"][0];
+  EXPECT_EQ(a["ok"], true);
+  EXPECT_TRUE(a["error"].is_null());
+  EXPECT_EQ(a["case"], "A test case.");
+  EXPECT_EQ(a["boat_file"], "SAMPLE.BOT");
+  EXPECT_EQ(a["hull_type"], 2);
+  EXPECT_EQ(a["length_ft"], 40.0);
+  EXPECT_EQ(a["sea_state"], "Flat Sea");
+  EXPECT_TRUE(a["wave_height_ft"].is_null());  // flat water
+  EXPECT_TRUE(a["heading"].is_null());
+  EXPECT_EQ(a["steps"], 120);
+  EXPECT_DOUBLE_EQ(a["duration_s"].get<double>(), 11.9);
+  for (const std::size_t i : {0u, 1u}) {
+    const Result stats = RunTool("stats --json " + Q(set / (names[i] + ".VRD")), dir);
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    EXPECT_EQ(j["runs"][i]["stats"], nlohmann::ordered_json::parse(stats.out)) << names[i];
+  }
+  const std::vector<std::pair<std::size_t, std::string>> failures{
+      {2, "Read beyond end of file: " + (set / "C1.VRD").string()},
+      {3, "Missing PTH file (" + (set / "D1.PTS").string() + ")"},
+      {4, "Boat File Not Found! (" + (set / "GONE.BOT").string() + ")"}};
+  for (const auto& [i, error] : failures) {
+    const auto& row = j["runs"][i];
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(row["ok"], false);
+    EXPECT_EQ(row["error"], error);
+    for (const char* key : {"case", "boat_file", "steps", "stats"}) {
+      EXPECT_TRUE(row[key].is_null()) << key;
+    }
+  }
+  // The messages of the runs on stderr, in the order of the runs.
+  EXPECT_NE(r.err.find("D1.PTS"), std::string::npos) << r.err;
+}
+
+// A second call reads the rows of the unchanged good runs from the cache under XDG_CACHE_HOME,
+// with the same output; --no-cache neither reads nor writes it.
+TEST_F(VrdToolSeries, TheCacheGivesTheSameOutputAndNoCacheLeavesItAlone) {
+  const Result first = RunTool("series --json " + Q(set), dir, env);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto entries = dir / "cache" / "vrdview2" / "series";
+  std::size_t count = 0;
+  for (const auto& e : std::filesystem::directory_iterator(entries)) {
+    EXPECT_EQ(e.path().extension(), ".row") << e.path();
+    ++count;
+  }
+  EXPECT_EQ(count, 2u);  // A1 and B1; the runs that cannot be opened are not kept
+  const Result second = RunTool("series --json " + Q(set), dir, env);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(second.err, first.err);
+
+  const std::string other = "XDG_CACHE_HOME=" + Q(dir / "other");
+  const Result none = RunTool("series --json --no-cache " + Q(set), dir, other);
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, first.out);
+  EXPECT_FALSE(std::filesystem::exists(dir / "other"));
+}
+
+// CSV: a header, then a row per run with the statistics in the columns of `vrdtool stats --csv`;
+// a run that cannot be opened has its error and empty figures. The text table has a line per run.
+TEST_F(VrdToolSeries, CsvAndTable) {
+  const Result r = RunTool("series --csv " + Q(set), dir, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 6u) << r.out;
+  const auto header = Fields(lines[0]);
+  ASSERT_EQ(header.size(), 14u + 4 * 6 + 2 * 4 + 6 + 6);
+  EXPECT_EQ(header[0], "run");
+  EXPECT_EQ(header[13], "steps");
+  EXPECT_EQ(header[14], "speed_kt_mean");
+  const auto column = [&](const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(at, header.end()) << name;
+    return static_cast<std::size_t>(at - header.begin());
+  };
+  const auto a = Fields(lines[1]);
+  const auto c = Fields(lines[3]);
+  ASSERT_EQ(a.size(), header.size());
+  // Fields() drops the empty field at the end of a line: count the commas.
+  ASSERT_EQ(std::count(lines[3].begin(), lines[3].end(), ',') + 1u, header.size());
+  EXPECT_EQ(a[column("ok")], "true");
+  EXPECT_EQ(a[column("impacts_n")], "12");
+  EXPECT_NEAR(ReadNumber<double>(a[column("impacts_a1_10_g")]), 2.0, 1e-6);
+  EXPECT_EQ(c[column("run")], "C1");
+  EXPECT_EQ(c[column("ok")], "false");
+  EXPECT_NE(c[column("error")].find("C1.VRD"), std::string::npos);
+  for (std::size_t k = column("speed_kt_mean"); k < c.size(); ++k) {
+    EXPECT_EQ(c[k], "") << header[k];  // no figures
+  }
+
+  const Result table = RunTool("series " + Q(set), dir, env);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const auto text = Lines(table.out);
+  ASSERT_EQ(text.size(), 2u + 5u) << table.out;  // the folder, the headings, a line per run
+  EXPECT_NE(text[1].find("A1/10 (g)"), std::string::npos) << text[1];
+  EXPECT_EQ(text[2].rfind("A1", 0), 0u) << text[2];
+  EXPECT_NE(text[4].find("Read beyond end of file"), std::string::npos) << text[4];
+}
+
+TEST_F(VrdToolSeries, AFolderThatCannotBeReadFailsAnEmptyOneDoesNot) {
+  const Result missing = RunTool("series " + Q(dir / "none"), dir, env);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.out.empty());
+  EXPECT_NE(missing.err.find("none"), std::string::npos) << missing.err;
+  std::filesystem::create_directory(dir / "empty");
+  const Result empty = RunTool("series --json " + Q(dir / "empty"), dir, env);
+  ASSERT_EQ(empty.status, 0) << empty.err;
+  EXPECT_TRUE(nlohmann::json::parse(empty.out)["runs"].empty());
+}
+
+// Leaves of a statistics object and of its differences: "group.key" in order.
+std::vector<std::string> Leaves(const nlohmann::json& j, const std::string& prefix = "") {
+  std::vector<std::string> out;
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_object()) {
+      const auto inner = Leaves(value, prefix + key + ".");
+      out.insert(out.end(), inner.begin(), inner.end());
+    } else {
+      out.push_back(prefix + key);
+    }
+  }
+  return out;
+}
+
+// The JSON: the base's name, each run (base first) with its "stats" as `vrdtool stats --json`
+// prints them and its differences over the same shape without the times of the extremes: x -
+// x_base, and 100 (x - x_base) / |x_base|, null where the base's figure is 0.
+TEST_F(VrdToolSeries, CompareJson) {
+  const Result r = RunTool("compare --json " + Q(runA) + " " + Q(runB), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["base"], "A1");
+  ASSERT_EQ(j["runs"].size(), 2u);
+  EXPECT_EQ(j["runs"][0]["run"], "A1");
+  EXPECT_EQ(j["runs"][1]["run"], "B1");
+  const Result statsB = RunTool("stats --json " + Q(runB), dir);
+  EXPECT_EQ(j["runs"][1]["stats"], nlohmann::json::parse(statsB.out));
+
+  std::vector<std::string> shape;
+  for (const std::string& leaf : Leaves(j["runs"][0]["stats"])) {
+    if (leaf.find(".t_min") == std::string::npos && leaf.find(".t_max") == std::string::npos) {
+      shape.push_back(leaf);
+    }
+  }
+  for (const auto& run : j["runs"]) {
+    EXPECT_EQ(Leaves(run["difference"]), shape);
+    EXPECT_EQ(Leaves(run["difference_percent"]), shape);
+  }
+  // The base against itself: nothing differs.
+  for (const auto& [group, object] : j["runs"][0]["difference"].items()) {
+    for (const auto& [key, v] : object.items()) {
+      EXPECT_TRUE(v.is_null() || v == 0) << group << "." << key;
+    }
+  }
+  const auto& b = j["runs"][1];
+  EXPECT_EQ(b["difference"]["impacts"]["n"], 18);  // 30 impacts against 12
+  EXPECT_DOUBLE_EQ(b["difference_percent"]["impacts"]["n"].get<double>(), 150.0);
+  EXPECT_NEAR(b["difference"]["impacts"]["max_g"].get<double>(), -0.5, 1e-6);
+  EXPECT_NEAR(b["difference_percent"]["impacts"]["max_g"].get<double>(), -25.0, 1e-4);
+  // No heave cycles in either: a difference of 0, and no per cent of nothing.
+  EXPECT_EQ(b["difference"]["heave_cycles"]["n"], 0);
+  EXPECT_TRUE(b["difference_percent"]["heave_cycles"]["n"].is_null());
+  EXPECT_TRUE(b["difference"]["heave_cycles"]["mean_period_s"].is_null());
+  // A level boat: heave 0 in both.
+  EXPECT_EQ(b["difference"]["heave_ft"]["mean"], 0.0);
+  EXPECT_TRUE(b["difference_percent"]["heave_ft"]["mean"].is_null());
+}
+
+TEST_F(VrdToolSeries, CompareCsvAndTable) {
+  const Result r = RunTool("compare --csv " + Q(runA) + " " + Q(runB) + " --from 1", dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  const auto header = Fields(lines[0]);
+  const std::size_t stats = 4 * 6 + 2 * 4 + 6 + 6;
+  const std::size_t compared = stats - 8;  // without the t_min and t_max of four series
+  ASSERT_EQ(header.size(), 5 + stats + 2 * compared);
+  const auto column = [&](const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(at, header.end()) << name;
+    return static_cast<std::size_t>(at - header.begin());
+  };
+  EXPECT_EQ(std::count(header.begin(), header.end(), "difference_speed_kt_t_min"), 0);
+  const auto b = Fields(lines[2]);
+  ASSERT_EQ(b.size(), header.size());
+  EXPECT_EQ(b[column("run")], "B1");
+  EXPECT_EQ(b[column("t0_s")], "1");
+  EXPECT_EQ(b[column("difference_impacts_n")], "18");  // 29 impacts from 1 s against 11
+  EXPECT_EQ(b[column("difference_percent_heave_cycles_n")], "");
+
+  const Result table = RunTool("compare " + Q(runA) + " " + Q(runB), dir);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const auto text = Lines(table.out);
+  ASSERT_GT(text.size(), 40u);
+  EXPECT_NE(text[1].find("A1 (base)"), std::string::npos) << text[1];
+  EXPECT_NE(text[1].find("B1"), std::string::npos) << text[1];
+  bool sawImpacts = false;
+  for (const std::string& line : text) {
+    if (line.rfind("  Impacts ", 0) == 0) {
+      sawImpacts = true;
+      EXPECT_NE(line.find(" 12 "), std::string::npos) << line;
+      EXPECT_NE(line.find("30 (+150.0 %)"), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(sawImpacts) << table.out;
+}
+
+// A run that cannot be opened ends the command with its one-line error; one run is not a
+// comparison.
+TEST_F(VrdToolSeries, CompareFailures) {
+  const Result missing = RunTool("compare --json " + Q(runA) + " " + Q(dir / "NONE.VRD"), dir);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.out.empty()) << missing.out;
+  const auto lines = Lines(missing.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("NONE.PTS"), std::string::npos) << missing.err;
+  const Result one = RunTool("compare " + Q(runA), dir);
+  EXPECT_NE(one.status, 0);
+  EXPECT_TRUE(one.out.empty()) << one.out;
+}
+
 // The case book, read back with poppler's tools: the number of pages, the text of a page, the
 // images it holds.
 int PdfPages(const std::filesystem::path& pdf, const test::TempDir& dir) {
@@ -594,10 +866,10 @@ std::string PdfText(const std::filesystem::path& pdf, int page, const test::Temp
 }
 
 // The book of the delivered runs, made by make-demo on a desktop whose numbers have a decimal
-// comma: the title page and two pages per run; each run's first page names it and shows its
-// A1/10 as the statistics compute it (with a decimal point); its second page holds its frames'
-// text lines as text; and the PDF holds no picture larger than the icon (64 x 64): the frames
-// and plots are vectors.
+// comma: the title page, the runs table (landscape, a line per run with its A1/10) and two pages
+// per run; each run's first page names it and shows its A1/10 as the statistics compute it (with
+// a decimal point); its second page holds its frames' text lines as text; and the PDF holds no
+// picture larger than the icon (64 x 64): the frames and plots are vectors.
 TEST(CaseBook, OfTheDemoRuns) {
   test::TempDir dir;
   const auto demo = dir / "demo";
@@ -614,12 +886,18 @@ TEST(CaseBook, OfTheDemoRuns) {
   }
   std::sort(runs.begin(), runs.end());
   ASSERT_EQ(runs.size(), 10u);
-  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 * static_cast<int>(runs.size()));
+  EXPECT_EQ(PdfPages(pdf, dir), 2 + 2 * static_cast<int>(runs.size()));
 
   const std::string contents = PdfText(pdf, 1, dir);
+  EXPECT_NE(contents.find("Runs table"), std::string::npos) << contents;
+  const Result sizes = RunCommand("pdfinfo -f 1 -l 3 " + Q(pdf), dir);
+  EXPECT_NE(sizes.out.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos)
+      << sizes.out;  // landscape
+  EXPECT_NE(sizes.out.find("Page    3 size:  595 x 842 pts (A4)"), std::string::npos) << sizes.out;
+  const std::vector<std::string> table = Lines(PdfText(pdf, 2, dir));
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(runs[i]);
-    const int first = 2 + 2 * static_cast<int>(i);
+    const int first = 3 + 2 * static_cast<int>(i);
     EXPECT_NE(contents.find(runs[i]), std::string::npos);
     EXPECT_NE(contents.find(" " + std::to_string(first) + "\n"), std::string::npos) << contents;
 
@@ -640,6 +918,12 @@ TEST(CaseBook, OfTheDemoRuns) {
     ASSERT_NE(row, std::string::npos) << page;
     const std::string line = page.substr(row, page.find('\n', row) - row);
     EXPECT_NE(line.find(" " + a110 + " "), std::string::npos) << line;
+    // The run's line of the runs table, with the same A1/10.
+    const auto tableLine = std::find_if(table.begin(), table.end(), [&](const std::string& l) {
+      return l.find(runs[i] + " ") != std::string::npos;
+    });
+    ASSERT_NE(tableLine, table.end());
+    EXPECT_NE(tableLine->find(" " + a110 + " "), std::string::npos) << *tableLine;
 
     const std::string frames = PdfText(pdf, first + 1, dir);
     EXPECT_NE(frames.find("Start: step 0"), std::string::npos) << frames;
@@ -664,7 +948,8 @@ TEST(CaseBook, OfTheDemoRuns) {
 }
 
 // A folder with a good run and a damaged one (its run file cut short): the book is made, with
-// two pages for the good run and one saying why for the damaged one, both in the contents.
+// two pages for the good run and one saying why for the damaged one, both in the contents, and
+// the damaged run's error in its line of the runs table.
 TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   const auto folder = dir / "set";
   std::filesystem::create_directory(folder);
@@ -677,12 +962,14 @@ TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("1 cannot be opened"), std::string::npos) << r.out;
-  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 + 1);
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 1 + 2 + 1);
   const std::string contents = PdfText(pdf, 1, dir);
   EXPECT_NE(contents.find("A1"), std::string::npos) << contents;
   EXPECT_NE(contents.find("B2"), std::string::npos) << contents;
   EXPECT_NE(contents.find("cannot be opened"), std::string::npos) << contents;
-  const std::string damaged = PdfText(pdf, 4, dir);
+  const std::string table = PdfText(pdf, 2, dir);
+  EXPECT_NE(table.find("Read beyond end of file"), std::string::npos) << table;
+  const std::string damaged = PdfText(pdf, 5, dir);
   EXPECT_NE(damaged.find("B2"), std::string::npos) << damaged;
   EXPECT_NE(damaged.find("This run cannot be opened"), std::string::npos) << damaged;
   EXPECT_NE(damaged.find("B2.VRD"), std::string::npos) << damaged;
@@ -691,6 +978,35 @@ TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Cases.pdf"));
   EXPECT_TRUE(Hidden(folder).empty());
+}
+
+// More runs than one page of the runs table holds: the table goes on on a second landscape page
+// with its headings, and the runs' pages (and their numbers in the contents) follow it.
+TEST_F(VrdTool, TheRunsTableTakesAsManyPagesAsTheRunsNeed) {
+  const auto folder = dir / "many";
+  std::filesystem::create_directory(folder);
+  for (int i = 1; i <= 21; ++i) {
+    test::WriteRunFiles(folder, "R" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                        test::SampleRun(), test::SampleBoat(), test::SteadySteps(20, 0.05));
+  }
+  const auto pdf = dir / "book.pdf";
+  const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 2 + 2 * 21);
+  const std::string contents = PdfText(pdf, 1, dir);
+  EXPECT_NE(contents.find("R01"), std::string::npos) << contents;
+  const auto first = contents.find("R01");
+  EXPECT_NE(contents.substr(first, contents.find('\n', first) - first).find(" 4"),
+            std::string::npos)
+      << contents;
+  const std::string one = PdfText(pdf, 2, dir);
+  const std::string two = PdfText(pdf, 3, dir);
+  EXPECT_NE(one.find("R20 "), std::string::npos) << one;
+  EXPECT_EQ(one.find("R21 "), std::string::npos) << one;
+  EXPECT_NE(two.find("Runs table (continued)"), std::string::npos) << two;
+  EXPECT_NE(two.find("A1/10"), std::string::npos) << two;  // the headings again
+  EXPECT_NE(two.find("R21 "), std::string::npos) << two;
+  EXPECT_NE(PdfText(pdf, 4, dir).find("R01"), std::string::npos);
 }
 
 }  // namespace

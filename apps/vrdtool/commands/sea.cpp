@@ -27,22 +27,6 @@ struct SeaOptions {
   bool json = false;
 };
 
-const char* SeaName(std::int16_t waves) {
-  switch (static_cast<SeaState>(waves)) {
-    case SeaState::Random:
-      return "Random Sea";
-    case SeaState::Flat:
-      return "Flat Sea";
-    case SeaState::Sinusoid:
-      return "Sinusoidal Sea";
-    case SeaState::Gerstner:
-      return "Gerstner Sea";
-    case SeaState::Stokes:
-      return "Stokes Sea";
-  }
-  return "?";
-}
-
 // Number of offsets A, A + D, ... up to B (B itself when the steps land on it, to a billionth
 // of a step).
 long long PointCount(const SeaOptions& o) {
@@ -111,7 +95,7 @@ void Sea(const SeaOptions& o) {
     std::cout << out.dump(2) << "\n";
     return;
   }
-  std::cout << "SeaModel (" << o.file << ", Waves " << run.Waves << " " << SeaName(run.Waves)
+  std::cout << "SeaModel (" << o.file << ", Waves " << run.Waves << " " << SeaStateName(run.Waves)
             << ")\n";
   for (std::size_t i = 0; i < std::size(scalars); ++i) {
     std::cout << "  " << scalars[i].first << " = " << Num(scalars[i].second) << " " << units[i]

@@ -19,6 +19,7 @@
 #include "core/parallel.h"
 #include "files/history.h"
 #include "files/names.h"
+#include "stats_output.h"
 
 namespace vrd::tool {
 
@@ -210,6 +211,28 @@ void Stats(const StatsOptions& o) {
 }
 
 }  // namespace
+
+// The statistics as the other commands print them beside their own output; see stats_output.h.
+Json StatsObject(const RunStats& r) {
+  return StatsJson(r);
+}
+
+std::vector<RunStats> StatsOfRuns(const std::vector<std::string>& files, double from, double to) {
+  StatsOptions o;
+  o.files = files;
+  o.from = from;
+  o.to = to;
+  return AllRunStats(o);
+}
+
+void AppendStatsCsv(const Json& stats, std::vector<std::string>* header,
+                    std::vector<std::string>& fields) {
+  CsvRow(stats, header, fields);
+}
+
+std::string CsvText(const std::string& s) {
+  return CsvQuoted(s);
+}
 
 void AddStatsCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(

@@ -1,10 +1,12 @@
-// The case book on QPdfWriter; see case_book.h. Every page is A4 portrait, laid out in
-// millimetres; the frames are the renderer's polylines and text replayed onto the page, the
-// plots are the plots window's QCustomPlot drawn onto the page, so nothing is a bitmap.
+// The case book on QPdfWriter; see case_book.h. Every page is A4, laid out in millimetres: portrait
+// but for the runs table, which is landscape; the frames are the renderer's polylines and text
+// replayed onto the page, the plots are the plots window's QCustomPlot drawn onto the page, so
+// nothing is a bitmap.
 #include "export/qt/case_book.h"
 
 #include <qcustomplot.h>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -16,6 +18,7 @@
 
 #include "analysis/run_inputs.h"
 #include "analysis/run_plots.h"
+#include "analysis/series.h"
 #include "analysis/stats.h"
 #include "core/numbers.h"
 #include "core/text.h"
@@ -41,6 +44,9 @@ constexpr double kPageWidth = 210;
 constexpr double kPageHeight = 297;
 constexpr double kMargin = 18;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
+// The runs table's page lies in landscape.
+constexpr double kWidePageWidth = kPageHeight;
+constexpr double kWidePageHeight = kPageWidth;
 // The PDF's coordinates are in units of a 96 dpi screen's pixels (as reals, so nothing is
 // rounded to them): the plots' fonts, given in points, then keep the size they have in the
 // plots window relative to its pixels when the plots are scaled onto the page.
@@ -142,6 +148,7 @@ struct RunPages {
   std::vector<Shot> Frames;
   RunCurves Curves;
   std::span<const double> Times;  // of the loaded run, which outlives the pages
+  SeriesRow Row;                  // the run's line of the runs table
 };
 
 void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPages& p) {
@@ -217,6 +224,7 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   }
   p.Curves = std::move(*inputs.Curves);
   p.Times = times;
+  p.Row = SeriesRowOf(run, stats);
 }
 
 // Drawing on a page, in mm from its top-left corner, with a painter whose device has 96 dots per
@@ -258,12 +266,40 @@ class Page {
     painter_.drawLine(QPointF(Dots(x0), Dots(y0)), QPointF(Dots(x1), Dots(y1)));
   }
 
-  // The footer of page `number`.
-  void Footer(const std::string& left, int number) {
-    Line(kMargin, kPageHeight - 12, kPageWidth - kMargin, kPageHeight - 12, 0.1);
-    Text(kMargin, kPageHeight - 11, kContentWidth / 2, Q(left), Font(7.5));
-    Text(kPageWidth / 2, kPageHeight - 11, kContentWidth / 2, Q("page " + std::to_string(number)),
-         Font(7.5), Qt::AlignRight);
+  // The footer of page `number` (of a page `width` x `height` mm).
+  void Footer(const std::string& left, int number, double width = kPageWidth,
+              double height = kPageHeight) {
+    const double content = width - 2 * kMargin;
+    Line(kMargin, height - 12, width - kMargin, height - 12, 0.1);
+    Text(kMargin, height - 11, content / 2, Q(left), Font(7.5));
+    Text(width / 2, height - 11, content / 2, Q("page " + std::to_string(number)), Font(7.5),
+         Qt::AlignRight);
+  }
+
+  // `text` in at most `lines` lines of `w` mm in `font`, broken between words (within a word
+  // when one is wider than a line), with an ellipsis where the last line was cut.
+  QString Elided(const QString& text, const QFont& font, double w, int lines = 1) const {
+    const QFontMetricsF metrics(font, painter_.device());
+    QString rest = text.simplified();
+    QStringList out;
+    while (static_cast<int>(out.size()) + 1 < lines && metrics.horizontalAdvance(rest) > Dots(w)) {
+      // The longest start of `rest` that fits, up to a blank when there is one.
+      int fit = 0;
+      while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= Dots(w)) {
+        ++fit;
+      }
+      const int blank = rest.lastIndexOf(' ', fit);
+      const int cut = blank > 0 ? blank : std::max(fit, 1);
+      out << rest.left(cut);
+      rest = rest.mid(cut).trimmed();
+    }
+    out << metrics.elidedText(rest, Qt::ElideRight, Dots(w));
+    return out.join('\n');
+  }
+
+  // A light band behind a line of a table.
+  void Shade(double x, double y, double w, double h) {
+    painter_.fillRect(Rect(x, y, w, h), QColor(238, 238, 238));
   }
 
   // A frame canvas replayed into the rectangle at (x, y), w wide, with a thin border.
@@ -307,8 +343,13 @@ class Book {
   }
   bool Finish() { return painter_.end(); }
 
-  // A new page to draw on.
-  Page NewPage() {
+  // A new page to draw on, in landscape when `wide`.
+  Page NewPage(bool wide = false) {
+    if (wide != wide_) {
+      // A new layout applies from the next page on.
+      writer_.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+      wide_ = wide;
+    }
     if (pages_ > 0) {
       writer_.newPage();
     }
@@ -326,6 +367,7 @@ class Book {
   QPdfWriter writer_;
   QCPPainter painter_;
   int pages_ = 0;
+  bool wide_ = false;  // the layout of the pages to come is landscape
 };
 
 // A page drawn ahead of its place in the book: a picture at the book's resolution.
@@ -457,6 +499,7 @@ struct Entry {
   std::string Name;
   std::string Title;  // of a run that opened
   bool Opened = false;
+  SeriesRow Row;  // its line of the runs table
   int FirstPage = 0;
   std::vector<std::unique_ptr<PagePicture>> Pages;
 };
@@ -479,6 +522,7 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number, Plot
     Gather(run, inputs, messages, pages);
     e.Title = pages.Title;
     e.Opened = true;
+    e.Row = std::move(pages.Row);
     e.Pages.push_back(std::make_unique<PagePicture>());
     RunFirstPage(e.Pages.back()->Draw(), pages, footer, number);
     e.Pages.push_back(std::make_unique<PagePicture>());
@@ -491,6 +535,10 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number, Plot
     why = ex.what();
   }
   if (!e.Opened) {
+    e.Row = SeriesRow{};
+    e.Row.File = file;
+    e.Row.Name = e.Name;
+    e.Row.Error = MessageLine(why);
     e.Pages.clear();
     e.Pages.push_back(std::make_unique<PagePicture>());
     FailedPage(e.Pages.back()->Draw(), e.Name, why, log, footer, number);
@@ -499,6 +547,128 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number, Plot
     bookMessages.push_back(e.Name + ": " + MessageLine(m));
   }
   return e;
+}
+
+// The runs table: two lines a run (the case's title may take both) with the runs table's
+// columns, on landscape pages of kTableRuns runs each (as many pages as the runs need), the
+// column headings on every page.
+constexpr int kTableRuns = 20;
+constexpr double kTableRunHeight = 7.0;     // mm: two lines of 7 pt text with a little leading
+constexpr double kTableLineHeight = 3.2;    // mm, one line of 7 pt text
+constexpr double kTableHeadingHeight = 13;  // mm: up to three lines of 6.5 pt heading, the unit
+
+int RunsTablePages(std::size_t runs) {
+  return static_cast<int>((runs + kTableRuns - 1) / kTableRuns);
+}
+
+// The width of each column of the runs table, mm; together the landscape page's content width.
+double TableColumnWidth(SeriesColumn c) {
+  switch (c) {
+    case SeriesColumn::Run:
+      return 17;
+    case SeriesColumn::Case:
+      return 50;
+    case SeriesColumn::BoatFile:
+      return 20;
+    case SeriesColumn::HullType:
+      return 8;
+    case SeriesColumn::Length:
+    case SeriesColumn::WaveHeight:
+    case SeriesColumn::MeanSpeed:
+    case SeriesColumn::HighestImpact:
+      return 10;
+    case SeriesColumn::Weight:
+    case SeriesColumn::Duration:
+    case SeriesColumn::MinutesToAction:
+      return 12;
+    case SeriesColumn::Steps:
+    case SeriesColumn::Vdv:
+      return 13;
+    case SeriesColumn::SeaState:
+      return 19;
+    case SeriesColumn::Heading:
+      return 14;
+    case SeriesColumn::HeaveSignificant:
+    case SeriesColumn::PitchSignificant:
+      return 11;
+    case SeriesColumn::A110:
+      return 9;
+  }
+  return 10;
+}
+
+// Page `index` (from 0) of the runs table: the runs kTableRuns x index on.
+void RunsTablePage(Page page, const std::vector<Entry>& entries, int index,
+                   const std::string& footer, int number) {
+  const double width = kWidePageWidth - 2 * kMargin;
+  double y = kMargin;
+  y += page.Text(kMargin, y, width, index == 0 ? "Runs table" : "Runs table (continued)",
+                 page.Font(13, true)) +
+       1;
+  y += page.Text(kMargin, y, width,
+                 "Every run over its whole duration. Sig. DA: the significant double amplitude "
+                 "(the mean of the highest third of the double amplitudes of the motion's "
+                 "cycles). A1/10: the mean of the highest tenth of the impacts' peaks. VDV: the "
+                 "vibration dose value of the Wk-weighted vertical acceleration. To EU action "
+                 "value: the minutes of this ride after which its VDV reaches the daily exposure "
+                 "action value of 9.1 m/s^1.75.",
+                 page.Font(7.5)) +
+       3;
+
+  const auto& columns = SeriesColumns();
+  const double pad = 0.8;  // mm between a cell's text and its column's edges
+  double x = kMargin;
+  for (const SeriesColumnInfo& c : columns) {
+    const double w = TableColumnWidth(c.Column) - 2 * pad;
+    const int align = c.Numeric ? Qt::AlignRight : Qt::AlignLeft;
+    const double used = page.Text(x + pad, y, w, Q(c.Title), page.Font(6.5, true), align);
+    if (!c.Unit.empty()) {
+      page.Text(x + pad, y + used, w, Q("(" + c.Unit + ")"), page.Font(6.5), align);
+    }
+    x += TableColumnWidth(c.Column);
+  }
+  y += kTableHeadingHeight;
+  page.Line(kMargin, y, kMargin + width, y, 0.2);
+  y += 0.4;
+
+  const std::size_t first = static_cast<std::size_t>(index) * kTableRuns;
+  const std::size_t last = std::min(entries.size(), first + kTableRuns);
+  for (std::size_t i = first; i < last; ++i) {
+    const SeriesRow& row = entries[i].Row;
+    if ((i - first) % 2 == 1) {
+      page.Shade(kMargin, y, width, kTableRunHeight);
+    }
+    x = kMargin;
+    for (const SeriesColumnInfo& c : columns) {
+      double w = TableColumnWidth(c.Column);
+      QFont font = page.Font(7, c.Column == SeriesColumn::Run);
+      const bool why = !row.Ok && c.Column == SeriesColumn::Case;
+      if (why) {
+        // A run that cannot be opened: why, across the columns of the figures.
+        w = kMargin + width - x;
+        font.setItalic(true);
+      }
+      const QString text = Q(SeriesCellText(row, c.Column));
+      if (c.Column == SeriesColumn::Case) {
+        // Two lines when it needs them, else in the middle as the other cells.
+        const QString lines = page.Elided(text, font, w - 2 * pad, 2);
+        const double top = lines.contains('\n') ? 0.3 : (kTableRunHeight - kTableLineHeight) / 2;
+        page.Text(x + pad, y + top, w - 2 * pad, lines, font);
+      } else {
+        // One line, in the middle of the run's two.
+        page.Text(x + pad, y + (kTableRunHeight - kTableLineHeight) / 2, w - 2 * pad,
+                  page.Elided(text, font, w - 2 * pad), font,
+                  c.Numeric ? Qt::AlignRight : Qt::AlignLeft);
+      }
+      x += w;
+      if (why) {
+        break;
+      }
+    }
+    y += kTableRunHeight;
+  }
+  page.Line(kMargin, y, kMargin + width, y, 0.2);
+  page.Footer(footer, number, kWidePageWidth, kWidePageHeight);
 }
 
 }  // namespace
@@ -521,7 +691,9 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
   QCustomPlot plotArea;  // never shown: drawn onto the pages
   PlotFigure plots(plotArea);
   std::vector<Entry> entries;
-  int page = 2;
+  // The runs table follows the title page; the runs' pages follow it.
+  const int tablePages = RunsTablePages(files.size());
+  int page = 2 + tablePages;
   for (const fs::path& file : files) {
     entries.push_back(RunEntry(file, footer, page, plots, result.Messages));
     page += static_cast<int>(entries.back().Pages.size());
@@ -543,6 +715,14 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
                     title.Font(11)) +
          12;
     y += title.Text(kMargin, y, kContentWidth, "Contents", title.Font(13, true)) + 3;
+    if (tablePages > 0) {
+      const double a = title.Text(kMargin, y, 28, "Runs table", title.Font(10, true));
+      const double b = title.Text(kMargin + 28, y, kContentWidth - 28 - 16,
+                                  "every run on two lines: boat, sea, motions, impacts, exposure",
+                                  title.Font(10));
+      title.Text(kPageWidth - kMargin - 16, y, 16, "2", title.Font(10), Qt::AlignRight);
+      y += std::max(a, b) + 1.6;
+    }
     for (const Entry& e : entries) {
       const std::string line = e.Opened ? e.Title : "cannot be opened";
       const double a = title.Text(kMargin, y, 28, Q(e.Name), title.Font(10, true));
@@ -557,6 +737,9 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
     }
     title.Footer(footer, 1);
 
+    for (int t = 0; t < tablePages; ++t) {
+      RunsTablePage(book.NewPage(true), entries, t, footer, 2 + t);
+    }
     for (Entry& e : entries) {
       for (const auto& picture : e.Pages) {
         book.AddPage(picture->Finish());

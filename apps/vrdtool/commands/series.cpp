@@ -1,0 +1,215 @@
+// vrdtool series FOLDER [--json | --csv] [--no-cache]: the runs table of a folder, one row per
+// run in name order (what the run is and its figures over the whole run), the runs analysed at
+// the same time on all cores, rows of unchanged runs taken from the user's cache.
+#include <algorithm>
+#include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/series.h"
+#include "analysis/series_cache.h"
+#include "common.h"
+#include "core/numbers.h"
+#include "stats_output.h"
+
+namespace vrd::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SeriesCommandOptions {
+  std::string folder;
+  bool json = false;
+  bool csv = false;
+  bool noCache = false;
+};
+
+Json Maybe(const std::optional<double>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+
+// One row as `vrdtool series --json` prints it.
+Json RowJson(const SeriesRow& r) {
+  Json j = Json::object();
+  j["run"] = r.Name;
+  j["path"] = r.File.string();
+  j["ok"] = r.Ok;
+  j["error"] = r.Ok ? Json(nullptr) : Json(r.Error);
+  const auto known = [&](const Json& v) { return r.Ok ? v : Json(nullptr); };
+  j["case"] = r.Ok && r.Case ? Json(*r.Case) : Json(nullptr);
+  j["boat_file"] = known(r.BoatFile);
+  j["hull_type"] = known(r.HullType);
+  j["length_ft"] = known(r.LengthFt);
+  j["weight_lb"] = known(r.WeightLb);
+  j["sea_state"] = known(r.SeaStateName);
+  j["wave_height_ft"] = known(Maybe(r.WaveHeightFt));
+  j["heading"] = r.Ok && r.Heading ? Json(HeadingName(*r.Heading)) : Json(nullptr);
+  j["duration_s"] = known(r.DurationS);
+  j["steps"] = known(r.Steps);
+  j["stats"] = r.Ok ? StatsObject(r.Stats) : Json(nullptr);
+  return j;
+}
+
+// A JSON leaf as a CSV field: text quoted when it must be, numbers in their shortest text, null
+// as an empty field.
+std::string Field(const Json& v) {
+  if (v.is_null()) {
+    return "";
+  }
+  if (v.is_boolean()) {
+    return v.get<bool>() ? "true" : "false";
+  }
+  if (v.is_string()) {
+    return CsvText(v.get<std::string>());
+  }
+  if (v.is_number_integer()) {
+    return std::to_string(v.get<long long>());
+  }
+  return ShortestText(v.get<double>());
+}
+
+void PrintCsv(const std::vector<SeriesRow>& rows) {
+  // The header from the shape of the rows, whatever the first row holds: the statistics' columns
+  // from an empty statistics object.
+  std::vector<std::string> header;
+  std::vector<std::string> unused;
+  SeriesRow shape;
+  shape.Ok = true;
+  const Json columns = RowJson(shape);
+  for (const auto& [key, value] : columns.items()) {
+    if (key != "stats") {
+      header.push_back(key);
+    }
+  }
+  AppendStatsCsv(StatsObject(RunStats{}), &header, unused);
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    std::cout << (k > 0 ? "," : "") << header[k];
+  }
+  std::cout << "\n";
+  for (const SeriesRow& r : rows) {
+    const Json j = RowJson(r);
+    std::vector<std::string> fields;
+    for (const auto& [key, value] : j.items()) {
+      if (key != "stats") {
+        fields.push_back(Field(value));
+      }
+    }
+    if (r.Ok) {
+      AppendStatsCsv(j["stats"], nullptr, fields);
+    } else {
+      fields.resize(header.size());  // no figures: empty fields
+    }
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      std::cout << (k > 0 ? "," : "") << fields[k];
+    }
+    std::cout << "\n";
+  }
+}
+
+// The runs table as text: a header with the units, one line per run, numbers aligned right.
+void PrintTable(const fs::path& folder, const std::vector<SeriesRow>& rows) {
+  const auto& columns = SeriesColumns();
+  std::vector<std::vector<std::string>> cells(rows.size() + 1);
+  for (const SeriesColumnInfo& c : columns) {
+    cells[0].push_back(c.Unit.empty() ? c.Title : c.Title + " (" + c.Unit + ")");
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const SeriesColumnInfo& c : columns) {
+      cells[i + 1].push_back(SeriesCellText(rows[i], c.Column));
+    }
+  }
+  std::vector<std::size_t> width(columns.size(), 0);
+  for (const auto& line : cells) {
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      width[k] = std::max(width[k], line[k].size());
+    }
+  }
+  std::cout << "Runs of " << folder.string() << ": " << rows.size()
+            << (rows.size() == 1 ? " run" : " runs") << "\n";
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    std::string line;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const std::string& text = cells[i][k];
+      // A run that cannot be opened: its error in place of the figures, to the end of the line.
+      if (i > 0 && !rows[i - 1].Ok && columns[k].Column == SeriesColumn::Case) {
+        line += "  " + text;
+        break;
+      }
+      const std::string pad(width[k] - text.size(), ' ');
+      line += (k > 0 ? "  " : "") + (columns[k].Numeric ? pad + text : text + pad);
+    }
+    while (!line.empty() && line.back() == ' ') {
+      line.pop_back();
+    }
+    std::cout << line << "\n";
+  }
+}
+
+// Each worker loads one run after another, each taking and freeing some tens of MB. By default
+// the C library hands blocks that large back to the system at once, and the next run gets them
+// again as fresh pages, each faulted in and zeroed: half the time of a folder went there. Kept in
+// the process's heap instead, they are reused run after run; the peak stays that of the runs in
+// flight (each worker's heap holds at most one run's memory at a time).
+void ReuseFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
+void Series(const SeriesCommandOptions& o) {
+  ReuseFreedMemory();
+  fs::path folder = fs::absolute(fs::path(o.folder)).lexically_normal();
+  if (folder.filename().empty()) {
+    folder = folder.parent_path();  // "runs/" is the folder "runs"
+  }
+  const std::vector<fs::path> files = RunFilesIn(folder);
+  SeriesOptions options;
+  if (!o.noCache) {
+    options.CacheDir = DefaultSeriesCacheDir();
+  }
+  const std::vector<SeriesRow> rows = ComputeSeries(files, options);
+  for (const SeriesRow& r : rows) {
+    for (const std::string& m : r.Messages) {
+      std::cerr << "vrdtool: message: " << m << "\n";
+    }
+  }
+  if (o.json) {
+    Json j = Json::object();
+    j["folder"] = folder.string();
+    j["runs"] = Json::array();
+    for (const SeriesRow& r : rows) {
+      j["runs"].push_back(RowJson(r));
+    }
+    // Names come from the file system and the run files: bytes that are not UTF-8 are replaced
+    // rather than refused.
+    std::cout << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  } else if (o.csv) {
+    PrintCsv(rows);
+  } else {
+    PrintTable(folder, rows);
+  }
+}
+
+}  // namespace
+
+void AddSeriesCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "series",
+      "The runs table of a folder: each run's boat, sea and figures (motions, impacts, exposure)");
+  auto o = std::make_shared<SeriesCommandOptions>();
+  cmd->add_option("FOLDER", o->folder, "folder of the runs (.VRD)")->required();
+  auto* csv = cmd->add_flag("--csv", o->csv, "a header line, then one CSV row per run");
+  cmd->add_flag("--json", o->json, "one JSON object: the folder and a row per run")->excludes(csv);
+  cmd->add_flag("--no-cache", o->noCache,
+                "compute every run again, and leave the cache of unchanged runs alone");
+  cmd->callback([o] { Series(*o); });
+}
+
+}  // namespace vrd::tool

@@ -1,0 +1,423 @@
+// The runs table of a folder: the rows of good runs and of runs that cannot be opened (a cut run
+// file, a missing history, a missing boat file), the figures the same as the statistics of the
+// run's own series, the rows delivered as they are made and the cancel; and the cache of rows:
+// used only while every file of the run is unchanged, never when damaged or of another
+// statistics version.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/series.h"
+#include "analysis/series_cache.h"
+#include "analysis/stats.h"
+#include "core/numbers.h"
+#include "files/data_files.h"
+#include "files/history.h"
+#include "support/fixtures.h"
+#include "support/tables.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Steps 0.05 s apart of a boat heaving 0.5 ft and pitching 2 deg with a period of 1 s, with an
+// impact of `peak` g every 20 steps and -0.4 g between them.
+std::vector<test::Step> Moving(int n, float peak) {
+  std::vector<test::Step> steps = test::SteadySteps(n, 0.05);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const double phase = 2 * std::numbers::pi * steps[i].t;
+    steps[i].values[0] = static_cast<float>(0.5 * std::sin(phase));
+    steps[i].values[3] = static_cast<float>(2.0 * std::numbers::pi / 180 * std::cos(phase));
+    steps[i].values[2] = static_cast<float>((i % 20 == 7 ? peak : -0.4) * 32.18);
+  }
+  return steps;
+}
+
+// The statistics of a run's whole history read on their own: what its row must hold.
+RunStats StatsOfHistory(const fs::path& vrd) {
+  TimeHistory h;
+  Messages quiet;
+  EXPECT_EQ(OpenHistory(h, (vrd.parent_path() / vrd.stem()).string(), quiet), OpenResult::Opened);
+  RunStats s = ComputeRunStats(ReadRunSeries(h, h.StepTimes.front(), h.StepTimes.back()));
+  CloseHistory(h);
+  return s;
+}
+
+void ExpectSameFigures(const RunStats& a, const RunStats& b) {
+  EXPECT_EQ(a.Steps, b.Steps);
+  EXPECT_EQ(a.T0, b.T0);
+  EXPECT_EQ(a.T1, b.T1);
+  for (const auto& [x, y] : {std::pair{a.SpeedKt, b.SpeedKt}, std::pair{a.HeaveFt, b.HeaveFt},
+                             std::pair{a.PitchDeg, b.PitchDeg}, std::pair{a.AccelG, b.AccelG}}) {
+    EXPECT_EQ(x.Mean, y.Mean);
+    EXPECT_EQ(x.Std, y.Std);
+    EXPECT_EQ(x.Min, y.Min);
+    EXPECT_EQ(x.TMin, y.TMin);
+    EXPECT_EQ(x.Max, y.Max);
+    EXPECT_EQ(x.TMax, y.TMax);
+  }
+  for (const auto& [x, y] :
+       {std::pair{a.HeaveCycles, b.HeaveCycles}, std::pair{a.PitchCycles, b.PitchCycles}}) {
+    EXPECT_EQ(x.N, y.N);
+    EXPECT_EQ(x.MeanDoubleAmplitude, y.MeanDoubleAmplitude);
+    EXPECT_EQ(x.SignificantDoubleAmplitude, y.SignificantDoubleAmplitude);
+    EXPECT_EQ(x.MeanPeriod, y.MeanPeriod);
+  }
+  EXPECT_EQ(a.Impacts.N, b.Impacts.N);
+  EXPECT_EQ(a.Impacts.PerMinute, b.Impacts.PerMinute);
+  EXPECT_EQ(a.Impacts.MaxG, b.Impacts.MaxG);
+  EXPECT_EQ(a.Impacts.A1_3G, b.Impacts.A1_3G);
+  EXPECT_EQ(a.Impacts.A1_10G, b.Impacts.A1_10G);
+  EXPECT_EQ(a.Impacts.A1_100G, b.Impacts.A1_100G);
+  EXPECT_EQ(a.Exposure.RmsWk, b.Exposure.RmsWk);
+  EXPECT_EQ(a.Exposure.CrestFactor, b.Exposure.CrestFactor);
+  EXPECT_EQ(a.Exposure.Vdv, b.Exposure.Vdv);
+  EXPECT_EQ(a.Exposure.Msdv, b.Exposure.Msdv);
+  EXPECT_EQ(a.Exposure.MinutesToAction, b.Exposure.MinutesToAction);
+  EXPECT_EQ(a.Exposure.MinutesToLimit, b.Exposure.MinutesToLimit);
+  EXPECT_EQ(a.Notes, b.Notes);
+}
+
+// A folder of six runs, in name order: A1 (waves, head seas, a described case), B2 (flat water,
+// no description), C3 (its run file cut short), D4 (its history missing), E5 (its boat file
+// missing), F6 (waves, following seas).
+class SeriesFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path f = dir.Path();
+    RunParams waves = test::SampleRunInWaves(2);
+    test::WriteRunFiles(f, "A1", waves, test::SampleBoat(), Moving(400, 2.5f),
+                        "A1: Deep vee at 12 kt\nin a sinusoidal sea.\n");
+    test::WriteRunFiles(f, "B2", test::SampleRun(), test::SampleBoat(), Moving(300, 1.5f));
+    fs::remove(f / "B2.TXT");
+    test::WriteRunFiles(f, "C3", test::SampleRun(), test::SampleBoat(), Moving(100, 1.0f));
+    fs::resize_file(f / "C3.VRD", 10);
+    test::WriteRunFiles(f, "D4", test::SampleRun(), test::SampleBoat(), Moving(100, 1.0f));
+    fs::remove(f / "D4.PTS");
+    RunParams lost = test::SampleRun();
+    SetBoatFileName(lost, "GONE.BOT");
+    test::WriteRunFiles(f, "E5", lost, test::SampleBoat(), Moving(100, 1.0f));
+    fs::remove(f / "GONE.BOT");
+    RunParams following = test::SampleRunInWaves(0);
+    following.Head = 0;
+    test::WriteRunFiles(f, "F6", following, test::SampleBoat(), Moving(200, 3.0f));
+    cache = dir / "cache";
+  }
+
+  std::vector<SeriesRow> Rows(const fs::path& cacheDir = {}, std::size_t threads = 0) {
+    SeriesOptions o;
+    o.CacheDir = cacheDir;
+    o.Threads = threads;
+    return ComputeSeries(RunFilesIn(dir.Path()), o);
+  }
+
+  test::TempDir dir;
+  fs::path cache;
+};
+
+TEST_F(SeriesFolder, RowsOfGoodRunsAndOfRunsThatCannotBeOpened) {
+  const std::vector<SeriesRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 6u);
+  const fs::path f = fs::absolute(dir.Path()).lexically_normal();
+
+  const SeriesRow& a = rows[0];
+  EXPECT_EQ(a.Name, "A1");
+  EXPECT_EQ(a.File, f / "A1.VRD");
+  ASSERT_TRUE(a.Ok) << a.Error;
+  EXPECT_EQ(a.Case, "Deep vee at 12 kt");
+  EXPECT_EQ(a.BoatFile, "SAMPLE.BOT");
+  EXPECT_EQ(a.HullType, 2);
+  EXPECT_EQ(a.LengthFt, 40.0);  // aft 20 + fore 20
+  EXPECT_EQ(a.SeaStateName, "Sinusoidal Sea");
+  EXPECT_EQ(a.WaveHeightFt, 2.0);
+  EXPECT_EQ(a.Heading, SeaHeading::Head);
+  EXPECT_EQ(a.Steps, 400);
+  EXPECT_DOUBLE_EQ(a.DurationS, 399 * 0.05);
+  EXPECT_FALSE(a.FromCache);
+  ExpectSameFigures(a.Stats, StatsOfHistory(a.File));
+  EXPECT_TRUE(a.Stats.Impacts.Peaks.empty());  // the figures, not every impact
+  EXPECT_EQ(a.Stats.Impacts.N, 20);
+  ASSERT_TRUE(a.Stats.HeaveCycles.SignificantDoubleAmplitude);
+  EXPECT_NEAR(*a.Stats.HeaveCycles.SignificantDoubleAmplitude, 1.0, 0.02);
+
+  const SeriesRow& b = rows[1];
+  ASSERT_TRUE(b.Ok) << b.Error;
+  EXPECT_EQ(b.Case, std::nullopt);  // no description
+  EXPECT_EQ(b.SeaStateName, "Flat Sea");
+  EXPECT_EQ(b.WaveHeightFt, std::nullopt);
+  EXPECT_EQ(b.Heading, std::nullopt);
+  ExpectSameFigures(b.Stats, StatsOfHistory(b.File));
+  ASSERT_EQ(b.Messages.size(), 1u);
+  EXPECT_NE(b.Messages[0].find("B2.TXT"), std::string::npos) << b.Messages[0];
+
+  // Each failure on one line that names the file at fault.
+  const struct {
+    std::size_t row;
+    std::string name;
+    std::string error;
+  } failures[] = {
+      {2, "C3", "Read beyond end of file: " + (f / "C3.VRD").string()},
+      {3, "D4", "Missing PTH file (" + (f / "D4.PTS").string() + ")"},
+      {4, "E5", "Boat File Not Found! (" + (f / "GONE.BOT").string() + ")"},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.name);
+    const SeriesRow& r = rows[c.row];
+    EXPECT_EQ(r.Name, c.name);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, c.error);
+    EXPECT_EQ(r.Error.find('\n'), std::string::npos);
+    EXPECT_EQ(SeriesCellText(r, SeriesColumn::Case), c.error);
+    EXPECT_EQ(SeriesCellText(r, SeriesColumn::A110), "");
+    EXPECT_EQ(SeriesNumber(r, SeriesColumn::Steps), std::nullopt);
+  }
+
+  const SeriesRow& g = rows[5];
+  ASSERT_TRUE(g.Ok) << g.Error;
+  EXPECT_EQ(g.SeaStateName, "Random Sea");
+  EXPECT_EQ(g.Heading, SeaHeading::Following);
+  EXPECT_EQ(SeriesCellText(g, SeriesColumn::Heading), "following");
+  ExpectSameFigures(g.Stats, StatsOfHistory(g.File));
+}
+
+// The table's cells are the row's figures with the statistics' decimals.
+TEST_F(SeriesFolder, CellsShowTheFigures) {
+  const SeriesRow a = Rows()[0];
+  EXPECT_EQ(SeriesCellText(a, SeriesColumn::Run), "A1");
+  EXPECT_EQ(SeriesCellText(a, SeriesColumn::Steps), "400");
+  EXPECT_EQ(SeriesCellText(a, SeriesColumn::Length), "40.00");
+  EXPECT_EQ(SeriesCellText(a, SeriesColumn::A110), FixedFigure(*a.Stats.Impacts.A1_10G, 3));
+  EXPECT_EQ(SeriesCellText(a, SeriesColumn::Vdv), FixedFigure(*a.Stats.Exposure.Vdv, 3));
+  EXPECT_EQ(SeriesNumber(a, SeriesColumn::MeanSpeed), a.Stats.SpeedKt.Mean);
+  EXPECT_EQ(SeriesNumber(a, SeriesColumn::Case), std::nullopt);
+  std::set<SeriesColumn> seen;
+  for (const SeriesColumnInfo& c : SeriesColumns()) {
+    EXPECT_TRUE(seen.insert(c.Column).second) << c.Title;
+    EXPECT_EQ(c.Numeric, SeriesNumber(a, c.Column).has_value()) << c.Title;
+  }
+}
+
+// Each row is handed over once, as it is made, with its index; a cancel stops the rest.
+TEST_F(SeriesFolder, RowsAreDeliveredAsTheyComeAndACancelStopsTheRest) {
+  const std::vector<fs::path> files = RunFilesIn(dir.Path());
+  std::vector<int> seen(files.size(), 0);
+  SeriesOptions o;
+  o.OnRow = [&](std::size_t i, const SeriesRow& row) {
+    ++seen[i];
+    EXPECT_EQ(row.Name, files[i].stem().string());
+  };
+  ComputeSeries(files, o);
+  EXPECT_EQ(seen, std::vector<int>(files.size(), 1));
+
+  // One worker, cancelled by the first row: no second row is made.
+  std::atomic<bool> cancel{false};
+  int delivered = 0;
+  SeriesOptions one;
+  one.Threads = 1;
+  one.Cancel = &cancel;
+  one.OnRow = [&](std::size_t, const SeriesRow&) {
+    ++delivered;
+    cancel = true;
+  };
+  EXPECT_THROW(ComputeSeries(files, one), LoadCancelled);
+  EXPECT_EQ(delivered, 1);
+}
+
+// A second pass over an unchanged folder takes every good row from the cache, the same figures;
+// the rows of runs that cannot be opened are made again (they are not kept).
+TEST_F(SeriesFolder, UnchangedRunsComeFromTheCache) {
+  const std::vector<SeriesRow> first = Rows(cache);
+  const std::vector<SeriesRow> second = Rows(cache);
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(first[i].Name);
+    EXPECT_FALSE(first[i].FromCache);
+    EXPECT_EQ(second[i].FromCache, first[i].Ok);
+    EXPECT_EQ(second[i].Ok, first[i].Ok);
+    EXPECT_EQ(second[i].Error, first[i].Error);
+    EXPECT_EQ(second[i].Messages, first[i].Messages);
+    EXPECT_EQ(second[i].Case, first[i].Case);
+    EXPECT_EQ(second[i].BoatFile, first[i].BoatFile);
+    EXPECT_EQ(second[i].HullType, first[i].HullType);
+    EXPECT_EQ(second[i].LengthFt, first[i].LengthFt);
+    EXPECT_EQ(second[i].WeightLb, first[i].WeightLb);
+    EXPECT_EQ(second[i].SeaStateName, first[i].SeaStateName);
+    EXPECT_EQ(second[i].WaveHeightFt, first[i].WaveHeightFt);
+    EXPECT_EQ(second[i].Heading, first[i].Heading);
+    EXPECT_EQ(second[i].DurationS, first[i].DurationS);
+    EXPECT_EQ(second[i].Steps, first[i].Steps);
+    ExpectSameFigures(second[i].Stats, first[i].Stats);
+  }
+  // Without a cache folder nothing is read or written.
+  for (const SeriesRow& r : Rows()) {
+    EXPECT_FALSE(r.FromCache);
+  }
+}
+
+// A change to any file a row was computed from makes that row computed again, whether the file
+// was rewritten, touched, removed or added; the rows of the other runs still come from the cache.
+TEST_F(SeriesFolder, AChangedFileMakesItsRowsComputedAgain) {
+  const fs::path f = dir.Path();
+  const auto later = [](const fs::path& p) {
+    fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(2));
+  };
+  const std::vector<std::size_t> good{0, 1, 5};  // A1, B2, F6
+  const struct {
+    const char* what;
+    std::vector<std::size_t> changed;  // the rows computed again
+    std::function<void()> change;
+  } cases[] = {
+      {"the run file touched", {0}, [&] { later(f / "A1.VRD"); }},
+      {"the history touched", {0}, [&] { later(f / "A1.PTS"); }},
+      {"the history rewritten with the same size",
+       {5},
+       [&] {
+         std::vector<test::Step> steps = Moving(200, 3.0f);
+         steps[10].values[2] = 9.0f * 32.18f;
+         test::WriteHistory(f / "F6.PTS", test::MakeHeader(199, 11, 0, steps.back().t), steps);
+       }},
+      {"the description edited", {0}, [&] { std::ofstream(f / "A1.TXT") << "A1: Another hull\n"; }},
+      {"a description added", {1}, [&] { std::ofstream(f / "B2.TXT") << "B2: Flat water\n"; }},
+      {"the description removed", {0}, [&] { fs::remove(f / "A1.TXT"); }},
+      {"the boat file the three share touched", {0, 1, 5}, [&] { later(f / "SAMPLE.BOT"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rows(cache);  // every good row in the cache
+    c.change();
+    const std::vector<SeriesRow> rows = Rows(cache);
+    for (const std::size_t i : good) {
+      const bool changed = std::find(c.changed.begin(), c.changed.end(), i) != c.changed.end();
+      EXPECT_EQ(rows[i].FromCache, !changed) << rows[i].Name;
+      ExpectSameFigures(rows[i].Stats, StatsOfHistory(rows[i].File));
+    }
+  }
+  // The row of the rewritten history holds its new highest impact.
+  EXPECT_NEAR(*Rows(cache)[5].Stats.Impacts.MaxG, 9.0, 1e-5);
+}
+
+// The slope table a boat reads is one of the row's files: a change to it makes the row computed
+// again.
+TEST(SeriesCache, TheBoatsTableIsOneOfTheFiles) {
+  test::TempDir dir;
+  BoatRecord boat = test::SampleBoat();
+  boat.SlopeTables = 1;
+  SetSplineFileName(boat, "HULL.SLP");
+  const fs::path vrd =
+      test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), boat, test::SteadySteps(50, 0.1));
+  test::WriteText(dir / "HULL.SLP", test::TableText(test::SlopeRows(test::SmallHullX())));
+  SeriesOptions o;
+  o.CacheDir = dir / "cache";
+  const std::vector<SeriesRow> first = ComputeSeries({vrd}, o);
+  ASSERT_TRUE(first[0].Ok) << first[0].Error;
+  ASSERT_EQ(first[0].Sources.size(), 5u);
+  EXPECT_EQ(first[0].Sources[4].Wanted, dir / "HULL.SLP");
+  EXPECT_TRUE(first[0].Sources[4].Exists);
+  EXPECT_TRUE(ComputeSeries({vrd}, o)[0].FromCache);
+  fs::last_write_time(dir / "HULL.SLP",
+                      fs::last_write_time(dir / "HULL.SLP") + std::chrono::seconds(2));
+  EXPECT_FALSE(ComputeSeries({vrd}, o)[0].FromCache);
+}
+
+// FNV-1a, 64 bits, as the entries' last line holds it: to write an entry that is whole but says
+// something else.
+std::string Sealed(const std::string& body) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : body) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return body + "check\t" + hex + "\n";
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A damaged entry, one of another statistics version and one of another run are not used: the
+// row is computed again, with the right figures, and its entry written whole again.
+TEST_F(SeriesFolder, DamagedOrForeignEntriesAreNotTrusted) {
+  const SeriesRow original = Rows(cache)[0];
+  const fs::path entry = CacheEntryPath(cache, original.File);
+  const std::string good = ReadText(entry);
+  const std::string body = good.substr(0, good.rfind("check\t"));
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string b = body;
+    const auto at = b.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return b.replace(at, from.size(), to);
+  };
+  const std::string vdv = "vdv\t" + ShortestText(*original.Stats.Exposure.Vdv) + "\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"empty", ""},
+      {"a figure changed, the checksum left",
+       replaced(vdv, "vdv\t99\n") + good.substr(body.size())},
+      {"a figure that is no number", Sealed(replaced(vdv, "vdv\tnan\n"))},
+      {"garbage", std::string(300, '\x7f')},
+      {"another statistics version",
+       Sealed(replaced("stats_version\t" + std::to_string(kStatsVersion) + "\n",
+                       "stats_version\t" + std::to_string(kStatsVersion + 1) + "\n"))},
+      {"another run's entry", Sealed(replaced("A1.VRD\n", "Z9.VRD\n"))},
+  };
+  // The way the cases are made is sound: the same body sealed again is trusted.
+  WriteText(entry, Sealed(body));
+  ASSERT_TRUE(Rows(cache)[0].FromCache);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(entry, c.text);
+    const SeriesRow row = Rows(cache)[0];
+    EXPECT_FALSE(row.FromCache);
+    ExpectSameFigures(row.Stats, original.Stats);
+    EXPECT_EQ(ReadText(entry), good);  // written again, whole
+  }
+  // A folder under the entry's name is no entry either; the row is still made.
+  fs::remove(entry);
+  fs::create_directory(entry);
+  EXPECT_TRUE(Rows(cache)[0].Ok);
+}
+
+TEST(SeriesCache, FolderFromTheEnvironment) {
+  const struct {
+    const char* home;
+    const char* xdg;
+    const char* expected;
+  } cases[] = {
+      {"/home/ann", "/var/cache/ann", "/var/cache/ann/vrdview2/series"},
+      {"/home/ann", "", "/home/ann/.cache/vrdview2/series"},
+      {"/home/ann", "relative/cache", "/home/ann/.cache/vrdview2/series"},  // ignored
+      {"", "", ""},
+      {"relative", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SeriesCacheDir(c.home, c.xdg), fs::path(c.expected)) << c.home << " " << c.xdg;
+  }
+}
+
+}  // namespace
+}  // namespace vrd
