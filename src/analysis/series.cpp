@@ -191,7 +191,7 @@ std::vector<SeriesRow> ComputeSeries(const std::vector<fs::path>& files,
         }
       });
   if (cancelled()) {
-    throw LoadCancelled("the series was cancelled");
+    throw LoadCancelled();
   }
   RethrowFirst(errors);
   return rows;
