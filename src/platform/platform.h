@@ -278,6 +278,8 @@ class Platform {
   virtual void WatchFile(const std::string& path, std::function<void()> changed) = 0;
   virtual void StopWatching() = 0;
   virtual Timer& FollowTimer() = 0;
+  // The platform's clock, ms: a steady clock that the playback paces its frames by.
+  virtual std::int64_t NowMs() = 0;
   // A modal message with an OK button; returns when the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void SetCursor(Cursor cursor) = 0;

@@ -16,7 +16,7 @@ constexpr int kMinIntervalMs = 40;  // frames closer than this in display time a
 }  // namespace
 
 StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double>& stepTimes,
-                          double lastFrameTime, float timeMultiplier) {
+                          double lastFrameTime, float timeMultiplier, double notBefore) {
   // Never beyond the last step, nor beyond the table if it were shorter.
   const int end =
       static_cast<int>(std::min<long long>(lastStep, static_cast<long long>(stepTimes.size()) - 1));
@@ -28,7 +28,7 @@ StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double
     // not numbers) give no d >= 40 and are skipped like close ones.
     const double d = std::nearbyint(1000.0 * static_cast<double>(timeMultiplier) *
                                     (stepTimes[static_cast<std::size_t>(jt)] - lastFrameTime));
-    if (d >= kMinIntervalMs) {
+    if (d >= kMinIntervalMs && stepTimes[static_cast<std::size_t>(jt)] >= notBefore) {
       return StepChoice{false, jt, d < INT_MAX ? static_cast<int>(d) : INT_MAX};
     }
     if (jt >= end) {
@@ -46,9 +46,10 @@ Camera FollowFrom(const std::vector<float>& trackX, const Frame& first) {
 
 std::optional<PlaybackFrame> NextPlaybackFrame(const Scene& scene, const TimeHistory& history,
                                                const Frame& last, const Camera& camera,
-                                               float timeMultiplier, Messages& messages) {
-  const StepChoice next =
-      ChooseNextStep(last.JT, history.Header.LastStep, history.StepTimes, last.T, timeMultiplier);
+                                               float timeMultiplier, Messages& messages,
+                                               double notBefore) {
+  const StepChoice next = ChooseNextStep(last.JT, history.Header.LastStep, history.StepTimes,
+                                         last.T, timeMultiplier, notBefore);
   if (next.AtEnd) {
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 // track itself is in track.h).
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct StepChoice {
 // rounded to the nearest millisecond, ties to even). Never goes past LastStep, and never ends
 // without it: when no step before it is far enough ahead, the last step itself comes next (after
 // its own time difference, at least 1 ms), and only a call from the last step reports AtEnd.
+// Steps whose time is before `notBefore` (s) are skipped too: a playback that is late goes on
+// from where the run time has got to.
 StepChoice ChooseNextStep(int playbackJT, int lastStep, const std::vector<double>& stepTimes,
-                          double lastFrameTime, float timeMultiplier);
+                          double lastFrameTime, float timeMultiplier,
+                          double notBefore = -std::numeric_limits<double>::infinity());
 
 // The camera of a playback that starts at the still frame `first`: it follows the smoothed track
 // from where that frame stood, TrackOffset = TrackX[first.JT] - first.X (rounded to a single),
@@ -37,8 +41,9 @@ struct PlaybackFrame {
   int IntervalMs = 0;  // ms from `last` to it
 };
 // Nothing when `last` shows the last step. Throws as PrepareFrame does.
-std::optional<PlaybackFrame> NextPlaybackFrame(const Scene& scene, const TimeHistory& history,
-                                               const Frame& last, const Camera& camera,
-                                               float timeMultiplier, Messages& messages);
+std::optional<PlaybackFrame> NextPlaybackFrame(
+    const Scene& scene, const TimeHistory& history, const Frame& last, const Camera& camera,
+    float timeMultiplier, Messages& messages,
+    double notBefore = -std::numeric_limits<double>::infinity());
 
 }  // namespace vrd

@@ -39,9 +39,16 @@ struct ViewerState {
 // The video window's own state.
 struct VideoState {
   Frame Current;                 // the frame last built (drawn, or prepared for the next tick)
+  Frame OnScreen;                // the frame the window shows
   bool Playing = false;          // the playback timer runs
   Camera Following;              // the playback's camera, following the run's smoothed track
   bool FrameInProgress = false;  // a frame is being built (a message box may be open in it)
+  // The playback's pace: the run time AnchorT (s) was shown at AnchorMs on the platform's clock,
+  // and run time T is due at AnchorMs + 1000 M (T - AnchorT), so that the time spent drawing
+  // never adds up. Set at the first tick, again when the step or the multiplier changes.
+  bool Anchored = false;
+  std::int64_t AnchorMs = 0;  // ms
+  double AnchorT = 0;         // s
 };
 
 // What made the current step change: the user moved it (the time bar, a key, a click in a plot:

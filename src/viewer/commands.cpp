@@ -9,6 +9,7 @@
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
 #include "viewer/run_command.h"
+#include "viewer/status.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -40,7 +41,10 @@ const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands{{
 
 void ConnectCommands(App& app) {
   app.StepListeners = {
-      [](App& a, StepCause) { ShowCurrentLabels(a); },
+      [](App& a, StepCause) {
+        ShowCurrentLabels(a);
+        ShowStatus(a);
+      },
       PlotCursorFollows,
       VideoFollowsStep,
   };
@@ -76,6 +80,7 @@ void ConnectCommands(App& app) {
     RunCommand(app, "ShowRecentRuns", [&app] { ShowRecentRuns(app); });
   };
   ShowRecentRuns(app);
+  ShowStatus(app);
   app.P.PlaybackTimer().onTimeout = [&app] {
     RunCommand(app, "PlaybackTick", [&app] { PlaybackTick(app); });
   };
@@ -103,7 +108,7 @@ void AskMultiplier(App& app) {
   }
   const auto value = ParseMultiplier(*text);
   if (value && *value > 0.0f) {
-    app.State.TimeMultiplier = *value;
+    SetMultiplier(app, *value);
   } else {
     app.messages.Report(kMultiplierError,
                         std::string(kMultiplierError) + "\n" + kMultiplierAllowed);
@@ -114,14 +119,14 @@ void PlayFaster(App& app) {
   // Halving and doubling a single are exact, so + then - gives the multiplier back.
   const auto m = static_cast<float>(double{app.State.TimeMultiplier} / 2);
   if (m >= kFastestMultiplier) {
-    app.State.TimeMultiplier = m;
+    SetMultiplier(app, m);
   }
 }
 
 void PlaySlower(App& app) {
   const auto m = static_cast<float>(double{app.State.TimeMultiplier} * 2);
   if (m <= kSlowestMultiplier) {
-    app.State.TimeMultiplier = m;
+    SetMultiplier(app, m);
   }
 }
 

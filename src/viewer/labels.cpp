@@ -28,8 +28,8 @@ void ShowNoRunLabels(App& app) {
   auto& main = app.P.Main();
   main.SetLabel(LabelId::FirstTime, "");
   main.SetLabel(LabelId::FirstStep, "");
-  main.SetLabel(LabelId::CurrentTime, "_T = 0");
-  main.SetLabel(LabelId::CurrentStep, "at");
+  main.SetLabel(LabelId::CurrentTime, "");
+  main.SetLabel(LabelId::CurrentStep, "");
   main.SetLabel(LabelId::LastTime, "");
   main.SetLabel(LabelId::LastStep, "");
 }

@@ -15,6 +15,7 @@
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
 #include "viewer/run_command.h"
+#include "viewer/status.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -193,6 +194,7 @@ void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
   SetUpVideo(app);
   DrawStep(app, app.State.CurrentJT);
   SetUpPlots(app, std::move(curves));
+  ShowStatus(app);
 }
 
 void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {

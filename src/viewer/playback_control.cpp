@@ -1,8 +1,12 @@
 // Playback control; see playback_control.h.
 #include "viewer/playback_control.h"
 
+#include <climits>
+#include <cmath>
+
 #include "video/playback.h"
 #include "video/render.h"
+#include "viewer/status.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
@@ -11,6 +15,9 @@ using platform::Cursor;
 using platform::MenuItem;
 
 namespace {
+
+// Lateness (ms) past which a playback frame restarts the pace instead of catching up.
+constexpr double kResyncMs = 500;
 
 // Marks a frame as being built. A message box opened while a frame is built runs a nested
 // event loop in which timer ticks arrive; a tick that finds a frame in progress does nothing.
@@ -58,8 +65,11 @@ void DrawStep(App& app, int jt) {
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
   ShowVideo(app);
   app.P.Video().Present();
+  app.Video.OnScreen = app.Video.Current;
   app.State.PlaybackJT = jt;
   app.State.ShownJT = jt;
+  // A step drawn during playback is where the playback goes on from, at its own pace.
+  app.Video.Anchored = false;
 }
 
 void VideoFollowsStep(App& app, StepCause cause) {
@@ -74,12 +84,15 @@ void VideoResized(App& app) {
     return;
   }
   FrameGuard guard(app.Video);
-  // The frame last built, drawn at the new size: while stopped it is the one on screen; during
-  // playback it is the one the next tick shows.
-  RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
-  if (!app.Video.Playing) {
-    app.P.Video().Present();
+  // During playback the canvas holds the frame the next tick shows: that one is drawn at the new
+  // size. Stopped, the window shows the frame on screen, which is not the one prepared last when
+  // the playback stopped between two ticks.
+  if (app.Video.Playing) {
+    RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
+    return;
   }
+  RenderFrame(app.Video.OnScreen, app.P.Video().Frame(), app.messages);
+  app.P.Video().Present();
 }
 
 void ShowVideo(App& app) {
@@ -112,6 +125,13 @@ void Stop(App& app) {
   FollowShownStep(app);
 }
 
+void SetMultiplier(App& app, float multiplier) {
+  app.State.TimeMultiplier = multiplier;
+  // The playback goes on at the new pace from the frame it shows next.
+  app.Video.Anchored = false;
+  ShowStatus(app);
+}
+
 void VideoClosed(App& app) {
   if (app.Video.Playing) {
     Stop(app);
@@ -125,6 +145,7 @@ void StartPlayback(App& app, int jt) {
     }
     app.Video.Playing = true;
     app.P.Plots().SetPlaying(true);
+    ShowStatus(app);
     DrawStep(app, jt);
     app.Video.Following = FollowFrom(app.Run->TrackX, app.Video.Current);
     app.P.PlaybackTimer().Start(kFirstTickMs);
@@ -137,6 +158,7 @@ void StopPlayback(App& app) {
   app.P.PlaybackTimer().Stop();
   app.Video.Playing = false;
   app.P.Plots().SetPlaying(false);
+  ShowStatus(app);
 }
 
 void PlaybackTick(App& app) {
@@ -145,12 +167,30 @@ void PlaybackTick(App& app) {
   }
   FrameGuard guard(app.Video);
   app.P.Video().Present();  // the frame prepared at the previous tick
-  app.State.ShownJT = app.Video.Current.JT;
+  VideoState& v = app.Video;
+  v.OnScreen = v.Current;
+  app.State.ShownJT = v.Current.JT;
   // The time bar, the labels and the plots' cursor follow the frame on screen, so that a click
   // on the bar moves on from where the picture is.
   SetCurrentStep(app, app.State.ShownJT, StepCause::Followed);
-  const auto next = NextPlaybackFrame(app.Run->View(), app.History(), app.Video.Current,
-                                      app.Video.Following, app.State.TimeMultiplier, app.messages);
+  // Each frame is due when its run time comes, counted from the anchor: drawing time never adds
+  // up, and a frame that is late skips the steps whose time has passed.
+  const std::int64_t now = app.P.NowMs();
+  const double m = app.State.TimeMultiplier;
+  // A frame shown far later than it was due (a message box was open, the machine slept) starts
+  // the pace again from itself rather than jumping over the run time that passed meanwhile.
+  if (v.Anchored &&
+      static_cast<double>(now - v.AnchorMs) - 1000.0 * m * (v.Current.T - v.AnchorT) > kResyncMs) {
+    v.Anchored = false;
+  }
+  if (!v.Anchored) {
+    v.Anchored = true;
+    v.AnchorMs = now;
+    v.AnchorT = v.Current.T;
+  }
+  const double runTimeNow = v.AnchorT + static_cast<double>(now - v.AnchorMs) / (1000.0 * m);
+  const auto next = NextPlaybackFrame(app.Run->View(), app.History(), v.Current, v.Following,
+                                      app.State.TimeMultiplier, app.messages, runTimeNow);
   if (!next && app.Following) {
     // The last step held has been shown: the playback waits there for the steps still being
     // written (Stop ends it), looking again at every tick.
@@ -166,7 +206,10 @@ void PlaybackTick(App& app) {
   }
   app.Video.Current = next->Next;
   app.State.PlaybackJT = app.Video.Current.JT;
-  app.P.PlaybackTimer().SetInterval(next->IntervalMs);
+  const double due = static_cast<double>(v.AnchorMs) + 1000.0 * m * (v.Current.T - v.AnchorT);
+  const double wait = std::nearbyint(due - static_cast<double>(now));
+  app.P.PlaybackTimer().SetInterval(wait >= 1 ? (wait < INT_MAX ? static_cast<int>(wait) : INT_MAX)
+                                              : 1);
   RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
 }
 

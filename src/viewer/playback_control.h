@@ -28,6 +28,8 @@ void VideoResized(App& app);
 // is the last) and Stop (stop and make the step on screen current). Both need a run shown.
 void Go(App& app);
 void Stop(App& app);
+// A new time multiplier (> 0): the playback, when it runs, goes on at its pace.
+void SetMultiplier(App& app, float multiplier);
 // The user closed the video window: the playback stops there.
 void VideoClosed(App& app);
 

@@ -3,6 +3,9 @@
 // video window closed during playback, and Go with no run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "viewer/commands.h"
 #include "viewer/multiplier.h"
 #include "viewer/playback_control.h"
@@ -149,6 +152,98 @@ TEST_F(ViewerTest, TicksDuringAMessageBoxDoNotStartAnotherFrame) {
   platform.onMessage = nullptr;
   platform.Advance(100);
   EXPECT_EQ(app.State.PlaybackJT, 4);  // playback goes on after the box
+}
+
+// The run time shown keeps to the wall time divided by the multiplier however long a frame
+// takes to draw: from 5 s after Go, within 1 % plus one frame. Drawing time used to add to every
+// interval, so that a frame costing 15 ms at 40 ms intervals ran over a quarter slow.
+TEST_F(ViewerTest, PlaybackKeepsThePaceWhateverDrawingCosts) {
+  for (const float m : {1.0f, 2.0f, 0.5f}) {
+    for (const int drawMs : {0, 15, 70}) {
+      SCOPED_TRACE(testing::Message() << "x" << m << ", " << drawMs << " ms a frame");
+      OpenSample(test::SteadySteps(10000, 0.01));
+      app.State.TimeMultiplier = m;
+      platform.video.onPresent = [&] { platform.Spend(drawMs); };
+      platform.main.Choose("Go");
+      const std::int64_t go = platform.Now();
+      const auto runTime = [&] { return app.State.ShownJT * 0.01; };
+      platform.Advance(5000);
+      const double t0 = runTime();
+      const std::int64_t w0 = platform.Now();
+      double worst = 0;
+      for (int k = 0; k < 150; ++k) {  // 15 s of wall time, looked at every 100 ms
+        platform.Advance(100);
+        const double wall = static_cast<double>(platform.Now() - w0) / 1000.0 / m;
+        const double frame = std::max(0.04, static_cast<double>(drawMs) / 1000.0) / m;
+        const double off = std::abs((runTime() - t0) - wall) - (0.01 * wall + frame + 0.01);
+        worst = std::max(worst, off);
+      }
+      EXPECT_LE(worst, 0.0);
+      EXPECT_GT(platform.Now() - go, 20000 - 1);
+      platform.video.onPresent = nullptr;
+      platform.main.Choose("Stop1");
+    }
+  }
+}
+
+// A long message box during playback is not caught up with afterwards: the pace starts again from
+// the frame after it.
+TEST_F(ViewerTest, APlaybackHeldUpLongGoesOnFromWhereItWas) {
+  OpenSample(test::SteadySteps(2000, 0.01));
+  platform.main.Choose("Go");
+  platform.Advance(300 + 400);
+  const int before = app.State.ShownJT;
+  platform.video.onPresent = [&] { platform.Spend(5000); };
+  platform.Advance(40);
+  platform.video.onPresent = nullptr;
+  platform.Advance(40);
+  EXPECT_LE(app.State.ShownJT, before + 2 * 4 + 1);
+}
+
+// Stopped between two ticks, the playback has prepared a frame that was never shown: a resize
+// draws the frame on screen, the one the time bar and the labels name.
+TEST_F(ViewerTest, AResizeAfterStopDrawsTheStepShown) {
+  for (const float m : {1.0f, 0.5f}) {
+    SCOPED_TRACE(m);
+    OpenSample(test::SteadySteps(1000, 0.01));
+    app.State.TimeMultiplier = m;
+    platform.main.Choose("Go");
+    platform.Advance(300 + 1000);
+    platform.main.Choose("Stop1");
+    ASSERT_NE(app.State.PlaybackJT, app.State.CurrentJT);
+    const std::string shown = ShownText();
+    platform.video.frame.ops.clear();
+    platform.video.onResized();
+    EXPECT_EQ(ShownText(), shown);
+    EXPECT_EQ(ShownText().substr(0, 12), TimeField(app.State.CurrentJT * 0.01).substr(0, 12));
+  }
+}
+
+// The status bar says whether the run plays, the multiplier and what it means, and the step.
+TEST_F(ViewerTest, TheStatusBarShowsThePlaybackTheMultiplierAndTheStep) {
+  EXPECT_EQ(platform.main.status, "No run loaded: File > Open (Ctrl+O) chooses one");
+  OpenSample(test::SteadySteps(1001, 0.01));
+  SetCurrentStep(app, 250, StepCause::Followed);
+  EXPECT_EQ(platform.main.status,
+            "Stopped    time multiplier 1.00: real time    step 250 of 0..1,000 (1,001 steps), "
+            "2.500000 s");
+  platform.main.Choose("Go");
+  EXPECT_EQ(platform.main.status.substr(0, 42), "Playing    time multiplier 1.00: real time");
+  const struct {
+    float m;
+    const char* says;
+  } cases[] = {{2.0f, "2.00: half speed"},
+               {0.5f, "0.50: double speed"},
+               {4.0f, "4.00: 4 times slower"},
+               {0.25f, "0.25: 4 times faster"}};
+  for (const auto& c : cases) {
+    SetMultiplier(app, c.m);
+    EXPECT_NE(platform.main.status.find(std::string("time multiplier ") + c.says + "    step"),
+              std::string::npos)
+        << platform.main.status;
+  }
+  platform.main.Choose("Stop1");
+  EXPECT_EQ(platform.main.status.substr(0, 7), "Stopped");
 }
 
 TEST(Multiplier, ParsesOnlyWholeNumbers) {

@@ -96,6 +96,9 @@ vrd::Canvas& HeadlessVideoWindow::Frame() {
 void HeadlessVideoWindow::Present() {
   shown = frame.ops;
   ++presents;
+  if (onPresent) {
+    onPresent();
+  }
 }
 
 HeadlessPlatform::HeadlessPlatform() {
@@ -197,7 +200,8 @@ void HeadlessPlatform::Advance(std::int64_t ms) {
     if (due == nullptr) {
       break;
     }
-    now_ = due->due_;
+    // A handler that spent time may have moved the clock past this due time: never go back.
+    now_ = std::max(now_, due->due_);
     due->due_ = now_ + Period(due->interval_);  // re-armed before its handler runs
     if (due->onTimeout) {
       due->onTimeout();

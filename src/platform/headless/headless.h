@@ -133,8 +133,9 @@ class HeadlessVideoWindow : public VideoWindow {
 
   bool visible = false;
   bool hasFrame = false;
-  RecordingCanvas frame;        // the frame bitmap
-  std::vector<CanvasOp> shown;  // what the window shows (the last presented frame)
+  std::function<void()> onPresent;  // a test's hook: what presenting a frame costs, say
+  RecordingCanvas frame;            // the frame bitmap
+  std::vector<CanvasOp> shown;      // what the window shows (the last presented frame)
   int presents = 0;
 };
 
@@ -289,6 +290,9 @@ class HeadlessPlatform : public Platform {
   // tick that shows a message runs the message's own handler first (see onMessage).
   void Advance(std::int64_t ms);
   std::int64_t Now() const { return now_; }
+  std::int64_t NowMs() override { return now_; }
+  // Time spent inside a handler (drawing a frame, say): the clock moves on by `ms` at once.
+  void Spend(std::int64_t ms) { now_ += ms; }
 
   HeadlessMainWindow main;
   HeadlessVideoWindow video;

@@ -154,10 +154,10 @@ QtMainWindow::QtMainWindow() {
     bool highlight;
   } labels[] = {
       {LabelId::FirstTime, "TLowLbl", 8, 23, "", false},
-      {LabelId::CurrentTime, "TimeLbl", 240, 23, "_T = 0", true},
+      {LabelId::CurrentTime, "TimeLbl", 240, 23, "", true},
       {LabelId::LastTime, "THiLbl", 456, 23, "", false},
       {LabelId::FirstStep, "AtLO", 8, 45, "", false},
-      {LabelId::CurrentStep, "At_T", 240, 45, "at", true},
+      {LabelId::CurrentStep, "At_T", 240, 45, "", true},
       {LabelId::LastStep, "AtHI", 456, 45, "", false},
   };
   for (const auto& l : labels) {

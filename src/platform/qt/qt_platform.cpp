@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStringList>
+#include <chrono>
 
 #include "export/qt/exporter.h"
 #include "platform/qt/qt_export_dialog.h"
@@ -32,6 +33,12 @@ QtPlatform::QtPlatform()
       progress_(std::make_unique<QtProgressWindow>(main_.get())) {
   // The keys of the Playback menu work in the plots window too.
   plots_->addActions(main_->KeyActions());
+}
+
+std::int64_t QtPlatform::NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 void QtPlatform::WatchFile(const std::string& path, std::function<void()> changed) {

@@ -34,6 +34,7 @@ class QtPlatform : public Platform {
   void WatchFile(const std::string& path, std::function<void()> changed) override;
   void StopWatching() override;
   Timer& FollowTimer() override { return followTimer_; }
+  std::int64_t NowMs() override;
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor cursor) override;
   std::optional<std::string> AskRunFile() override;
