@@ -22,6 +22,7 @@
 #include "files/data_files.h"
 #include "files/history.h"
 #include "files/names.h"
+#include "sea/sea.h"
 #include "support/fixtures.h"
 
 extern char** environ;
@@ -1073,9 +1074,11 @@ std::string PdfText(const std::filesystem::path& pdf, int page, const test::Temp
 
 // The book of the delivered runs, made by make-demo on a desktop whose numbers have a decimal
 // comma: the title page, the runs table (landscape, a line per run with its A1/10) and two pages
-// per run; each run's first page names it and shows its A1/10 as the statistics compute it (with
-// a decimal point); its second page holds its frames' text lines as text; and the PDF holds no
-// picture larger than the icon (64 x 64): the frames and plots are vectors.
+// per run, three for a run in a seaway; each run's first page names it and shows its A1/10 as the
+// statistics compute it (with a decimal point) and its spectral figures; its second page holds
+// its frames' text lines as text; the third the response to the wave at frequencies of
+// encounter; and the PDF holds no picture larger than the icon (64 x 64): the frames and plots
+// are vectors.
 TEST(CaseBook, OfTheDemoRuns) {
   test::TempDir dir;
   const auto demo = dir / "demo";
@@ -1092,7 +1095,23 @@ TEST(CaseBook, OfTheDemoRuns) {
   }
   std::sort(runs.begin(), runs.end());
   ASSERT_EQ(runs.size(), 10u);
-  EXPECT_EQ(PdfPages(pdf, dir), 2 + 2 * static_cast<int>(runs.size()));
+  // The first page of each run, and whether its sea is a seaway (not flat).
+  std::vector<int> firstPages;
+  std::vector<bool> seaways;
+  int pages = 2;
+  for (const std::string& run : runs) {
+    RunParams params{};
+    ReadRunFile(demo / (run + ".VRD"), params);
+    SeaModel sea;
+    Messages messages;
+    SetUpSea(params, sea, messages);
+    firstPages.push_back(pages + 1);
+    seaways.push_back(!sea.Flat);
+    pages += sea.Flat ? 2 : 3;
+  }
+  EXPECT_GT(std::count(seaways.begin(), seaways.end(), true), 0);
+  EXPECT_GT(std::count(seaways.begin(), seaways.end(), false), 0);
+  EXPECT_EQ(PdfPages(pdf, dir), pages);
 
   const std::string contents = PdfText(pdf, 1, dir);
   EXPECT_NE(contents.find("Runs table"), std::string::npos) << contents;
@@ -1103,7 +1122,7 @@ TEST(CaseBook, OfTheDemoRuns) {
   const std::vector<std::string> table = Lines(PdfText(pdf, 2, dir));
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(runs[i]);
-    const int first = 3 + 2 * static_cast<int>(i);
+    const int first = firstPages[i];
     EXPECT_NE(contents.find(runs[i]), std::string::npos);
     EXPECT_NE(contents.find(" " + std::to_string(first) + "\n"), std::string::npos) << contents;
 
@@ -1130,11 +1149,18 @@ TEST(CaseBook, OfTheDemoRuns) {
     });
     ASSERT_NE(tableLine, table.end());
     EXPECT_NE(tableLine->find(" " + a110 + " "), std::string::npos) << *tableLine;
+    EXPECT_NE(page.find("Spectral"), std::string::npos) << page;
+    EXPECT_NE(page.find("Peak period Tp"), std::string::npos) << page;
 
     const std::string frames = PdfText(pdf, first + 1, dir);
     EXPECT_NE(frames.find("Start: step 0"), std::string::npos) << frames;
     EXPECT_NE(frames.find("0.000000"), std::string::npos) << frames;  // the start's text line
     EXPECT_NE(frames.find("kt"), std::string::npos) << frames;
+    if (seaways[i]) {
+      const std::string response = PdfText(pdf, first + 2, dir);
+      EXPECT_NE(response.find(runs[i] + ": response to the wave"), std::string::npos) << response;
+      EXPECT_NE(response.find("Frequency of encounter (Hz)"), std::string::npos) << response;
+    }
   }
 
   const Result images = RunCommand("pdfimages -list " + Q(pdf), dir);
