@@ -14,6 +14,7 @@
 #include "analysis/wave_at_boat.h"
 #include "analysis/weighting.h"
 #include "core/errors.h"
+#include "core/large_array.h"
 #include "core/numbers.h"
 
 namespace vrd {
@@ -31,7 +32,9 @@ std::string Step(std::int64_t step) {
 std::string Seconds(double v) {
   const double whole = std::round(std::abs(v));
   if (std::abs(v) >= 100 && whole < 1e19) {
-    return (v < 0 ? "-" : "") + GroupThousands(static_cast<std::uint64_t>(whole)) + " s";
+    std::string text = v < 0 ? "-" : "";
+    text += GroupThousands(static_cast<std::uint64_t>(whole));
+    return text + " s";
   }
   return FixedFigure(v, 3) + " s";
 }
@@ -88,8 +91,10 @@ StepFiller SpectraSeriesFiller(SpectraSeries& s) {
         const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
         s.FirstStep = first;
         try {
+          // Large pages where the system offers them: a few page faults a series, not one
+          // every 4 KiB.
           for (std::vector<double>* v : {&s.T, &s.HeaveFt, &s.PitchDeg, &s.AccelG, &s.XbFt}) {
-            v->resize(n);
+            ResizeLarge(*v, n);
           }
         } catch (const std::bad_alloc&) {
           throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +

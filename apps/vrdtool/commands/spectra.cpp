@@ -3,6 +3,7 @@
 // response of each motion to the wave, at frequencies of encounter.
 #include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -38,6 +39,7 @@ Json Figure(const std::optional<double>& v) {
 
 Json Array(const std::vector<double>& v) {
   Json j = Json::array();
+  j.get_ref<Json::array_t&>().reserve(v.size());
   for (const double x : v) {
     j.push_back(x);
   }
@@ -46,6 +48,7 @@ Json Array(const std::vector<double>& v) {
 
 Json Array(const std::vector<std::optional<double>>& v) {
   Json j = Json::array();
+  j.get_ref<Json::array_t&>().reserve(v.size());
   for (const std::optional<double>& x : v) {
     j.push_back(Figure(x));
   }
@@ -229,7 +232,9 @@ void Spectra(const SpectraOptions& o) {
                     o.file + ": a spectrum needs at least " + std::to_string(kMinSpectrumSamples));
   }
   if (o.json) {
-    std::cout << SpectraJson(*range.Spectra).dump(2) << "\n";
+    // Written to the stream as it is serialised: the text of a long range's spectra (some
+    // megabytes) is never held whole.
+    std::cout << std::setw(2) << SpectraJson(*range.Spectra) << "\n";
   } else if (o.csv) {
     std::cout << SpectraCsv(*range.Spectra);
   } else {
