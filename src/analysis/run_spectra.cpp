@@ -125,16 +125,18 @@ StepFiller SpectraSeriesFiller(SpectraSeries& s) {
       }};
 }
 
-SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1) {
+SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1,
+                                const std::atomic<bool>* cancel) {
   SpectraSeries s;
   if (const auto range = StepsInRange(h, t0, t1)) {
-    PassSteps(h, range->first, range->second, {SpectraSeriesFiller(s)});
+    const StepFiller stop{nullptr, [cancel](int, const StepBlock&) { ThrowIfCancelled(cancel); }};
+    PassSteps(h, range->first, range->second, {stop, SpectraSeriesFiller(s)});
   }
   return s;
 }
 
 RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::string& file,
-                             Messages& messages) {
+                             Messages& messages, const std::atomic<bool>* cancel) {
   RangeSpectra r;
   r.FirstStep = s.FirstStep;
   r.Steps = std::int64_t(s.T.size());
@@ -171,9 +173,11 @@ RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::st
       t = GridTimes(s.T, grid);
       Free(s.T);
     }
+    ThrowIfCancelled(cancel);
     const std::vector<double> wave = WaveAtBoat(sea, t, s.XbFt, messages);
     Free(t);
     Free(s.XbFt);
+    ThrowIfCancelled(cancel);
     r.Spectra = ComputeRunSpectra(SpectraInput{grid.Dt, s.HeaveFt, s.PitchDeg, s.AccelG, wave});
   } catch (const std::bad_alloc&) {
     throw std::runtime_error("Not enough memory for the spectra of the " +
@@ -183,9 +187,10 @@ RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::st
 }
 
 RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
-                              Messages& messages) {
+                              Messages& messages, const std::atomic<bool>* cancel) {
   try {
-    RangeSpectra r = SpectraOfSeries(ReadSpectraSeries(h, t0, t1), sea, h.Path.string(), messages);
+    RangeSpectra r = SpectraOfSeries(ReadSpectraSeries(h, t0, t1, cancel), sea, h.Path.string(),
+                                     messages, cancel);
     DropRealPlansAbove(kKeptSpectraPlanPoints);
     return r;
   } catch (...) {
@@ -194,8 +199,9 @@ RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double 
   }
 }
 
-RangeSpectra RunSpectraOf(const LoadedRun& run, double t0, double t1, Messages& messages) {
-  return HistorySpectraOf(run.History, run.Scene.Sea, t0, t1, messages);
+RangeSpectra RunSpectraOf(const LoadedRun& run, double t0, double t1, Messages& messages,
+                          const std::atomic<bool>* cancel) {
+  return HistorySpectraOf(run.History, run.Scene.Sea, t0, t1, messages, cancel);
 }
 
 std::optional<std::string> SpectraShortfall(const RangeSpectra& r) {

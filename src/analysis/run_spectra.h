@@ -4,6 +4,7 @@
 // wave at the boat from the run's own sea, then the Welch estimates of spectra.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +35,10 @@ struct SpectraSeries {
 StepFiller SpectraSeriesFiller(SpectraSeries& s);
 
 // Reads the steps of the open history whose time lies in [t0, t1] (as ReadRunSeries selects
-// them) in one pass. Throws as the filler does.
-SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1);
+// them) in one pass. Throws as the filler does; a set `cancel` stops the pass at its next block
+// with Cancelled.
+SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1,
+                                const std::atomic<bool>* cancel = nullptr);
 
 // Plans of more points than this are dropped after a job: a long run's transforms leave no
 // tables behind, while the segment lengths of the usual ranges stay planned.
@@ -59,19 +62,23 @@ struct RangeSpectra {
 // than kMinSpectrumSamples samples: no spectrum and no message (the caller says so, with
 // Samples). The series is consumed, so that its memory goes as the grid's arrives: the memory
 // taken is at most about 12 doubles a step (a grid twice as long as the steps). Throws what
-// WaveAtBoat and ComputeRunSpectra throw, std::runtime_error when memory runs out.
+// WaveAtBoat and ComputeRunSpectra throw, std::runtime_error when memory runs out; a set
+// `cancel` stops it between its stages (the grid, the wave, the estimates) with Cancelled.
 RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::string& file,
-                             Messages& messages);
+                             Messages& messages, const std::atomic<bool>* cancel = nullptr);
 
 // The spectra of the steps of an open history whose time lies in [t0, t1], in the sea `sea`:
 // one pass (ReadSpectraSeries), then SpectraOfSeries naming the history's file; the plans of
-// more than kKeptSpectraPlanPoints points are dropped afterwards.
+// more than kKeptSpectraPlanPoints points are dropped afterwards. `cancel` as for
+// SpectraOfSeries.
 RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
-                              Messages& messages);
+                              Messages& messages, const std::atomic<bool>* cancel = nullptr);
 
 // The spectra of a loaded run over [t0, t1], in the run's own sea: HistorySpectraOf of its
-// history. Safe to call on a worker thread while the run is shown.
-RangeSpectra RunSpectraOf(const LoadedRun& run, double t0, double t1, Messages& messages);
+// history. Safe to call on a worker thread while the run is shown (with a `messages` of the
+// worker's own, reported on the user's thread afterwards).
+RangeSpectra RunSpectraOf(const LoadedRun& run, double t0, double t1, Messages& messages,
+                          const std::atomic<bool>* cancel = nullptr);
 
 // Why a range that holds steps has no spectrum for want of samples, without the file: "40
 // samples in the range: a spectrum needs at least 64". Nothing for a range with a spectrum, without

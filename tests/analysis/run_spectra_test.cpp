@@ -4,6 +4,7 @@
 // samples give no spectrum, with one message naming the file or none.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "analysis/fftw_plans.h"
 #include "analysis/run_spectra.h"
 #include "analysis/weighting.h"
+#include "core/errors.h"
 #include "sea/sea.h"
 #include "support/fixtures.h"
 
@@ -233,6 +235,15 @@ TEST(RangeSpectra, FlatSeaHasNoResponse) {
   ASSERT_TRUE(figures.Wave);
   EXPECT_EQ(figures.Wave->SignificantDoubleAmplitude, 0.0);
   EXPECT_FALSE(figures.Wave->TzS || figures.Wave->TpS);
+}
+
+// A set cancel flag stops the job, as the statistics' job of a range that is no longer shown.
+TEST(RangeSpectra, CancelStopsTheJob) {
+  SpectraRun r(test::SampleRunInWaves(2), EvenTimes(4096));
+  std::atomic<bool> cancel{true};
+  EXPECT_THROW(RunSpectraOf(r.run, -kInf, kInf, r.messages, &cancel), Cancelled);
+  cancel = false;
+  EXPECT_TRUE(RunSpectraOf(r.run, -kInf, kInf, r.messages, &cancel).Spectra);
 }
 
 // A long range's transforms are not kept once its spectra are made.
