@@ -535,6 +535,27 @@ TEST_F(VrdToolStats, JsonHasTheKeysAndNullForEmptyFigures) {
   EXPECT_TRUE(e["spectral"]["heave"]["significant_double_amplitude"].is_null());
 }
 
+// A time history without its run file: the statistics and the motions' spectral figures, the
+// wave's empty (its sea is the run file's), and one message saying why.
+TEST_F(VrdToolStats, HistoryWithoutItsRunFileHasNoWaveFigures) {
+  std::filesystem::create_directory(dir / "alone");
+  std::filesystem::copy_file(dir / "a" / "A1.PTS", dir / "alone" / "A1.PTS");
+  const Result r = RunTool("stats --json " + Q(dir / "alone" / "A1.PTS"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["impacts"]["n"], 12);
+  EXPECT_GT(j["spectral"]["accel"]["significant_double_amplitude"].get<double>(), 0.0);
+  for (const char* figure : {"significant_double_amplitude", "tz_s", "tp_s"}) {
+    EXPECT_TRUE(j["spectral"]["wave"][figure].is_null()) << figure;
+  }
+  const auto lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_EQ(lines[0], "vrdtool: message: " + (dir / "alone" / "A1.PTS").string() +
+                          ": the wave at the boat needs the run's sea (File not found: " +
+                          (dir / "alone" / "A1.VRD").string() +
+                          "): its spectral figures are empty");
+}
+
 TEST_F(VrdToolStats, TableHasAUnitOnEveryLine) {
   const Result r = RunTool("stats --from 1 --to 5.95 " + Q(runA), dir, "LC_ALL=de_DE.UTF-8");
   ASSERT_EQ(r.status, 0) << r.err;
