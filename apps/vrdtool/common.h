@@ -16,6 +16,10 @@
 #include "files/history.h"
 #include "run/run.h"
 
+namespace vrd {
+struct SpectralStats;
+}
+
 namespace vrd::tool {
 
 using Json = nlohmann::ordered_json;
@@ -76,5 +80,11 @@ void AddMakeDemoCommand(CLI::App& app);
 void AddCaseBookCommand(CLI::App& app);
 void AddSeriesCommand(CLI::App& app);
 void AddCompareCommand(CLI::App& app);
+void AddSpectraCommand(CLI::App& app);
+
+// The statistics' spectral figures as `vrdtool stats --json` writes them under "spectral":
+// {"heave": {"significant_double_amplitude", "tz_s", "tp_s"}, "pitch", "accel", "wave"}, null
+// for an empty figure.
+Json SpectralJson(const SpectralStats& s);
 
 }  // namespace vrd::tool

@@ -19,6 +19,7 @@ int Run(int argc, char** argv) {
   vrd::tool::AddTrackCommand(app);
   vrd::tool::AddHistoryCommand(app);
   vrd::tool::AddStatsCommand(app);
+  vrd::tool::AddSpectraCommand(app);
   vrd::tool::AddMakeDemoCommand(app);
   vrd::tool::AddCaseBookCommand(app);
   vrd::tool::AddSeriesCommand(app);

@@ -11,12 +11,14 @@
 
 namespace vrd::tool {
 
-// The JSON object `vrdtool stats RUN --json` prints for the statistics `r`.
+// The JSON object `vrdtool stats RUN --json` prints for the statistics `r`, without the spectral
+// figures that it prints after them (under "spectral", from a pass and a wave of their own).
 Json StatsObject(const RunStats& r);
 
 // The statistics of the runs `files` (.VRD or .PTS) over the steps whose time lies in
-// [from, to], as `vrdtool stats` computes them: all at once on the cores, each run's messages on
-// stderr afterwards in the order of the runs, and the first failure raised after them.
+// [from, to], as `vrdtool stats` computes them (without the spectral figures): all at once on the
+// cores, each run's messages on stderr afterwards in the order of the runs, and the first failure
+// raised after them.
 std::vector<RunStats> StatsOfRuns(const std::vector<std::string>& files, double from, double to);
 
 // Appends the leaves of a statistics object (or of any object of objects) to `fields` as

@@ -344,21 +344,28 @@ StepFiller RunSeriesFiller(RunSeries& s) {
       }};
 }
 
-RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1,
-                        const std::atomic<bool>* cancel) {
-  RunSeries s;
+std::optional<std::pair<std::int64_t, std::int64_t>> StepsInRange(const TimeHistory& h, double t0,
+                                                                  double t1) {
   const std::vector<double>& times = h.StepTimes;
   // Times increase along a run: the range is the steps from the first to the last in [t0, t1].
   const auto inRange = [&](double t) { return t >= t0 && t <= t1; };
   const auto firstIt = std::find_if(times.begin(), times.end(), inRange);
   if (firstIt == times.end()) {
-    return s;
+    return std::nullopt;
   }
   const auto lastIt = std::find_if(times.rbegin(), times.rend(), inRange);
   const std::int64_t first = firstIt - times.begin();
   const std::int64_t last = std::int64_t(times.size()) - 1 - (lastIt - times.rbegin());
-  const StepFiller stop{nullptr, [cancel](int, const StepBlock&) { ThrowIfCancelled(cancel); }};
-  PassSteps(h, first, last, {stop, RunSeriesFiller(s)});
+  return std::pair{first, last};
+}
+
+RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1,
+                        const std::atomic<bool>* cancel) {
+  RunSeries s;
+  if (const auto range = StepsInRange(h, t0, t1)) {
+    const StepFiller stop{nullptr, [cancel](int, const StepBlock&) { ThrowIfCancelled(cancel); }};
+    PassSteps(h, range->first, range->second, {stop, RunSeriesFiller(s)});
+  }
   return s;
 }
 

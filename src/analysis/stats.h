@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/messages.h"
@@ -103,6 +104,11 @@ struct RunSeries {
   std::vector<double> PitchDeg;
   std::vector<double> AccelG;
 };
+
+// The first and last step of the open history whose time lies in [t0, t1]: times rise along a
+// run, so a range reads every step between them. None when no step lies in the range.
+std::optional<std::pair<std::int64_t, std::int64_t>> StepsInRange(const TimeHistory& h, double t0,
+                                                                  double t1);
 
 // Reads the steps of the open history whose time lies in [t0, t1] in one pass. Raises
 // std::runtime_error naming the file and the steps when the series does not fit in memory.

@@ -22,6 +22,7 @@
 #include "files/data_files.h"
 #include "files/history.h"
 #include "files/names.h"
+#include "sea/sea.h"
 #include "support/fixtures.h"
 
 extern char** environ;
@@ -143,12 +144,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Fields of a CSV line.
+// Fields of a CSV line, an empty last one included.
 std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) {
-    fields.push_back(f);
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
   }
   return fields;
 }
@@ -465,13 +469,24 @@ std::vector<std::string> Keys(const nlohmann::json& object) {
   return keys;
 }
 
+// The keys of a JSON object in the order they were written.
+std::vector<std::string> KeysInOrder(const nlohmann::ordered_json& object) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.items()) {
+    keys.push_back(key);
+  }
+  return keys;
+}
+
 TEST_F(VrdToolStats, JsonHasTheKeysAndNullForEmptyFigures) {
   const Result r = RunTool("stats --json " + Q(runA), dir, "LC_ALL=de_DE.UTF-8");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
   using Names = std::vector<std::string>;
-  EXPECT_EQ(Keys(j), (Names{"accel_g", "exposure", "heave_cycles", "heave_ft", "impacts",
-                            "pitch_cycles", "pitch_deg", "speed_kt"}));
+  // The statistics' keys in their order, the spectral figures after them.
+  EXPECT_EQ(KeysInOrder(nlohmann::ordered_json::parse(r.out)),
+            (Names{"speed_kt", "heave_ft", "pitch_deg", "accel_g", "heave_cycles", "pitch_cycles",
+                   "impacts", "exposure", "spectral"}));
   const Names series{"max", "mean", "min", "std", "t_max", "t_min"};
   for (const char* s : {"speed_kt", "heave_ft", "pitch_deg", "accel_g"}) {
     EXPECT_EQ(Keys(j[s]), series) << s;
@@ -497,6 +512,18 @@ TEST_F(VrdToolStats, JsonHasTheKeysAndNullForEmptyFigures) {
   EXPECT_GT(j["exposure"]["vdv"].get<double>(), 0.0);
   EXPECT_GT(j["exposure"]["minutes_to_limit"].get<double>(),
             j["exposure"]["minutes_to_action"].get<double>());
+  // Spectral figures of 120 samples 0.1 s apart: the impacts give the acceleration a spectrum
+  // with its periods; the level boat and the flat sea have no periods at all.
+  EXPECT_EQ(Keys(j["spectral"]), (Names{"accel", "heave", "pitch", "wave"}));
+  for (const char* s : {"heave", "pitch", "accel", "wave"}) {
+    EXPECT_EQ(Keys(j["spectral"][s]), (Names{"significant_double_amplitude", "tp_s", "tz_s"})) << s;
+  }
+  EXPECT_GT(j["spectral"]["accel"]["tp_s"].get<double>(), 0.0);
+  EXPECT_GT(j["spectral"]["accel"]["tz_s"].get<double>(), 0.0);
+  EXPECT_GT(j["spectral"]["accel"]["significant_double_amplitude"].get<double>(), 0.0);
+  EXPECT_EQ(j["spectral"]["wave"]["significant_double_amplitude"].get<double>(), 0.0);
+  EXPECT_TRUE(j["spectral"]["wave"]["tz_s"].is_null());
+  EXPECT_TRUE(j["spectral"]["heave"]["tp_s"].is_null());
 
   // A range with no step: every figure that needs one is null.
   const Result none = RunTool("stats --json --from 50 " + Q(runA), dir);
@@ -505,6 +532,28 @@ TEST_F(VrdToolStats, JsonHasTheKeysAndNullForEmptyFigures) {
   EXPECT_TRUE(e["speed_kt"]["mean"].is_null());
   EXPECT_EQ(e["impacts"]["n"], 0);
   EXPECT_TRUE(e["exposure"]["rms_wk"].is_null());
+  EXPECT_TRUE(e["spectral"]["heave"]["significant_double_amplitude"].is_null());
+}
+
+// A time history without its run file: the statistics and the motions' spectral figures, the
+// wave's empty (its sea is the run file's), and one message saying why.
+TEST_F(VrdToolStats, HistoryWithoutItsRunFileHasNoWaveFigures) {
+  std::filesystem::create_directory(dir / "alone");
+  std::filesystem::copy_file(dir / "a" / "A1.PTS", dir / "alone" / "A1.PTS");
+  const Result r = RunTool("stats --json " + Q(dir / "alone" / "A1.PTS"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["impacts"]["n"], 12);
+  EXPECT_GT(j["spectral"]["accel"]["significant_double_amplitude"].get<double>(), 0.0);
+  for (const char* figure : {"significant_double_amplitude", "tz_s", "tp_s"}) {
+    EXPECT_TRUE(j["spectral"]["wave"][figure].is_null()) << figure;
+  }
+  const auto lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_EQ(lines[0], "vrdtool: message: " + (dir / "alone" / "A1.PTS").string() +
+                          ": the wave at the boat needs the run's sea (File not found: " +
+                          (dir / "alone" / "A1.VRD").string() +
+                          "): its spectral figures are empty");
 }
 
 TEST_F(VrdToolStats, TableHasAUnitOnEveryLine) {
@@ -533,7 +582,7 @@ TEST_F(VrdToolStats, SeveralRunsGiveOneCsvRowEach) {
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
   const auto header = Fields(lines[0]);
-  ASSERT_EQ(header.size(), 4u + 4 * 6 + 2 * 4 + 6 + 6);
+  ASSERT_EQ(header.size(), 4u + 4 * 6 + 2 * 4 + 6 + 6 + 4 * 3);
   EXPECT_EQ(header[0], "run");
   const auto column = [&](const std::string& name) {
     const auto at = std::find(header.begin(), header.end(), name);
@@ -554,6 +603,11 @@ TEST_F(VrdToolStats, SeveralRunsGiveOneCsvRowEach) {
   EXPECT_NEAR(ReadNumber<double>(b[column("impacts_a1_10_g")]), 1.5, 1e-6);
   EXPECT_EQ(a[column("impacts_a1_100_g")], "");  // empty figure, empty field
   EXPECT_EQ(a[column("heave_cycles_mean_period_s")], "");
+  // The spectral figures close the row, named by their keys.
+  EXPECT_EQ(header[header.size() - 12], "spectral_heave_significant_double_amplitude");
+  EXPECT_EQ(header.back(), "spectral_wave_tp_s");
+  EXPECT_GT(ReadNumber<double>(b[column("spectral_accel_tp_s")]), 0.0);
+  EXPECT_EQ(a[column("spectral_heave_tz_s")], "");
 }
 
 // One bad run among good ones fails the command the way every command fails: one line naming
@@ -640,10 +694,13 @@ TEST_F(VrdToolSeries, JsonRowsInNameOrderWithTheStatsOfEachRun) {
   EXPECT_TRUE(a["heading"].is_null());
   EXPECT_EQ(a["steps"], 120);
   EXPECT_DOUBLE_EQ(a["duration_s"].get<double>(), 11.9);
+  // The statistics as `vrdtool stats --json` prints them, without its spectral figures.
   for (const std::size_t i : {0u, 1u}) {
     const Result stats = RunTool("stats --json " + Q(set / (names[i] + ".VRD")), dir);
     ASSERT_EQ(stats.status, 0) << stats.err;
-    EXPECT_EQ(j["runs"][i]["stats"], nlohmann::ordered_json::parse(stats.out)) << names[i];
+    auto expected = nlohmann::ordered_json::parse(stats.out);
+    expected.erase("spectral");
+    EXPECT_EQ(j["runs"][i]["stats"], expected) << names[i];
   }
   const std::vector<std::pair<std::size_t, std::string>> failures{
       {2, "Read beyond end of file: " + (set / "C1.VRD").string()},
@@ -706,8 +763,7 @@ TEST_F(VrdToolSeries, CsvAndTable) {
   const auto a = Fields(lines[1]);
   const auto c = Fields(lines[3]);
   ASSERT_EQ(a.size(), header.size());
-  // Fields() drops the empty field at the end of a line: count the commas.
-  ASSERT_EQ(std::count(lines[3].begin(), lines[3].end(), ',') + 1u, header.size());
+  ASSERT_EQ(c.size(), header.size());
   EXPECT_EQ(a[column("ok")], "true");
   EXPECT_EQ(a[column("impacts_n")], "12");
   EXPECT_NEAR(ReadNumber<double>(a[column("impacts_a1_10_g")]), 2.0, 1e-6);
@@ -753,8 +809,9 @@ std::vector<std::string> Leaves(const nlohmann::json& j, const std::string& pref
 }
 
 // The JSON: the base's name, each run (base first) with its "stats" as `vrdtool stats --json`
-// prints them and its differences over the same shape without the times of the extremes: x -
-// x_base, and 100 (x - x_base) / |x_base|, null where the base's figure is 0.
+// prints them (without its spectral figures) and its differences over the same shape without the
+// times of the extremes: x - x_base, and 100 (x - x_base) / |x_base|, null where the base's
+// figure is 0.
 TEST_F(VrdToolSeries, CompareJson) {
   const Result r = RunTool("compare --json " + Q(runA) + " " + Q(runB), dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -764,7 +821,9 @@ TEST_F(VrdToolSeries, CompareJson) {
   EXPECT_EQ(j["runs"][0]["run"], "A1");
   EXPECT_EQ(j["runs"][1]["run"], "B1");
   const Result statsB = RunTool("stats --json " + Q(runB), dir);
-  EXPECT_EQ(j["runs"][1]["stats"], nlohmann::json::parse(statsB.out));
+  auto expectedB = nlohmann::json::parse(statsB.out);
+  expectedB.erase("spectral");
+  EXPECT_EQ(j["runs"][1]["stats"], expectedB);
 
   std::vector<std::string> shape;
   for (const std::string& leaf : Leaves(j["runs"][0]["stats"])) {
@@ -849,6 +908,175 @@ TEST_F(VrdToolSeries, CompareFailures) {
   EXPECT_TRUE(one.out.empty()) << one.out;
 }
 
+// Runs in the sinusoidal sea (head seas, 2 ft high, 40 ft long) and on flat water, 256 steps
+// 0.01 s apart: heave a sine of 0.5 ft at 0.9 Hz, pitch level, and an acceleration of 0.2 g at
+// 2 Hz.
+class VrdToolSpectra : public ::testing::Test {
+ protected:
+  static std::vector<test::Step> Steps(int n) {
+    std::vector<test::Step> steps = test::SteadySteps(n, 0.01);
+    for (test::Step& s : steps) {
+      s.values[0] = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 0.9 * s.t));
+      s.values[2] = static_cast<float>(0.2 * 32.18 * std::sin(2 * 3.14159265358979 * 2 * s.t));
+    }
+    return steps;
+  }
+  void SetUp() override {
+    std::filesystem::create_directory(dir / "flat");
+    run = test::WriteRunFiles(dir.Path(), "W1", test::SampleRunInWaves(2), test::SampleBoat(),
+                              Steps(256));
+    flat =
+        test::WriteRunFiles(dir / "flat", "F1", test::SampleRun(), test::SampleBoat(), Steps(256));
+  }
+  test::TempDir dir;
+  std::filesystem::path run;
+  std::filesystem::path flat;
+};
+
+TEST_F(VrdToolSpectra, JsonHasTheKeysAndNullForEmptyFigures) {
+  const Result r = RunTool("spectra --json " + Q(run), dir, "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(KeysInOrder(j), (Names{"fs_hz", "segment", "segments", "df_hz", "frequency_hz", "psd",
+                                   "moments", "response"}));
+  // n = 256: L = 64, K = (256 - 64) / 32 + 1 = 7, 33 frequencies 100/64 Hz apart.
+  // (The median interval of times i x 0.01 s is 0.01 s to the rounding of those products.)
+  EXPECT_NEAR(j["fs_hz"].get<double>(), 100.0, 1e-9);
+  EXPECT_EQ(j["segment"], 64);
+  EXPECT_EQ(j["segments"], 7);
+  EXPECT_NEAR(j["df_hz"].get<double>(), 100.0 / 64, 1e-9);
+  ASSERT_EQ(j["frequency_hz"].size(), 33u);
+  const Names series{"heave", "pitch", "accel", "wave"};
+  EXPECT_EQ(KeysInOrder(j["psd"]), series);
+  EXPECT_EQ(KeysInOrder(j["moments"]), series);
+  for (const std::string& s : series) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(j["psd"][s].size(), 33u);
+    EXPECT_EQ(KeysInOrder(j["moments"][s]),
+              (Names{"m0", "m1", "m2", "m4", "significant_double_amplitude", "tz_s", "tp_s"}));
+  }
+  // The level pitch has no energy: no periods, and no coherence anywhere.
+  EXPECT_EQ(j["moments"]["pitch"]["m0"].get<double>(), 0.0);
+  EXPECT_TRUE(j["moments"]["pitch"]["tz_s"].is_null());
+  EXPECT_TRUE(j["moments"]["pitch"]["tp_s"].is_null());
+  EXPECT_GT(j["moments"]["heave"]["tz_s"].get<double>(), 0.0);
+  const Names motions{"heave", "pitch", "accel"};
+  EXPECT_EQ(KeysInOrder(j["response"]), motions);
+  for (const std::string& m : motions) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(KeysInOrder(j["response"][m]), (Names{"magnitude", "phase_deg", "coherence"}));
+    // Where the wave has no energy the response is null; at its peak it is a number.
+    const auto& magnitude = j["response"][m]["magnitude"];
+    ASSERT_EQ(magnitude.size(), 33u);
+    EXPECT_TRUE(
+        std::any_of(magnitude.begin(), magnitude.end(), [](auto& v) { return v.is_null(); }));
+    EXPECT_TRUE(
+        std::any_of(magnitude.begin(), magnitude.end(), [](auto& v) { return v.is_number(); }));
+  }
+  const auto& pitchCoherence = j["response"]["pitch"]["coherence"];
+  EXPECT_TRUE(std::all_of(pitchCoherence.begin(), pitchCoherence.end(),
+                          [](auto& v) { return v.is_null(); }));
+
+  // A flat sea: nothing for the motions to answer.
+  const Result f = RunTool("spectra --json " + Q(flat), dir);
+  ASSERT_EQ(f.status, 0) << f.err;
+  const auto k = nlohmann::json::parse(f.out);
+  EXPECT_TRUE(k["response"].is_null());
+  EXPECT_EQ(k["moments"]["wave"]["m0"].get<double>(), 0.0);
+}
+
+TEST_F(VrdToolSpectra, CsvHasOneRowPerFrequencyWithUnitsInTheHeader) {
+  for (const auto& file : {run, flat}) {
+    SCOPED_TRACE(file.string());
+    const Result r = RunTool("spectra --csv --from 0 " + Q(file), dir, "LC_ALL=de_DE.UTF-8");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u + 33);
+    EXPECT_EQ(lines[0],
+              "encounter_frequency_hz,heave_psd_ft2_per_hz,pitch_psd_deg2_per_hz,"
+              "accel_psd_g2_per_hz,wave_psd_ft2_per_hz,heave_magnitude_ft_per_ft,heave_phase_deg,"
+              "heave_coherence,pitch_magnitude_deg_per_ft,pitch_phase_deg,pitch_coherence,"
+              "accel_magnitude_g_per_ft,accel_phase_deg,accel_coherence");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const auto fields = Fields(lines[i]);
+      ASSERT_EQ(fields.size(), 14u) << lines[i];
+      EXPECT_NEAR(ReadNumber<double>(fields[0]), double(i - 1) * 100.0 / 64, 1e-9);
+      EXPECT_GE(ReadNumber<double>(fields[1]), 0.0);
+    }
+    // The flat sea's response columns are all empty.
+    if (file == flat) {
+      EXPECT_EQ(lines[10].substr(lines[10].size() - 9), ",,,,,,,,,");
+    }
+  }
+}
+
+TEST_F(VrdToolSpectra, TableGivesTheMomentsWithUnitsAtFrequenciesOfEncounter) {
+  const Result r = RunTool("spectra " + Q(run), dir, "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Frequencies of encounter"), std::string::npos) << r.out;
+  const auto lines = Lines(r.out);
+  for (const char* needed :
+       {"  m0", "  Significant double amplitude", "  Segment", "  Heave magnitude"}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind(needed, 0) == 0;
+    })) << needed;
+  }
+  for (const std::string& line : lines) {
+    if (line.rfind("  m", 0) == 0) {
+      // "  m0   value unit": the unit after the value, a number with a decimal point.
+      EXPECT_TRUE(line.find(" ft^2") != std::string::npos ||
+                  line.find(" deg^2") != std::string::npos ||
+                  line.find(" g^2") != std::string::npos)
+          << line;
+    }
+  }
+}
+
+// No spectrum: one line naming the count of samples and the file (after the message that says
+// why, when the steps have no even interval), status 1, nothing on stdout.
+TEST_F(VrdToolSpectra, NoSpectrumExitsOneNamingTheCount) {
+  std::filesystem::create_directory(dir / "short");
+  const auto shortRun = test::WriteRunFiles(dir / "short", "S1", test::SampleRunInWaves(2),
+                                            test::SampleBoat(), Steps(40));
+  std::vector<test::Step> still = Steps(200);
+  still[80].t = still[79].t;
+  std::filesystem::create_directory(dir / "still");
+  const auto stillRun = test::WriteRunFiles(dir / "still", "T1", test::SampleRunInWaves(2),
+                                            test::SampleBoat(), still);
+  const struct {
+    std::string args;
+    std::string line;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"spectra " + Q(shortRun),
+       "vrdtool: 40 samples in the range of " + shortRun.string() +
+           ": a spectrum needs at least 64",
+       {}},
+      {"spectra --json --from 1 --to 1.5 " + Q(run),
+       "vrdtool: 51 samples in the range of " + run.string() + ": a spectrum needs at least 64",
+       {}},
+      {"spectra --csv " + Q(stillRun),
+       "vrdtool: no spectrum of " + stillRun.string() +
+           ": its steps in the range have no even interval",
+       {(dir / "still" / "T1.PTS").string() +
+        ": the time stands still at step 80 (0.790 s): spectra need rising times"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunTool(c.args, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), c.messages.size() + 1) << r.err;
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(lines[i], "vrdtool: message: " + c.messages[i]);
+    }
+    EXPECT_EQ(lines.back(), c.line);
+  }
+}
+
 // The case book, read back with poppler's tools: the number of pages, the text of a page, the
 // images it holds.
 int PdfPages(const std::filesystem::path& pdf, const test::TempDir& dir) {
@@ -867,9 +1095,11 @@ std::string PdfText(const std::filesystem::path& pdf, int page, const test::Temp
 
 // The book of the delivered runs, made by make-demo on a desktop whose numbers have a decimal
 // comma: the title page, the runs table (landscape, a line per run with its A1/10) and two pages
-// per run; each run's first page names it and shows its A1/10 as the statistics compute it (with
-// a decimal point); its second page holds its frames' text lines as text; and the PDF holds no
-// picture larger than the icon (64 x 64): the frames and plots are vectors.
+// per run, three for a run in a seaway; each run's first page names it and shows its A1/10 as the
+// statistics compute it (with a decimal point) and its spectral figures; its second page holds
+// its frames' text lines as text; the third the response to the wave at frequencies of
+// encounter; and the PDF holds no picture larger than the icon (64 x 64): the frames and plots
+// are vectors.
 TEST(CaseBook, OfTheDemoRuns) {
   test::TempDir dir;
   const auto demo = dir / "demo";
@@ -886,7 +1116,23 @@ TEST(CaseBook, OfTheDemoRuns) {
   }
   std::sort(runs.begin(), runs.end());
   ASSERT_EQ(runs.size(), 10u);
-  EXPECT_EQ(PdfPages(pdf, dir), 2 + 2 * static_cast<int>(runs.size()));
+  // The first page of each run, and whether its sea is a seaway (not flat).
+  std::vector<int> firstPages;
+  std::vector<bool> seaways;
+  int pages = 2;
+  for (const std::string& run : runs) {
+    RunParams params{};
+    ReadRunFile(demo / (run + ".VRD"), params);
+    SeaModel sea;
+    Messages messages;
+    SetUpSea(params, sea, messages);
+    firstPages.push_back(pages + 1);
+    seaways.push_back(!sea.Flat);
+    pages += sea.Flat ? 2 : 3;
+  }
+  EXPECT_GT(std::count(seaways.begin(), seaways.end(), true), 0);
+  EXPECT_GT(std::count(seaways.begin(), seaways.end(), false), 0);
+  EXPECT_EQ(PdfPages(pdf, dir), pages);
 
   const std::string contents = PdfText(pdf, 1, dir);
   EXPECT_NE(contents.find("Runs table"), std::string::npos) << contents;
@@ -897,7 +1143,7 @@ TEST(CaseBook, OfTheDemoRuns) {
   const std::vector<std::string> table = Lines(PdfText(pdf, 2, dir));
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(runs[i]);
-    const int first = 3 + 2 * static_cast<int>(i);
+    const int first = firstPages[i];
     EXPECT_NE(contents.find(runs[i]), std::string::npos);
     EXPECT_NE(contents.find(" " + std::to_string(first) + "\n"), std::string::npos) << contents;
 
@@ -924,11 +1170,18 @@ TEST(CaseBook, OfTheDemoRuns) {
     });
     ASSERT_NE(tableLine, table.end());
     EXPECT_NE(tableLine->find(" " + a110 + " "), std::string::npos) << *tableLine;
+    EXPECT_NE(page.find("Spectral"), std::string::npos) << page;
+    EXPECT_NE(page.find("Peak period Tp"), std::string::npos) << page;
 
     const std::string frames = PdfText(pdf, first + 1, dir);
     EXPECT_NE(frames.find("Start: step 0"), std::string::npos) << frames;
     EXPECT_NE(frames.find("0.000000"), std::string::npos) << frames;  // the start's text line
     EXPECT_NE(frames.find("kt"), std::string::npos) << frames;
+    if (seaways[i]) {
+      const std::string response = PdfText(pdf, first + 2, dir);
+      EXPECT_NE(response.find(runs[i] + ": response to the wave"), std::string::npos) << response;
+      EXPECT_NE(response.find("Frequency of encounter (Hz)"), std::string::npos) << response;
+    }
   }
 
   const Result images = RunCommand("pdfimages -list " + Q(pdf), dir);

@@ -1,7 +1,7 @@
 // The case book on QPdfWriter; see case_book.h. Every page is A4, laid out in millimetres: portrait
 // but for the runs table, which is landscape; the frames are the renderer's polylines and text
-// replayed onto the page, the plots are the plots window's QCustomPlot drawn onto the page, so
-// nothing is a bitmap.
+// replayed onto the page, the plots (and the response to the wave) are QCustomPlots drawn onto
+// the page, so nothing is a bitmap.
 #include "export/qt/case_book.h"
 
 #include <qcustomplot.h>
@@ -13,11 +13,13 @@
 #include <QPicture>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 
 #include "analysis/run_inputs.h"
 #include "analysis/run_plots.h"
+#include "analysis/run_spectra.h"
 #include "analysis/series.h"
 #include "analysis/stats.h"
 #include "core/numbers.h"
@@ -25,6 +27,7 @@
 #include "export/encoder.h"
 #include "export/output.h"
 #include "export/qt/plot_figure.h"
+#include "export/qt/response_figure.h"
 #include "files/case_text.h"
 #include "files/names.h"
 #include "hull/hull.h"
@@ -147,8 +150,11 @@ struct RunPages {
   };
   std::vector<Shot> Frames;
   RunCurves Curves;
-  std::span<const double> Times;  // of the loaded run, which outlives the pages
-  SeriesRow Row;                  // the run's line of the runs table
+  std::span<const double> Times;      // of the loaded run, which outlives the pages
+  SeriesRow Row;                      // the run's line of the runs table
+  std::optional<RunSpectra> Spectra;  // of a run in a seaway: its response page
+  std::int64_t SpectraSteps = 0;      // steps the spectra were made of
+  bool SpectraResampled = false;      // those steps were uneven and were resampled
 };
 
 void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPages& p) {
@@ -161,7 +167,20 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   const RunStats stats = ComputeRunStats(*inputs.Series);
   ReportStatsNotes(stats, run.History.Path.string(), messages);
   inputs.Series.reset();  // the series of a long run is large: it goes once its figures are in
-  p.Stats = StatsTable(stats);
+  // The spectra of the whole run: the "Spectral" group beside the statistics and, in a seaway,
+  // the response to the wave on a page of its own.
+  RangeSpectra spectra = RunSpectraOf(run, -std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::infinity(), messages);
+  if (const auto shortfall = SpectraShortfall(spectra)) {
+    messages.Report(run.History.Path.string() + ": " + *shortfall +
+                    ": the spectral figures are empty");
+  }
+  p.Stats = StatsTable(stats, SpectralStatsOf(spectra));
+  if (!run.Scene.Sea.Flat && spectra.Spectra && spectra.Spectra->Response) {
+    p.Spectra = std::move(spectra.Spectra);
+    p.SpectraSteps = spectra.Steps;
+    p.SpectraResampled = spectra.Resampled;
+  }
 
   const BoatRecord& b = run.Scene.Boat;
   const RunParams& r = run.Params;
@@ -482,6 +501,44 @@ void RunSecondPage(Page page, const RunPages& p, PlotFigure& plots, const std::s
   page.Footer(footer, number);
 }
 
+// The response of the motions to the wave over the whole run, with how it was estimated: the
+// reader must see how coarse the frequencies are.
+void RunResponsePage(Page page, const RunPages& p, const std::string& footer, int number) {
+  const RunSpectra& s = *p.Spectra;
+  double y = kMargin;
+  y += page.Text(kMargin, y, kContentWidth, Q(p.Name + ": response to the wave"),
+                 page.Font(13, true)) +
+       3;
+  const std::string samples =
+      GroupThousands(static_cast<std::uint64_t>(s.Samples)) + " samples at " + Fix(s.FsHz, 2) +
+      " Hz" +
+      (p.SpectraResampled ? " (the " + GroupThousands(static_cast<std::uint64_t>(p.SpectraSteps)) +
+                                " uneven steps resampled at their median interval)"
+                          : "");
+  const std::string text =
+      "How heave, pitch and vertical acceleration answer the wave at the boat over the whole "
+      "run: the magnitude of the response (ft, deg and g per foot of wave) at each frequency, "
+      "over its coherence (shaded, right axis: the share of the motion that the wave explains "
+      "linearly). The frequencies are frequencies of encounter: the wave is taken at the "
+      "moving boat, so in following seas its components fold. Welch estimate of " +
+      samples + ": segments of " + GroupThousands(static_cast<std::uint64_t>(s.Segment)) +
+      " samples, " + std::to_string(s.Segments) + " averaged, a frequency every " + Fix(s.DfHz, 4) +
+      " Hz. No response is drawn where the wave has less than a thousandth of its peak density.";
+  y += page.Text(kMargin, y, kContentWidth, Q(text), page.Font(9)) + 4;
+
+  QCustomPlot plot;  // never shown: drawn onto the page
+  constexpr int kWidthPx = kPlotsWidthPx;
+  constexpr int kHeightPx = 920;
+  PlotResponse(plot, s, Q(p.Name + ": response to the wave"));
+  plot.resize(kWidthPx, kHeightPx);
+  plot.setViewport(QRect(0, 0, kWidthPx, kHeightPx));
+  plot.replot();
+  const double room = kPageHeight - 16 - y;
+  const double width = std::min(kContentWidth, room * kWidthPx / kHeightPx);
+  page.Plots(kMargin + (kContentWidth - width) / 2, y, width, plot, kWidthPx, kHeightPx);
+  page.Footer(footer, number);
+}
+
 void FailedPage(Page page, const std::string& name, const std::string& why,
                 const std::vector<std::string>& messages, const std::string& footer, int number) {
   double y = kMargin;
@@ -504,8 +561,9 @@ struct Entry {
   std::vector<std::unique_ptr<PagePicture>> Pages;
 };
 
-// Loads the run of `file` once and draws its pages (two, or one saying why it cannot be
-// opened) from page `number` on; the run and its analysis are let go before the next run.
+// Loads the run of `file` once and draws its pages (two, a third with the response to the wave
+// for a run in a seaway, or one saying why it cannot be opened) from page `number` on; the run
+// and its analysis are let go before the next run.
 Entry RunEntry(const fs::path& file, const std::string& footer, int number, PlotFigure& plots,
                std::vector<std::string>& bookMessages) {
   Entry e;
@@ -527,6 +585,10 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number, Plot
     RunFirstPage(e.Pages.back()->Draw(), pages, footer, number);
     e.Pages.push_back(std::make_unique<PagePicture>());
     RunSecondPage(e.Pages.back()->Draw(), pages, plots, footer, number + 1);
+    if (pages.Spectra) {
+      e.Pages.push_back(std::make_unique<PagePicture>());
+      RunResponsePage(e.Pages.back()->Draw(), pages, footer, number + 2);
+    }
   } catch (const RunNotLoaded&) {
     why = "the run cannot be shown: " + file.string();
   } catch (const OldHistoryFormat&) {

@@ -1,7 +1,8 @@
 // The case book: one PDF describing every run of a folder, as an engineer would hand the set
 // on: a title page with the table of contents, then for each run its description, key
-// parameters and statistics, four of its frames and the plots over the whole run, all drawn
-// as vectors by the viewer's own renderer and plots.
+// parameters and statistics (with their spectral figures), four of its frames and the plots
+// over the whole run, and for a run in a seaway the response of its motions to the wave, all
+// drawn as vectors by the viewer's own renderer and plots.
 #pragma once
 
 #include <filesystem>

@@ -1,0 +1,254 @@
+// The spectra of a run over a time range and the statistics' spectral figures; see
+// run_spectra.h.
+#include "analysis/run_spectra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
+#include "analysis/fftw_plans.h"
+#include "analysis/run_plots.h"
+#include "analysis/wave_at_boat.h"
+#include "analysis/weighting.h"
+#include "core/errors.h"
+#include "core/large_array.h"
+#include "core/numbers.h"
+
+namespace vrd {
+namespace {
+
+// The values a step's spectra read: heave, acceleration, pitch and the course position.
+constexpr int kRead[] = {0, 2, 3, 6};
+
+std::string Step(std::int64_t step) {
+  return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
+}
+
+// A time or a length of time in a note, as the statistics write it: whole seconds grouped in
+// thousands from 100 s ("199,980 s"), else to the millisecond.
+std::string Seconds(double v) {
+  const double whole = std::round(std::abs(v));
+  if (std::abs(v) >= 100 && whole < 1e19) {
+    std::string text = v < 0 ? "-" : "";
+    text += GroupThousands(static_cast<std::uint64_t>(whole));
+    return text + " s";
+  }
+  return FixedFigure(v, 3) + " s";
+}
+
+// Why a range whose times do not rise at every step has no spectrum: step i of the range is not
+// later than the one before, or (times of astronomical size) the median interval is no number.
+std::string NotRisingNote(const SpectraSeries& s) {
+  const std::vector<double>& t = s.T;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (t[i] > t[i - 1]) {
+      continue;
+    }
+    const std::string where = Step(s.FirstStep + std::int64_t(i));
+    if (t[i] == t[i - 1]) {
+      return "the time stands still at " + where + " (" + Seconds(t[i]) +
+             "): spectra need rising times";
+    }
+    return "the time runs backwards at " + where + " (from " + Seconds(t[i - 1]) + " to " +
+           Seconds(t[i]) + "): spectra need rising times";
+  }
+  return "the steps' median interval is not a finite number: spectra need evenly spaced steps";
+}
+
+// x(t) on the grid, in place of x: the stored series goes as its samples arrive.
+void ToGrid(std::span<const double> t, std::vector<double>& x, const UniformGrid& grid) {
+  std::vector<double> samples(grid.Samples);
+  GridSampler(t, x, grid).Take(samples);
+  x = std::move(samples);
+}
+
+// The grid's times t_k = t_0 + k dt, k = 0 .. Samples - 1, the last held at the last time: the
+// times GridSampler interpolates at.
+std::vector<double> GridTimes(std::span<const double> t, const UniformGrid& grid) {
+  std::vector<double> tk(grid.Samples);
+  for (std::size_t k = 0; k < tk.size(); ++k) {
+    tk[k] = std::min(t.front() + double(k) * grid.Dt, t.back());
+  }
+  return tk;
+}
+
+void Free(std::vector<double>& v) {
+  std::vector<double>().swap(v);
+}
+
+SpectralFigures FiguresOf(const SeriesSpectrum& s) {
+  return SpectralFigures{s.Moments.SignificantDoubleAmplitude, s.Moments.TzS, s.Moments.TpS};
+}
+
+}  // namespace
+
+StepFiller SpectraSeriesFiller(SpectraSeries& s) {
+  return StepFiller{
+      [&s](const TimeHistory& h, std::int64_t first, std::int64_t last, int) {
+        const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
+        s.FirstStep = first;
+        try {
+          // Large pages where the system offers them: a few page faults a series, not one
+          // every 4 KiB.
+          for (std::vector<double>* v : {&s.T, &s.HeaveFt, &s.PitchDeg, &s.AccelG, &s.XbFt}) {
+            ResizeLarge(*v, n);
+          }
+        } catch (const std::bad_alloc&) {
+          throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +
+                                   " steps of " + h.Path.string());
+        }
+      },
+      [&s](int, const StepBlock& b) {
+        for (std::size_t i = 0; i < b.Count; ++i) {
+          float values[kValuesPerStep];
+          for (const int k : kRead) {
+            values[k] = b.Value(i, k);
+            if (!std::isfinite(values[k])) {
+              const auto jt = static_cast<int>(b.First + std::int64_t(i));
+              throw InOutError(StepValueFault(jt, "Values[" + std::to_string(k) + "]", values[k]),
+                               b.File());
+            }
+          }
+          const auto at = static_cast<std::size_t>(b.First - s.FirstStep) + i;
+          // heave = Values[0] ft, pitch = Values[3] 180/pi deg, acceleration = Values[2] / g,
+          // as the plots and the statistics take them; x_b = Values[6] ft.
+          const auto q = PlotQuantities(values);
+          s.T[at] = b.T(i);
+          s.HeaveFt[at] = q[1];
+          s.PitchDeg[at] = q[2];
+          s.AccelG[at] = q[3];
+          s.XbFt[at] = double{values[6]};
+        }
+      }};
+}
+
+SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1,
+                                const std::atomic<bool>* cancel) {
+  SpectraSeries s;
+  if (const auto range = StepsInRange(h, t0, t1)) {
+    const StepFiller stop{nullptr, [cancel](int, const StepBlock&) { ThrowIfCancelled(cancel); }};
+    PassSteps(h, range->first, range->second, {stop, SpectraSeriesFiller(s)});
+  }
+  return s;
+}
+
+RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::string& file,
+                             Messages& messages, const std::atomic<bool>* cancel) {
+  RangeSpectra r;
+  r.FirstStep = s.FirstStep;
+  r.Steps = std::int64_t(s.T.size());
+  if (s.T.size() < 2) {
+    r.Samples = r.Steps;  // a step or none: too few for any spectrum, nothing to note
+    return r;
+  }
+  // The statistics' grid: the median interval, the steps themselves when they keep to it,
+  // refused when one long gap would make it far longer than the steps.
+  const UniformGrid grid = UniformGridOf(s.T);
+  if (grid.Refused) {
+    messages.Report(file + ": a gap of " + Seconds(grid.LargestGap) + " after " +
+                    Step(s.FirstStep + std::int64_t(grid.LargestGapAfter)) +
+                    ": spectra need evenly spaced steps");
+    return r;
+  }
+  if (grid.Samples == 0) {
+    messages.Report(file + ": " + NotRisingNote(s));
+    return r;
+  }
+  r.Samples = std::int64_t(grid.Samples);
+  r.Resampled = !grid.Even;
+  if (r.Samples < kMinSpectrumSamples) {
+    return r;
+  }
+  try {
+    std::vector<double> t;
+    if (grid.Even) {
+      t = std::move(s.T);
+    } else {
+      for (std::vector<double>* x : {&s.HeaveFt, &s.PitchDeg, &s.AccelG, &s.XbFt}) {
+        ToGrid(s.T, *x, grid);
+      }
+      t = GridTimes(s.T, grid);
+      Free(s.T);
+    }
+    ThrowIfCancelled(cancel);
+    const std::vector<double> wave = WaveAtBoat(sea, t, s.XbFt, messages);
+    Free(t);
+    Free(s.XbFt);
+    ThrowIfCancelled(cancel);
+    r.Spectra = ComputeRunSpectra(SpectraInput{grid.Dt, s.HeaveFt, s.PitchDeg, s.AccelG, wave});
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("Not enough memory for the spectra of the " +
+                             GroupThousands(std::uint64_t(r.Steps)) + " steps of " + file);
+  }
+  return r;
+}
+
+RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
+                              Messages& messages, const std::atomic<bool>* cancel) {
+  try {
+    RangeSpectra r = SpectraOfSeries(ReadSpectraSeries(h, t0, t1, cancel), sea, h.Path.string(),
+                                     messages, cancel);
+    DropRealPlansAbove(kKeptSpectraPlanPoints);
+    return r;
+  } catch (...) {
+    DropRealPlansAbove(kKeptSpectraPlanPoints);
+    throw;
+  }
+}
+
+RangeSpectra RunSpectraOf(const LoadedRun& run, double t0, double t1, Messages& messages,
+                          const std::atomic<bool>* cancel) {
+  return HistorySpectraOf(run.History, run.Scene.Sea, t0, t1, messages, cancel);
+}
+
+std::optional<std::string> SpectraShortfall(const RangeSpectra& r) {
+  if (r.Spectra || r.Steps == 0 || r.Samples == 0 || r.Samples >= kMinSpectrumSamples) {
+    return std::nullopt;
+  }
+  return GroupThousands(std::uint64_t(r.Samples)) + (r.Samples == 1 ? " sample" : " samples") +
+         " in the range: a spectrum needs at least " + std::to_string(kMinSpectrumSamples);
+}
+
+SpectralStats SpectralStatsOf(const RangeSpectra& r) {
+  SpectralStats s;
+  if (r.Spectra) {
+    s.Heave = FiguresOf(r.Spectra->Heave);
+    s.Pitch = FiguresOf(r.Spectra->Pitch);
+    s.Accel = FiguresOf(r.Spectra->Accel);
+    s.Wave = FiguresOf(r.Spectra->Wave);
+  }
+  return s;
+}
+
+std::vector<StatsRow> SpectralTable(const SpectralStats& s) {
+  std::vector<StatsRow> rows;
+  const auto maybe = [](const std::optional<double>& v) {
+    return v ? FixedFigure(*v, 3) : std::string("-");
+  };
+  const auto series = [&](const std::string& group, const std::optional<SpectralFigures>& f,
+                          const char* unit) {
+    const SpectralFigures none;
+    const SpectralFigures& x = f ? *f : none;
+    rows.push_back({group, "Significant double amplitude",
+                    f ? FixedFigure(x.SignificantDoubleAmplitude, 3) : "-", unit});
+    rows.push_back({group, "Zero-crossing period Tz", maybe(x.TzS), "s"});
+    rows.push_back({group, "Peak period Tp", maybe(x.TpS), "s"});
+  };
+  series("Spectral heave", s.Heave, "ft");
+  series("Spectral pitch", s.Pitch, "deg");
+  series("Spectral acceleration", s.Accel, "g");
+  series("Spectral wave", s.Wave, "ft");
+  return rows;
+}
+
+std::vector<StatsRow> StatsTable(const RunStats& s, const SpectralStats& spectral) {
+  std::vector<StatsRow> rows = StatsTable(s);
+  const std::vector<StatsRow> more = SpectralTable(spectral);
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+}  // namespace vrd
