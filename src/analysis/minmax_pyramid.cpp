@@ -380,7 +380,8 @@ std::uint32_t TouchBoundaries(const MinMaxPyramid& p, std::span<const std::int64
 }  // namespace
 
 void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
-                     std::span<const std::int64_t> begin, double t0, double t1, ReducedCurve& out) {
+                     std::span<const std::int64_t> begin, double t0, double t1, ReducedCurve& out,
+                     double at) {
   out.T.clear();
   out.V.clear();
   if (begin.size() < 2) {
@@ -404,19 +405,20 @@ void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
       step(first);
     } else if (end - first > 1) {
       const MinMax mm = RangeMinMax(p, first, end - 1);
-      const double centre = t0 + (c + 0.5) * w;
+      // t_c = t0 + (c + at) w: inside the column [t0 + c w, t0 + (c + 1) w) for 0 <= at < 1.
+      const double tc = t0 + (c + at) * w;
       if (mm.Any) {
         // The extreme nearer to the line's last point first: the line then runs down a column
         // and on from its foot (or up and on from its top), instead of crossing the plot's
         // height again between every two columns, which would double the pixels drawn.
         const double last = out.V.empty() ? std::numeric_limits<double>::quiet_NaN() : out.V.back();
         const bool maxFirst = std::abs(last - mm.Max) < std::abs(last - mm.Min);
-        out.T.push_back(centre);
+        out.T.push_back(tc);
         out.V.push_back(maxFirst ? mm.Max : mm.Min);
-        out.T.push_back(centre);
+        out.T.push_back(tc);
         out.V.push_back(maxFirst ? mm.Min : mm.Max);
       } else {
-        out.T.push_back(centre);
+        out.T.push_back(tc);
         out.V.push_back(std::numeric_limits<double>::quiet_NaN());
       }
     }

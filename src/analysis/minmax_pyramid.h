@@ -136,14 +136,16 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
 
 // A curve reduced to pixel columns, ready to be drawn as a polyline: a column holding one step
 // gives that step at its own time; a column holding more gives its minimum and maximum at the
-// column's centre, the one nearer to the point before it first; the steps just outside [t0, t1]
-// are included so that the line runs to the edges.
+// fraction `at` (0 <= at < 1) of the column's width from its start, the centre by default, the
+// one nearer to the point before it first; the steps just outside [t0, t1] are included so that
+// the line runs to the edges.
 struct ReducedCurve {
   std::vector<double> T;  // s, never decreasing
   std::vector<double> V;  // the series' unit
 };
 void ReduceToColumns(const MinMaxPyramid& p, std::span<const double> times,
-                     std::span<const std::int64_t> begin, double t0, double t1, ReducedCurve& out);
+                     std::span<const std::int64_t> begin, double t0, double t1, ReducedCurve& out,
+                     double at = 0.5);
 
 // The index of the last step whose time is at or before `t`; 0 when `t` lies before every step.
 std::int64_t StepAtOrBefore(std::span<const double> times, double t);

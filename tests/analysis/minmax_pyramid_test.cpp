@@ -263,6 +263,15 @@ TEST(MinMaxPyramid, AColumnsExtremesComeNearerFirst) {
     const bool maxFirst = c % 2 == 1;
     EXPECT_EQ(curve.V[2 * c], maxFirst ? hi : lo) << c;
     EXPECT_EQ(curve.V[2 * c + 1], maxFirst ? lo : hi) << c;
+    // Both at the column's centre, 0.08 s wide columns from 0.
+    EXPECT_DOUBLE_EQ(curve.T[2 * c], 0.08 * (static_cast<double>(c) + 0.5)) << c;
+  }
+  // Placed elsewhere in their columns on request: a quarter of the way in.
+  ReduceToColumns(p, times, begin, 0.0, 0.64, curve, 0.25);
+  ASSERT_EQ(curve.T.size(), 16u);
+  for (std::size_t c = 0; c < 8; ++c) {
+    EXPECT_DOUBLE_EQ(curve.T[2 * c], 0.08 * (static_cast<double>(c) + 0.25)) << c;
+    EXPECT_DOUBLE_EQ(curve.T[2 * c + 1], curve.T[2 * c]) << c;
   }
 }
 

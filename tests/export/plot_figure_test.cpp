@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
+#include "../platform/pictures.h"
 #include "export/qt/plot_figure.h"
 #include "support/fixtures.h"
 
@@ -133,6 +135,54 @@ TEST(PlotFigure, EveryCurveIsReducedToItsColumnsWithItsExtremes) {
   const auto steps = std::count_if(c.times.begin(), c.times.end(),
                                    [&](double t) { return t >= views[1].t0 && t <= views[1].t1; });
   EXPECT_EQ(Curve(f, 3)->data()->size(), steps + 2);
+}
+
+// A regular sea on a long run: a sine of 7.3 steps a period, some 80 periods in every pixel
+// column. Each column spans (nearly) -1..1, so every lane is a solid band: a pixel of the
+// background or of the grid inside it is a white stripe where no data is missing. The picture
+// is the widget's own, in device pixels (CTest runs this case again at QT_SCALE_FACTOR=2).
+TEST(PlotFigure, ADenseBandHasNoWhiteStripe) {
+  constexpr std::int64_t kSteps = 400000;
+  std::vector<double> times;
+  std::vector<double> sine;
+  for (std::int64_t j = 0; j < kSteps; ++j) {
+    times.push_back(0.01 * static_cast<double>(j));
+    sine.push_back(std::sin(2 * std::numbers::pi * static_cast<double>(j) / 7.3));
+  }
+  RunCurves curves;
+  for (PlotCurve& c : curves) {
+    c = PlotCurve{"Sine", "u", BuildPyramid(sine)};
+  }
+  QCustomPlot plot;
+  PlotFigure f(plot);
+  ASSERT_TRUE(f.SetRun(PlotRun{"Plots -- DENSE", times, &curves}));
+  LayOut(f);
+  const QImage picture = plot.grab().toImage();
+  const double ratio = picture.devicePixelRatio();  // device pixels per logical one
+  const auto device = [ratio](double logical) { return static_cast<int>(logical * ratio); };
+  int stripes = 0;
+  for (int i = 0; i < kPlotCurves; ++i) {
+    const QRect r = f.LaneRect(i)->rect();
+    const QCPAxis* y = f.LaneRect(i)->axis(QCPAxis::atLeft);
+    // Every column reaches beyond +-0.9 (a period of 7.3 samples misses a crest by at most
+    // 1 - cos(pi / 7.3)): the band holds at least -0.85..0.85.
+    const int top = static_cast<int>(std::ceil(y->coordToPixel(0.85)));
+    const int bottom = static_cast<int>(std::floor(y->coordToPixel(-0.85)));
+    ASSERT_GT(bottom - top, 40);
+    for (int x = device(r.left() + 1); x < device(r.right()); ++x) {
+      for (int row = device(top); row <= device(bottom); ++row) {
+        const QColor c = picture.pixelColor(x, row);
+        if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+          ++stripes;
+          break;
+        }
+      }
+    }
+  }
+  if (stripes > 0) {
+    picture.save(test::BesideTheProgram("dense-band.png"));
+  }
+  EXPECT_EQ(stripes, 0) << "pixel columns with a white stripe (picture: dense-band.png)";
 }
 
 // With nothing to draw the figure says so and shows empty lanes over 0..1 s, whatever it showed

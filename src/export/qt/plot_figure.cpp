@@ -169,15 +169,26 @@ bool PlotFigure::SetView(double t0, double t1) {
   return true;
 }
 
+// a = frac(1/4 - ratio left), frac(x) = x - floor(x)
+double StrokePlace(int left, double ratio) {
+  const double a = 0.25 - ratio * left;
+  return a - std::floor(a);
+}
+
 void PlotFigure::Redraw() {
   if (run_.Curves != nullptr) {
-    // As many columns as the lanes are wide in pixels (all four are as wide).
+    // As many columns as the lanes are wide in device pixels (all four are as wide): on a screen
+    // of two device pixels per logical one, a column a logical pixel wide would leave every
+    // other device column white inside a band.
+    const double ratio = std::max(plot_.bufferDevicePixelRatio(), 1.0);
     const int width = lanes_[0].rect->width();
-    const int columns = std::max(width > 1 ? width : plot_.width(), 1);
+    const int columns =
+        std::max(static_cast<int>(std::lround((width > 1 ? width : plot_.width()) * ratio)), 1);
     const auto begin = ColumnSteps(run_.Times, t0_, t1_, columns);
+    const double at = StrokePlace(lanes_[0].rect->left(), ratio);
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
       const PlotCurve& curve = (*run_.Curves)[i];
-      ReduceToColumns(curve.Pyramid, run_.Times, begin, t0_, t1_, reduced_);
+      ReduceToColumns(curve.Pyramid, run_.Times, begin, t0_, t1_, reduced_, at);
       lanes_[i].graph->setData(QVector<double>(reduced_.T.begin(), reduced_.T.end()),
                                QVector<double>(reduced_.V.begin(), reduced_.V.end()), true);
       // The vertical axis spans what is in view: the extremes of the visible steps.

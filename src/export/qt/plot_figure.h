@@ -110,6 +110,16 @@ class PlotFigure {
   ReducedCurve reduced_;
 };
 
+// Where in its pixel column a column's extremes are drawn, as a fraction of the column (0 <= a <
+// 1), for lanes whose left edge is at logical pixel `left` on a device of `ratio` device pixels
+// per logical one. Qt's aliased stroker puts a vertical stroke into a device pixel column by
+// rounding at whole and at half device pixels. Column c's stroke stands at device pixel
+// x = ratio left + c + a; at the column's centre (a = 1/2, ratio 1) every stroke lies on such a
+// tie, and the rounding error of the axis' arithmetic sends two neighbouring strokes into one
+// pixel column and leaves a white one beside them inside a solid band. A quarter of a pixel
+// from both ties instead: frac(ratio left + a) = 1/4, so a = frac(1/4 - ratio left).
+double StrokePlace(int left, double ratio);
+
 // Lays out the "Peaks" plot on `plot`: the measured peaks as marks and the Rayleigh curve, a
 // logarithmic probability axis and a legend. Call once, before PlotPeaks.
 void LayOutPeaksPlot(QCustomPlot& plot);
