@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "core/numbers.h"
 
@@ -50,6 +51,8 @@ PlotFigure::PlotFigure(QCustomPlot& plot) : plot_(plot) {
   cursorLayer_ = plot_.layer("cursor");
   cursorLayer_->setMode(QCPLayer::lmBuffered);
 
+  // A strip above each lane holds the cursor's value there, clear of the curve and the marks.
+  const int strip = QFontMetrics(plot_.font()).height() + 4;
   auto* margins = new QCPMarginGroup(&plot_);
   const std::array<const char*, kPlotCurves> axisNames{"Speed (kt)", "Heave (ft)", "Pitch (deg)",
                                                        "Vert. accel. (g)"};
@@ -58,6 +61,7 @@ PlotFigure::PlotFigure(QCustomPlot& plot) : plot_(plot) {
     lane.rect = new QCPAxisRect(&plot_);
     plot_.plotLayout()->addElement(i + 1, 0, lane.rect);
     lane.rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    lane.rect->setMinimumMargins(QMargins(0, strip, 0, 0));
     QCPAxis* x = lane.rect->axis(QCPAxis::atBottom);
     QCPAxis* y = lane.rect->axis(QCPAxis::atLeft);
     y->setLabel(axisNames[static_cast<std::size_t>(i)]);
@@ -91,31 +95,92 @@ PlotFigure::PlotFigure(QCustomPlot& plot) : plot_(plot) {
     for (QCPItemPosition* p : {lane.cursor->point1, lane.cursor->point2}) {
       p->setAxes(x, y);
     }
+    // The value stands in the strip above the lane, its foot on the lane's upper edge: outside
+    // the plot area, so it hides nothing of the curve or the marks.
     lane.value = new QCPItemText(&plot_);
     lane.value->setLayer(cursorLayer_);
-    lane.value->setClipAxisRect(lane.rect);
+    lane.value->setClipToAxisRect(false);
     lane.value->position->setAxes(x, y);
     lane.value->position->setAxisRect(lane.rect);
     lane.value->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    lane.value->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    lane.value->setBrush(QColor(255, 255, 255, 220));
-    lane.value->setPadding(QMargins(4, 1, 4, 1));
+    lane.value->position->setTypeY(QCPItemPosition::ptAbsolute);
+    lane.value->setPadding(QMargins(4, 0, 4, 0));
     lane.value->setColor(kCurveColours[static_cast<std::size_t>(i)]);
   }
-  // The current time and step, at the foot of the last lane.
-  Lane& last = lanes_.back();
+  // The current time and step, at the right end of the title's row.
   timeText_ = new QCPItemText(&plot_);
   timeText_->setLayer(cursorLayer_);
-  timeText_->setClipAxisRect(last.rect);
-  timeText_->position->setAxes(last.rect->axis(QCPAxis::atBottom),
-                               last.rect->axis(QCPAxis::atLeft));
-  timeText_->position->setAxisRect(last.rect);
-  timeText_->position->setTypeX(QCPItemPosition::ptPlotCoords);
-  timeText_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-  timeText_->setBrush(QColor(255, 255, 255, 220));
-  timeText_->setPadding(QMargins(4, 1, 4, 1));
+  timeText_->setClipToAxisRect(false);
+  timeText_->position->setType(QCPItemPosition::ptViewportRatio);
+  timeText_->position->setCoords(1.0, 0.0);
+  timeText_->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
+  timeText_->setPadding(QMargins(4, 3, 6, 1));
   timeText_->setColor(QColor(200, 0, 0));
   SetRun(PlotRun{});
+}
+
+std::pair<double, double> ClampView(double t0, double t1, double first, double last) {
+  const double span = t1 - t0;
+  if (span >= last - first) {
+    return {first, last};
+  }
+  if (t0 < first) {
+    return {first, first + span};
+  }
+  if (t1 > last) {
+    return {last - span, last};
+  }
+  return {t0, t1};
+}
+
+double PageStart(double t, double t0, double t1) {
+  const double span = t1 - t0;
+  if (!(span > 0) || (t >= t0 && t < t1)) {
+    return t0;
+  }
+  return t0 + std::floor((t - t0) / span) * span;
+}
+
+std::vector<std::size_t> ThinnedMarks(std::span<const Impact> highestFirst, double t0, double t1,
+                                      int width, int spacing) {
+  std::vector<std::size_t> kept;
+  if (width < 1 || !(t1 > t0)) {
+    return kept;
+  }
+  // taken[x]: a mark kept in pixel column x.
+  std::vector<char> taken(static_cast<std::size_t>(width), 0);
+  const int reach = std::max(spacing, 1) - 1;  // columns either side that must be free
+  for (std::size_t k = 0; k < highestFirst.size(); ++k) {
+    const double t = highestFirst[k].T;
+    if (!(t >= t0 && t <= t1)) {
+      continue;
+    }
+    // x = floor((t - t0) / (t1 - t0) width), the last column holding t1
+    const int x = std::min(static_cast<int>((t - t0) / (t1 - t0) * width), width - 1);
+    const int from = std::max(x - reach, 0);
+    const int to = std::min(x + reach, width - 1);
+    bool free = true;
+    for (int c = from; c <= to && free; ++c) {
+      free = taken[static_cast<std::size_t>(c)] == 0;
+    }
+    if (free) {
+      taken[static_cast<std::size_t>(x)] = 1;
+      kept.push_back(k);
+    }
+  }
+  return kept;
+}
+
+double LaneMargin(double lo, double hi, int height, int room) {
+  // A margin p either side of a range r = hi - lo in h pixels sets r + 2 p in h: it is
+  // p h / (r + 2 p) pixels, at least `room` when p >= room r / (h - 2 room).
+  const double r = hi - lo;
+  const double share = 0.06 * r;
+  const int h = height;
+  if (h <= 4 * room) {
+    return std::max(share, r);  // a lane too low for the room: the range again either side
+  }
+  return std::max(share, room * r / (h - 2 * room));
 }
 
 bool PlotFigure::SetRun(const PlotRun& run) {
@@ -126,31 +191,40 @@ bool PlotFigure::SetRun(const PlotRun& run) {
     for (Lane& lane : lanes_) {
       lane.graph->data()->clear();
     }
+    MarkImpacts(ImpactStats{});
     t0_ = 0;
     t1_ = 1;
     Redraw();
     return false;
   }
   const bool wholeInView = HasRun() && t0_ <= run_.Times.front() && t1_ >= run_.Times.back();
-  const double t0 = t0_;
-  const double t1 = t1_;
   run_ = run;
   title_->setText(Q(run_.Title));
-  if (run.Grown && !wholeInView) {
-    return SetView(t0, t1);
+  // A grown run keeps the range in view, unless that was the whole run; a new one shows all.
+  const auto [first, last] = Extent();
+  const auto [t0, t1] = run.Grown && !wholeInView ? ClampView(t0_, t1_, first, last)
+                                                  : std::pair{first, last};
+  t0_ = t0;
+  t1_ = t1;
+  Redraw();
+  return true;
+}
+
+std::pair<double, double> PlotFigure::Extent() const {
+  if (!HasRun()) {
+    return {0.0, 1.0};
   }
-  return ShowWholeRun();
+  const double first = run_.Times.front();
+  const double last = run_.Times.back();
+  // A run of one step: a second from it.
+  return {first, last > first ? last : first + 1};
 }
 
 bool PlotFigure::ShowWholeRun() {
   if (!HasRun()) {
     return false;
   }
-  const double first = run_.Times.front();
-  double last = run_.Times.back();
-  if (!(last > first)) {
-    last = first + 1;  // a run of one step: a second around it
-  }
+  const auto [first, last] = Extent();
   return SetView(first, last);
 }
 
@@ -162,6 +236,13 @@ bool PlotFigure::SetView(double t0, double t1) {
     const double mid = (t0 + t1) / 2;
     t0 = mid - kNarrowestSpan / 2;
     t1 = mid + kNarrowestSpan / 2;
+  }
+  if (HasRun()) {
+    const auto [first, last] = Extent();
+    std::tie(t0, t1) = ClampView(t0, t1, first, last);
+  }
+  if (t0 == t0_ && t1 == t1_) {
+    return false;
   }
   t0_ = t0;
   t1_ = t1;
@@ -176,43 +257,62 @@ double StrokePlace(int left, double ratio) {
 }
 
 void PlotFigure::Redraw() {
-  if (run_.Curves != nullptr) {
-    // As many columns as the lanes are wide in device pixels (all four are as wide): on a screen
-    // of two device pixels per logical one, a column a logical pixel wide would leave every
-    // other device column white inside a band.
-    const double ratio = std::max(plot_.bufferDevicePixelRatio(), 1.0);
-    const int width = lanes_[0].rect->width();
-    const int columns =
-        std::max(static_cast<int>(std::lround((width > 1 ? width : plot_.width()) * ratio)), 1);
-    const auto begin = ColumnSteps(run_.Times, t0_, t1_, columns);
-    const double at = StrokePlace(lanes_[0].rect->left(), ratio);
-    for (std::size_t i = 0; i < lanes_.size(); ++i) {
-      const PlotCurve& curve = (*run_.Curves)[i];
-      ReduceToColumns(curve.Pyramid, run_.Times, begin, t0_, t1_, reduced_, at);
-      lanes_[i].graph->setData(QVector<double>(reduced_.T.begin(), reduced_.T.end()),
-                               QVector<double>(reduced_.V.begin(), reduced_.V.end()), true);
-      // The vertical axis spans what is in view: the extremes of the visible steps.
-      double lo = std::numeric_limits<double>::infinity();
-      double hi = -std::numeric_limits<double>::infinity();
-      for (std::size_t k = 0; k < reduced_.T.size(); ++k) {
-        const double v = reduced_.V[k];
-        if (reduced_.T[k] >= t0_ && reduced_.T[k] <= t1_ && std::isfinite(v)) {
-          lo = std::min(lo, v);
-          hi = std::max(hi, v);
-        }
-      }
-      if (!(lo <= hi)) {
-        lo = -1;
-        hi = 1;
-      }
-      // A flat curve gets a band around its value; otherwise a margin of 6 % each side.
-      const double pad = hi > lo ? (hi - lo) * 0.06 : std::max(std::abs(lo) * 0.1, 0.5);
-      lanes_[i].rect->axis(QCPAxis::atLeft)->setRange(lo - pad, hi + pad);
-      lanes_[i].rect->axis(QCPAxis::atBottom)->setRange(t0_, t1_);
-    }
-  }
+  Reduce(std::max(plot_.bufferDevicePixelRatio(), 1.0));
   PlaceCursor();
   plot_.replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void PlotFigure::Reduce(double ratio) {
+  if (run_.Curves == nullptr) {
+    // No run: empty lanes over 0..1 s with no figures on their axes, none of the run before.
+    for (Lane& lane : lanes_) {
+      lane.rect->axis(QCPAxis::atBottom)->setRange(t0_, t1_);
+      lane.rect->axis(QCPAxis::atLeft)->setRange(-1, 1);
+      lane.rect->axis(QCPAxis::atLeft)->setTickLabels(false);
+    }
+    lanes_.back().rect->axis(QCPAxis::atBottom)->setTickLabels(false);
+    ThinMarks();
+    return;
+  }
+  for (Lane& lane : lanes_) {
+    lane.rect->axis(QCPAxis::atLeft)->setTickLabels(true);
+  }
+  lanes_.back().rect->axis(QCPAxis::atBottom)->setTickLabels(true);
+  // As many columns as the lanes are wide in device pixels (all four are as wide): on a screen
+  // of two device pixels per logical one, a column a logical pixel wide would leave every other
+  // device column white inside a band.
+  const int width = lanes_[0].rect->width();
+  const int columns =
+      std::max(static_cast<int>(std::lround((width > 1 ? width : plot_.width()) * ratio)), 1);
+  const auto begin = ColumnSteps(run_.Times, t0_, t1_, columns);
+  const double at = StrokePlace(lanes_[0].rect->left(), ratio);
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    const PlotCurve& curve = (*run_.Curves)[i];
+    ReduceToColumns(curve.Pyramid, run_.Times, begin, t0_, t1_, reduced_, at);
+    lanes_[i].graph->setData(QVector<double>(reduced_.T.begin(), reduced_.T.end()),
+                             QVector<double>(reduced_.V.begin(), reduced_.V.end()), true);
+    // The vertical axis spans what is in view: the extremes of the visible steps.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < reduced_.T.size(); ++k) {
+      const double v = reduced_.V[k];
+      if (reduced_.T[k] >= t0_ && reduced_.T[k] <= t1_ && std::isfinite(v)) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
+    if (!(lo <= hi)) {
+      lo = -1;
+      hi = 1;
+    }
+    // A flat curve gets a band around its value; otherwise a margin of 6 % each side, and room
+    // for the marks at the extremes.
+    const double pad = hi > lo ? LaneMargin(lo, hi, lanes_[i].rect->height(), kMarkRoomPx)
+                               : std::max(std::abs(lo) * 0.1, 0.5);
+    lanes_[i].rect->axis(QCPAxis::atLeft)->setRange(lo - pad, hi + pad);
+    lanes_[i].rect->axis(QCPAxis::atBottom)->setRange(t0_, t1_);
+  }
+  ThinMarks();
 }
 
 void PlotFigure::SetCursor(std::int64_t jt) {
@@ -224,17 +324,19 @@ void PlotFigure::SetCursor(std::int64_t jt) {
 void PlotFigure::PlaceCursor() {
   const bool shown = run_.Curves != nullptr && cursorJT_ >= 0 &&
                      cursorJT_ < static_cast<std::int64_t>(run_.Times.size());
+  const double t = shown ? run_.Times[static_cast<std::size_t>(cursorJT_)] : 0.0;
+  // The values stand beside the cursor's line: none while it is outside the view.
+  const bool inView = shown && t >= t0_ && t <= t1_;
   for (Lane& lane : lanes_) {
-    lane.cursor->setVisible(shown);
-    lane.value->setVisible(shown);
+    lane.cursor->setVisible(inView);
+    lane.value->setVisible(inView);
   }
   timeText_->setVisible(shown);
   if (!shown) {
     return;
   }
   const auto j = static_cast<std::size_t>(cursorJT_);
-  const double t = run_.Times[j];
-  // The labels stand on the side of the cursor with more room.
+  // The values stand on the side of the cursor with more room.
   const bool leftOfCursor = t > (t0_ + t1_) / 2;
   const Qt::Alignment side = leftOfCursor ? Qt::AlignRight : Qt::AlignLeft;
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
@@ -246,12 +348,12 @@ void PlotFigure::PlaceCursor() {
     lane.value->setText(Q(curve.Name + " " +
                           (std::isnan(v) ? std::string("(none)") : FormatFixed(v, 0, 3)) + " " +
                           curve.Unit));
-    lane.value->setPositionAlignment(side | Qt::AlignTop);
-    lane.value->position->setCoords(t, 0.02);
+    // In the strip above the lane: its foot two pixels above the lane's upper edge (drawn at
+    // top - 1).
+    lane.value->setPositionAlignment(side | Qt::AlignBottom);
+    lane.value->position->setCoords(t, lane.rect->top() - 2);
   }
   timeText_->setText(Q("_T = " + FormatFixed(t, 0, 3) + " s   _JT = " + std::to_string(cursorJT_)));
-  timeText_->setPositionAlignment(side | Qt::AlignBottom);
-  timeText_->position->setCoords(t, 0.98);
 }
 
 std::string PlotFigure::CursorText(int i) const {
@@ -263,26 +365,60 @@ std::string PlotFigure::CursorTimeText() const {
   return timeText_->visible() ? timeText_->text().toStdString() : std::string();
 }
 
+QCPItemText* PlotFigure::CursorLabel(int i) const {
+  return lanes_.at(static_cast<std::size_t>(i)).value;
+}
+
 void PlotFigure::MarkImpacts(const ImpactStats& impacts) {
-  const auto& peaks = impacts.Peaks;
+  // The highest first (equal peaks in time order); the first floor(N/10) are the impacts
+  // A1/10 averages.
+  impacts_ = HighestImpacts(impacts, impacts.Peaks.size());
+  tenth_ = impacts_.size() / 10;
+  ThinMarks();
+}
+
+void PlotFigure::ThinMarks() {
+  const int width = lanes_.back().rect->width();
+  const auto kept =
+      ThinnedMarks(impacts_, t0_, t1_, width > 1 ? width : plot_.width(), kMarkSpacingPx);
   QVector<double> t;
   QVector<double> g;
-  t.reserve(static_cast<int>(peaks.size()));
-  g.reserve(static_cast<int>(peaks.size()));
-  for (const Impact& i : peaks) {
-    t.push_back(i.T);
-    g.push_back(i.PeakG);
-  }
-  impactMarks_->setData(t, g, true);
-  // The highest floor(N/10), the impacts A1/10 averages.
-  const auto tenth = HighestImpacts(impacts, peaks.size() / 10);
   QVector<double> tt;
   QVector<double> tg;
-  for (const Impact& i : tenth) {
-    tt.push_back(i.T);
-    tg.push_back(i.PeakG);
+  for (const std::size_t k : kept) {
+    t.push_back(impacts_[k].T);
+    g.push_back(impacts_[k].PeakG);
+    if (k < tenth_) {
+      tt.push_back(impacts_[k].T);
+      tg.push_back(impacts_[k].PeakG);
+    }
   }
+  impactMarks_->setData(t, g);
   tenthMarks_->setData(tt, tg);
+}
+
+void PlotFigure::LayOutAt(const QRect& viewport) {
+  plot_.setViewport(viewport);
+  for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins,
+                           QCPLayoutElement::upLayout}) {
+    plot_.plotLayout()->update(phase);
+  }
+}
+
+bool PlotFigure::Save(const QString& path, QSize size, const QString& title) {
+  const QRect shown = plot_.viewport();
+  if (size.isEmpty()) {
+    size = shown.size();
+  }
+  // The curves reduced for the picture's own width, one column a pixel of it.
+  LayOutAt(QRect(QPoint(0, 0), size));
+  Reduce(1.0);
+  cursorLayer_->setVisible(false);
+  const bool saved = SavePlot(plot_, path, title, size);
+  cursorLayer_->setVisible(true);
+  LayOutAt(shown);
+  Redraw();
+  return saved;
 }
 
 QCPAxisRect* PlotFigure::LaneRect(int i) const {
@@ -345,9 +481,9 @@ void PlotPeaks(QCustomPlot& plot, const ImpactStats& impacts) {
   plot.replot(QCustomPlot::rpQueuedReplot);
 }
 
-bool SavePlot(QCustomPlot& plot, const QString& path, const QString& title) {
-  const int w = plot.width();
-  const int h = plot.height();
+bool SavePlot(QCustomPlot& plot, const QString& path, const QString& title, QSize size) {
+  const int w = size.isEmpty() ? plot.width() : size.width();
+  const int h = size.isEmpty() ? plot.height() : size.height();
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     return plot.savePng(path, w, h);

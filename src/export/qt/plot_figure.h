@@ -1,15 +1,20 @@
 // The plots of a run drawn on a QCustomPlot, with no window around them: four stacked lanes on
 // one time axis (speed, heave, pitch, vertical acceleration), each curve reduced to the minimum
 // and maximum of every pixel column from the run's pyramids, a cursor with the step's values on
-// a layer of its own and the impacts marked on the acceleration; and the "Peaks" plot, the
-// exceedance of the impact peaks on a logarithmic axis beside the Rayleigh distribution of the
-// same RMS. The plots window shows them; the case book prints them.
+// a layer of its own and the impacts marked on the acceleration, thinned to the zoom; and the
+// "Peaks" plot, the exceedance of the impact peaks on a logarithmic axis beside the Rayleigh
+// distribution of the same RMS. The plots window shows them; the case book prints them.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/minmax_pyramid.h"
 #include "analysis/run_plots.h"
@@ -34,6 +39,27 @@ inline bool HasSteps(const PlotRun& run) {
   return run.Curves != nullptr && !run.Times.empty();
 }
 
+// The view t0..t1 (s) kept inside a run's times first..last: a range that reaches beyond an end
+// is moved back inside with its width; one wider than the run is the whole run.
+std::pair<double, double> ClampView(double t0, double t1, double first, double last);
+
+// The start (s) of the page of width t1 - t0 that holds time t, the pages laid end to end from
+// t0 as an oscilloscope's sweeps: t0 + floor((t - t0) / (t1 - t0)) (t1 - t0). t0 itself when t
+// lies in [t0, t1).
+double PageStart(double t, double t0, double t1);
+
+// The impacts to mark on a view t0..t1 that is `width` pixels wide, as indices into
+// `highestFirst` (the impacts from the highest down): from the highest down, each impact in view
+// whose pixel column lies at least `spacing` pixels from that of every impact kept before it.
+// At most one mark in any `spacing` pixels, and no mark is left out for a lower one.
+std::vector<std::size_t> ThinnedMarks(std::span<const Impact> highestFirst, double t0, double t1,
+                                      int width, int spacing);
+
+// The margin (in the lane's unit) above the highest and below the lowest value lo..hi of a lane
+// `height` pixels high: 6 % of the range, and at least `room` pixels, so that a mark drawn at
+// an extreme is not cut at the lane's edge.
+double LaneMargin(double lo, double hi, int height, int room);
+
 // The lanes of a run on a QCustomPlot that the figure lays out and draws on, but does not own
 // (the plot must outlive the figure). A new figure shows no run.
 class PlotFigure {
@@ -43,18 +69,23 @@ class PlotFigure {
   PlotFigure& operator=(const PlotFigure&) = delete;
 
   // The run to draw, with the whole run in view and no cursor; or no run (not HasSteps): the
-  // title says so, the lanes are empty and span 0..1 s. The figure keeps `run.Times` and
-  // `*run.Curves` until the next SetRun, so they must live until then. Returns whether the run's
-  // view was set (ShowWholeRun); false for no run.
+  // title says so, the lanes are empty, span 0..1 s and show no figures on their axes (none of
+  // the run before). The figure keeps `run.Times` and `*run.Curves` until the next SetRun, so
+  // they must live until then. Returns whether the run's view was set (ShowWholeRun); false for
+  // no run.
   bool SetRun(const PlotRun& run);
   bool HasRun() const { return run_.Curves != nullptr; }
   const PlotRun& Run() const { return run_; }
 
   // The time range in view (s). SetView draws the curves for t0..t1, widened about its middle
-  // to kNarrowestSpan; a range that is not finite is ignored (returns false).
+  // to kNarrowestSpan and kept inside the run (ClampView); a range that is not finite is
+  // ignored (returns false), and so is one that leaves the view as it was.
   double ViewStart() const { return t0_; }
   double ViewEnd() const { return t1_; }
   bool SetView(double t0, double t1);
+  // The first and last time a view can show: the run's first and last step (a second from the
+  // first for a run of one step); 0..1 s without a run.
+  std::pair<double, double> Extent() const;
   // The whole run in view: from its first step to its last (a second for a run of one step).
   // False, and nothing changes, without a run.
   bool ShowWholeRun();
@@ -67,16 +98,29 @@ class PlotFigure {
   // Moves the cursor to step `jt` of the run (none when outside it) with the curves' values
   // there; only the cursor's layer is drawn again, never the curves.
   void SetCursor(std::int64_t jt);
-  // The text beside the cursor in lane `i` (0 speed .. 3 acceleration), and the cursor's own
-  // time and step; empty while no cursor is shown.
+  std::int64_t Cursor() const { return cursorJT_; }
+  // The text beside the cursor in lane `i` (0 speed .. 3 acceleration), in the strip above the
+  // lane, and the cursor's own time and step, at the right of the title; empty while no cursor
+  // is shown. Neither covers a curve or a mark.
   std::string CursorText(int i) const;
   std::string CursorTimeText() const;
+  QCPItemText* CursorLabel(int i) const;
+  QCPItemText* CursorTimeLabel() const { return timeText_; }
 
   // Marks the impacts' peaks on the acceleration lane, the highest tenth (the impacts A1/10
-  // averages) in a mark of their own. Drawn at the next replot.
+  // averages) in a mark of their own; the marks of a view are thinned to one in any
+  // kMarkSpacingPx pixels, the highest kept (ThinnedMarks). Drawn at the next replot.
   void MarkImpacts(const ImpactStats& impacts);
   QCPGraph* ImpactMarks() const { return impactMarks_; }
   QCPGraph* HighestTenthMarks() const { return tenthMarks_; }
+  // The marks' least distance apart, and the room they need above and below a curve, pixels.
+  static constexpr int kMarkSpacingPx = 6;
+  static constexpr int kMarkRoomPx = 7;
+
+  // Saves the figure as the extension of `path` asks (SavePlot) at `size` pixels (the page of a
+  // PDF or SVG drawing), with the curves reduced for that size, without the cursor and its
+  // values; the figure on screen is then as it was. False when it cannot be written.
+  bool Save(const QString& path, QSize size, const QString& title);
 
   // The plot the figure draws on.
   QCustomPlot* Plot() const { return &plot_; }
@@ -87,6 +131,12 @@ class PlotFigure {
 
  private:
   void PlaceCursor();
+  // Reduces the curves for the view at the present layout, `ratio` device pixels per logical
+  // one, fits the lanes' vertical axes and thins the impact marks; draws nothing.
+  void Reduce(double ratio);
+  // Lays the figure out on `viewport` (pixels).
+  void LayOutAt(const QRect& viewport);
+  void ThinMarks();
 
   struct Lane {
     QCPAxisRect* rect = nullptr;
@@ -104,6 +154,8 @@ class PlotFigure {
   std::array<Lane, kPlotCurves> lanes_;
 
   PlotRun run_;
+  std::vector<Impact> impacts_;  // every impact marked, the highest first
+  std::size_t tenth_ = 0;        // the first tenth_ of impacts_ are the highest tenth
   std::int64_t cursorJT_ = -1;
   double t0_ = 0;  // s, view
   double t1_ = 1;  // s
@@ -128,9 +180,9 @@ void LayOutPeaksPlot(QCustomPlot& plot);
 // down to a tenth of the probability of the highest peak; replotted at the next event loop turn.
 void PlotPeaks(QCustomPlot& plot, const ImpactStats& impacts);
 
-// Saves `plot` at the size shown as the extension asks: a PNG picture, or an SVG or PDF drawing
-// whose curves stay paths; `title` names the SVG document. False for another extension or when
-// the file cannot be written.
-bool SavePlot(QCustomPlot& plot, const QString& path, const QString& title);
+// Saves `plot` as the extension asks: a PNG picture, or an SVG or PDF drawing whose curves stay
+// paths, at `size` pixels (the size shown when empty); `title` names the SVG document. False for
+// another extension or when the file cannot be written.
+bool SavePlot(QCustomPlot& plot, const QString& path, const QString& title, QSize size = {});
 
 }  // namespace vrd
