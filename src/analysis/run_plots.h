@@ -68,6 +68,7 @@ struct PlotRun {
   // The same run, grown (a run followed as it is computed): the range in view stays where it is
   // unless the whole run was in view, which then takes in the new steps.
   bool Grown = false;
+  std::string Name{};  // the run's name, which the files saved from its plots are named after
 };
 
 }  // namespace vrd

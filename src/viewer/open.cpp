@@ -218,8 +218,8 @@ void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
   }
   if (app.PlotsShown && curves) {
     app.Curves = std::move(curves);
-    app.P.Plots().SetRun(
-        PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves, /*Grown=*/true});
+    app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves,
+                                 /*Grown=*/true, app.Run->Name});
     app.StatsRange.reset();  // the range's figures are computed again with the new steps
     PlotCursorFollows(app, StepCause::Followed);
   } else if (app.PlotsShown) {

@@ -14,7 +14,8 @@ namespace {
 // The window shows the run's curves.
 void ShowCurves(App& app, RunCurves curves) {
   app.Curves = std::move(curves);
-  app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves});
+  app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves,
+                               /*Grown=*/false, app.Run->Name});
   app.PlotsShown = true;
   PlotCursorFollows(app, StepCause::Followed);
   ShowRangeStats(app, app.Times().front(), app.Times().back());

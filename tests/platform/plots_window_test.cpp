@@ -209,6 +209,96 @@ TEST_F(QtPlots, TheStatisticsPanelFollowsTheRangeInView) {
   EXPECT_EQ(Window().PeaksPlot()->yAxis->scaleType(), QCPAxis::stLogarithmic);
 }
 
+// The view stays inside the run, and during playback it pages on when the cursor leaves it,
+// as an oscilloscope's sweep does; stopped, the cursor may leave the view.
+TEST_F(QtPlots, TheViewStaysInTheRunAndPagesWithThePlayback) {
+  Window().SetView(-18.0, -12.0);
+  EXPECT_DOUBLE_EQ(Window().ViewStart(), steps.front().t);
+  EXPECT_DOUBLE_EQ(Window().ViewEnd(), steps.back().t);
+  Window().SetView(-3.0, -2.0);
+  EXPECT_NEAR(Window().ViewStart(), 0.0, 1e-12);
+  EXPECT_NEAR(Window().ViewEnd(), 1.0, 1e-12);
+  Window().SetPlaying(true);
+  Window().SetCursor(25);  // 2.5 s: the page 2..3 s
+  EXPECT_NEAR(Window().ViewStart(), 2.0, 1e-9);
+  EXPECT_NEAR(Window().ViewEnd(), 3.0, 1e-9);
+  EXPECT_EQ(Window().CursorTimeText(), "_T = 2.500 s   _JT = 25");
+  Window().SetCursor(48);  // the last page is kept inside the run, with its width
+  EXPECT_NEAR(Window().ViewEnd(), 4.9, 1e-9);
+  EXPECT_NEAR(Window().ViewEnd() - Window().ViewStart(), 1.0, 1e-9);
+  Window().SetPlaying(false);
+  Window().SetView(0.0, 1.0);
+  Window().SetCursor(30);
+  EXPECT_NEAR(Window().ViewStart(), 0.0, 1e-12);
+}
+
+// Shift+wheel and the sideways wheel pan by a tenth of the view; the tool bar zooms about the
+// middle and shows the whole run.
+TEST_F(QtPlots, TheSidewaysWheelPansAndTheToolBarZooms) {
+  const auto wheel = [&](QPoint delta, Qt::KeyboardModifiers mods) {
+    const QPointF at(TimeAxis()->coordToPixel(1.5),
+                     Window().Plot()->axisRect(0)->rect().center().y());
+    QWheelEvent e(at, Window().Plot()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Window().Plot(), &e);
+  };
+  Window().SetView(1.0, 2.0);
+  wheel(QPoint(-120, 0), Qt::NoModifier);
+  EXPECT_NEAR(Window().ViewStart(), 1.1, 1e-9);
+  wheel(QPoint(0, -120), Qt::ShiftModifier);
+  EXPECT_NEAR(Window().ViewStart(), 1.2, 1e-9);
+  EXPECT_NEAR(Window().ViewEnd(), 2.2, 1e-9);
+  const auto tool = [&](const char* name) {
+    auto* action = Window().findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    action->trigger();
+  };
+  tool("ZoomIn");
+  EXPECT_NEAR(Window().ViewStart(), 1.45, 1e-9);
+  EXPECT_NEAR(Window().ViewEnd(), 1.95, 1e-9);
+  tool("ZoomOut");
+  EXPECT_NEAR(Window().ViewEnd() - Window().ViewStart(), 1.0, 1e-9);
+  tool("WholeRun");
+  EXPECT_DOUBLE_EQ(Window().ViewEnd(), steps.back().t);
+  double exported0 = -1, exported1 = -1;
+  Window().onExportRange = [&](double t0, double t1) {
+    exported0 = t0;
+    exported1 = t1;
+  };
+  Window().SetView(1.0, 2.0);
+  tool("ExportRange");
+  EXPECT_NEAR(exported0, 1.0, 1e-9);
+  EXPECT_NEAR(exported1, 2.0, 1e-9);
+}
+
+// Files are named after the run; the tables copy as tab-separated text; the peaks' plot counts
+// the peaks and a click on one goes to its step.
+TEST_F(QtPlots, SavedFilesAreNamedAfterTheRunTablesCopyAndAPeakIsAPlaceToGo) {
+  EXPECT_EQ(Window().DefaultFileName("plots", "pdf").toStdString(), "R1-plots.pdf");
+  Window().FlushView();
+  ASSERT_TRUE(test::WaitForJobs(app));
+  const QString stats = QtPlotsWindow::TableText(*Window().StatsPanel(), "\t");
+  EXPECT_TRUE(stats.contains("Steps\t50\t")) << stats.toStdString();
+  RunStats withImpact;
+  withImpact.Impacts.N = 1;
+  withImpact.Impacts.MaxG = 10.0;
+  withImpact.Impacts.Peaks = {Impact{40, 4.0, 10.0}};
+  Window().SetStats(withImpact);
+  EXPECT_EQ(QtPlotsWindow::TableText(*Window().ImpactList(), "\t").toStdString(),
+            "4.000\t10.000\n");
+  Window().Tabs()->setCurrentIndex(1);
+  QCustomPlot* peaks = Window().PeaksPlot();
+  peaks->resize(600, 400);
+  peaks->replot();
+  const auto data = peaks->graph(0)->data();
+  ASSERT_EQ(data->size(), 1);
+  const QPointF at = peaks->graph(0)->coordsToPixels(data->begin()->key, data->begin()->value);
+  QMouseEvent press(QEvent::MouseButtonPress, at, peaks->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(peaks, &press);
+  EXPECT_EQ(app.State.CurrentJT, 40);
+}
+
 TEST(QtPlotsPlace, FirstOpensWhereItOverlapsNeitherWindow) {
   const QRect main(125, 60, 639, 590);
   const QRect video(772, 60, 620, 331);

@@ -2,21 +2,32 @@
 #include "platform/qt/qt_plots.h"
 
 #include <qcustomplot.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -40,6 +51,12 @@ constexpr int kClickSlop = 4;
 // The view has settled when it has not changed for this long (ms): the statistics of the
 // range are computed once per zoom or pan, not for every wheel notch or drag step.
 constexpr int kViewSettleMs = 150;
+// A sideways wheel notch (or Shift+wheel) pans by this fraction of the range in view; a tool
+// bar button zooms by kZoomStep.
+constexpr double kPanPerNotch = 0.1;
+constexpr double kZoomStep = 0.5;
+// The largest picture a plot is saved at, pixels a side.
+constexpr int kLargestSave = 16000;
 // Width of the statistics side panel, pixels.
 constexpr int kPanelWidth = 280;
 
@@ -82,8 +99,43 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tabs_);
   auto* split = new QSplitter(Qt::Horizontal);
-  plot_ = new QCustomPlot(split);
+  auto* plotSide = new QWidget(split);
+  auto* plotLayout = new QVBoxLayout(plotSide);
+  plotLayout->setContentsMargins(0, 0, 0, 0);
+  plotLayout->setSpacing(0);
+  auto* tools = new QToolBar(plotSide);
+  tools->setObjectName("PlotTools");
+  plotLayout->addWidget(tools);
+  plot_ = new QCustomPlot(plotSide);
   plot_->setObjectName("PlotArea");
+  plot_->setToolTip(
+      "Click or drag: go to that time\nWheel: zoom about the mouse\nShift+wheel, sideways "
+      "wheel, right-drag or Shift+drag: pan\nDouble-click: the whole run\nRight-click: save");
+  plotLayout->addWidget(plot_, 1);
+  const auto addTool = [&](const char* name, const char* text, const char* tip, auto handler) {
+    QAction* action = tools->addAction(text);
+    action->setObjectName(name);
+    action->setToolTip(tip);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  addTool("ZoomIn", "Zoom in", "Show half the range, about its middle (or turn the wheel)",
+          [this] { ZoomView(kZoomStep); });
+  addTool("ZoomOut", "Zoom out", "Show twice the range (or turn the wheel)",
+          [this] { ZoomView(1 / kZoomStep); });
+  addTool("WholeRun", "Whole run", "Show the whole run (or double-click)",
+          [this] { ShowWholeRun(); });
+  tools->addSeparator();
+  addTool("ExportRange", "Export this range...", "Export the video of the range in view", [this] {
+    if (figure_->HasRun() && onExportRange) {
+      onExportRange(figure_->ViewStart(), figure_->ViewEnd());
+    }
+  });
+  addTool("SavePlots", "Save as...", "Save the plots as a picture or a drawing",
+          [this] { SaveWithDialog(plot_, "plots"); });
+  auto* hint = new QLabel(" wheel: zoom \u00b7 Shift+wheel or right-drag: pan");
+  hint->setObjectName("PlotHint");
+  hint->setEnabled(false);
+  tools->addWidget(hint);
   auto* panel = new QWidget(split);
   auto* panelLayout = new QVBoxLayout(panel);
   panelLayout->setContentsMargins(4, 4, 4, 4);
@@ -108,7 +160,7 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   panelLayout->addWidget(statsTable_, 3);
   panelLayout->addWidget(new QLabel("Highest impacts (click to go there)"));
   panelLayout->addWidget(impactTable_, 2);
-  split->addWidget(plot_);
+  split->addWidget(plotSide);
   split->addWidget(panel);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 0);
@@ -120,10 +172,32 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
     }
   });
 
+  // The tables copy as tab-separated text and save as CSV.
+  for (QTableWidget* table : {statsTable_, impactTable_}) {
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    const QString what = table == statsTable_ ? "statistics" : "impacts";
+    auto* copy = new QShortcut(QKeySequence::Copy, table);
+    connect(copy, &QShortcut::activated, this,
+            [table] { QApplication::clipboard()->setText(TableText(*table, "\t")); });
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table, what](QPoint at) {
+      QMenu menu(this);
+      connect(menu.addAction("Copy"), &QAction::triggered, this,
+              [table] { QApplication::clipboard()->setText(TableText(*table, "\t")); });
+      connect(menu.addAction("Save as CSV..."), &QAction::triggered, this,
+              [this, table, what] { SaveTableCsv(*table, what); });
+      menu.exec(table->viewport()->mapToGlobal(at));
+    });
+  }
+
   peaks_ = new QCustomPlot();
   peaks_->setObjectName("PeaksPlot");
+  peaks_->setToolTip("Click a peak to go to its step; right-click to save");
   tabs_->addTab(peaks_, "Peaks");
   LayOutPeaksPlot(*peaks_);
+  peaks_->plotLayout()->insertRow(0);
+  peaksTitle_ = new QCPTextElement(peaks_, "", QFont(font().family(), font().pointSize()));
+  peaks_->plotLayout()->addElement(0, 0, peaksTitle_);
+  connect(peaks_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { ClickPeaks(e); });
   viewSettled_ = new QTimer(this);
   viewSettled_->setSingleShot(true);
   viewSettled_->setInterval(kViewSettleMs);
@@ -229,10 +303,12 @@ void QtPlotsWindow::SetRun(const PlotRun& run) {
     viewSettled_->stop();
     SetStats(RunStats{});
     setWindowTitle("Plots");
+    runName_.clear();
     figure_->SetRun(PlotRun{});
     return;
   }
   setWindowTitle(Q(run.Title));
+  runName_ = run.Name;
   if (figure_->SetRun(run)) {
     viewSettled_->start();
   }
@@ -264,6 +340,7 @@ void QtPlotsWindow::SetStats(const RunStats& stats) {
   FillImpactList();
   figure_->MarkImpacts(stats_.Impacts);
   PlotPeaks(*peaks_, stats_.Impacts);
+  FillPeaksTitle();
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -338,6 +415,182 @@ void QtPlotsWindow::FillImpactList() {
 
 void QtPlotsWindow::SetCursor(std::int64_t jt) {
   figure_->SetCursor(jt);
+  // During playback the view pages on as an oscilloscope's sweep does: when the cursor leaves
+  // the range in view, the page of the same width that holds it comes into view.
+  const std::span<const double> times = figure_->Run().Times;
+  if (!playing_ || !figure_->HasRun() || jt < 0 || static_cast<std::size_t>(jt) >= times.size()) {
+    return;
+  }
+  const double t = times[static_cast<std::size_t>(jt)];
+  const double t0 = figure_->ViewStart();
+  const double t1 = figure_->ViewEnd();
+  if (t < t0 || t > t1) {
+    const double start = PageStart(t, t0, t1);
+    SetView(start, start + (t1 - t0));
+    figure_->SetCursor(jt);
+  }
+}
+
+void QtPlotsWindow::ZoomView(double factor) {
+  if (!figure_->HasRun()) {
+    return;
+  }
+  const double mid = 0.5 * (figure_->ViewStart() + figure_->ViewEnd());
+  const double half = 0.5 * (figure_->ViewEnd() - figure_->ViewStart()) * factor;
+  const auto [first, last] = figure_->Extent();
+  if (2 * half >= last - first) {
+    ShowWholeRun();
+    return;
+  }
+  SetView(mid - half, mid + half);
+}
+
+void QtPlotsWindow::PanView(double pages) {
+  if (!figure_->HasRun()) {
+    return;
+  }
+  const double dt = pages * (figure_->ViewEnd() - figure_->ViewStart());
+  SetView(figure_->ViewStart() + dt, figure_->ViewEnd() + dt);
+}
+
+void QtPlotsWindow::FillPeaksTitle() {
+  const std::int64_t n = stats_.Impacts.N;
+  peaksTitle_->setText(
+      n == 0 ? QString("No impact peaks in the range shown")
+             : Q(GroupThousands(static_cast<std::uint64_t>(n))) +
+                   (n == 1 ? " impact peak" : " impact peaks") +
+                   " in the range shown: exceedance beside the Rayleigh distribution");
+  peaks_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QtPlotsWindow::ClickPeaks(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    QMenu menu(this);
+    connect(menu.addAction("Save as..."), &QAction::triggered, this,
+            [this] { SaveWithDialog(peaks_, "peaks"); });
+    menu.exec(event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton || onSeekStep == nullptr) {
+    return;
+  }
+  // The peak drawn nearest the click, if within a few pixels: its impact's step.
+  const auto data = peaks_->graph(0)->data();
+  const QPointF at = event->position();
+  double best = 8.0 * 8.0;  // pixels squared
+  double peakG = 0;
+  bool found = false;
+  for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
+    const QPointF p = peaks_->graph(0)->coordsToPixels(it->key, it->value);
+    const double d = (p.x() - at.x()) * (p.x() - at.x()) + (p.y() - at.y()) * (p.y() - at.y());
+    if (d < best) {
+      best = d;
+      peakG = it->key;
+      found = true;
+    }
+  }
+  if (!found) {
+    return;
+  }
+  for (const Impact& impact : stats_.Impacts.Peaks) {
+    if (impact.PeakG == peakG) {
+      onSeekStep(impact.Step);
+      return;
+    }
+  }
+}
+
+QString QtPlotsWindow::TableText(const QTableWidget& table, const QString& separator) {
+  QString text;
+  for (int r = 0; r < table.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < table.columnCount(); ++c) {
+      const QTableWidgetItem* item = table.item(r, c);
+      QString cell = item != nullptr ? item->text() : QString();
+      if (separator == "," && (cell.contains(',') || cell.contains('"'))) {
+        cell = '"' + cell.replace("\"", "\"\"") + '"';
+      }
+      cells << cell;
+    }
+    text += cells.join(separator) + "\n";
+  }
+  return text;
+}
+
+void QtPlotsWindow::SaveTableCsv(const QTableWidget& table, const QString& what) {
+  QString name = QFileDialog::getSaveFileName(this, "Save as CSV", DefaultFileName(what, "csv"),
+                                              "CSV table (*.csv)");
+  if (name.isEmpty()) {
+    return;
+  }
+  if (QFileInfo(name).suffix().isEmpty()) {
+    name += ".csv";
+  }
+  QString header;
+  if (&table == impactTable_) {
+    header = "Time (s),Peak (g)\n";
+  } else {
+    header = "Figure,Value,Unit\n";
+  }
+  QFile file(name);
+  const QByteArray bytes = (header + TableText(table, ",")).toUtf8();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
+    QMessageBox::warning(this, "VRDView2", "Cannot save the table as " + name);
+  }
+}
+
+QString QtPlotsWindow::DefaultFileName(const QString& what, const QString& suffix) const {
+  const QString base = runName_.empty() ? QString("plots") : Q(runName_) + "-" + what;
+  return base + "." + suffix;
+}
+
+void QtPlotsWindow::SaveWithDialog(QCustomPlot* plot, const QString& what) {
+  // The size first: width x height in pixels (a PDF or SVG stays a drawing of that page size).
+  QDialog ask(this);
+  ask.setWindowTitle("Save " + what);
+  auto* form = new QVBoxLayout(&ask);
+  auto* row = new QHBoxLayout;
+  auto* width = new QSpinBox(&ask);
+  auto* height = new QSpinBox(&ask);
+  width->setObjectName("SaveWidth");
+  height->setObjectName("SaveHeight");
+  for (QSpinBox* box : {width, height}) {
+    box->setRange(100, kLargestSave);
+    box->setSuffix(" px");
+  }
+  width->setValue(plot->width());
+  height->setValue(plot->height());
+  row->addWidget(new QLabel("Size:"));
+  row->addWidget(width);
+  row->addWidget(new QLabel(QString::fromUtf8("\u00d7")));
+  row->addWidget(height);
+  form->addLayout(row);
+  form->addWidget(
+      new QLabel("PNG is a picture of that size; SVG and PDF are drawings\n"
+                 "(vectors) on a page of that size. The cursor is left out."));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+  connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+  form->addWidget(buttons);
+  if (ask.exec() != QDialog::Accepted) {
+    return;
+  }
+  QString name =
+      QFileDialog::getSaveFileName(this, "Save " + what, DefaultFileName(what, "pdf"),
+                                   "PDF document (*.pdf);;PNG image (*.png);;SVG drawing (*.svg)");
+  if (name.isEmpty()) {
+    return;
+  }
+  if (QFileInfo(name).suffix().isEmpty()) {
+    name += ".pdf";
+  }
+  const QSize size(width->value(), height->value());
+  const bool saved =
+      plot == plot_ ? SaveAs(name, size) : SavePlot(*plot, name, windowTitle(), size);
+  if (!saved) {
+    QMessageBox::warning(this, "VRDView2", "Cannot save the " + what + " as " + name);
+  }
 }
 
 void QtPlotsWindow::Press(QMouseEvent* event) {
@@ -391,6 +644,15 @@ void QtPlotsWindow::Wheel(QWheelEvent* event) {
   if (!figure_->HasRun()) {
     return;
   }
+  // A sideways wheel, or the wheel with Shift held, pans (some systems turn Shift+wheel into a
+  // sideways turn themselves).
+  const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const double sideways = event->angleDelta().x() / 120.0;
+  if (sideways != 0 || shift) {
+    const double notches = sideways != 0 ? sideways : event->angleDelta().y() / 120.0;
+    PanView(-notches * kPanPerNotch);
+    return;
+  }
   const double notches = event->angleDelta().y() / 120.0;
   if (notches == 0) {
     return;
@@ -422,12 +684,15 @@ void QtPlotsWindow::ShowContextMenu(const QPoint& at) {
       {"Save as SVG...", "svg", "SVG drawing (*.svg)"},
       {"Save as PDF...", "pdf", "PDF document (*.pdf)"},
   };
+  connect(menu.addAction("Save as..."), &QAction::triggered, this,
+          [this] { SaveWithDialog(plot_, "plots"); });
+  menu.addSeparator();
   for (const auto& f : formats) {
     QAction* action = menu.addAction(f.text);
     action->setObjectName(QString("SaveAs") + f.suffix);
     connect(action, &QAction::triggered, this, [this, f] {
-      QString name =
-          QFileDialog::getSaveFileName(this, "Save Plots", QString("plots.") + f.suffix, f.filter);
+      QString name = QFileDialog::getSaveFileName(this, "Save Plots",
+                                                  DefaultFileName("plots", f.suffix), f.filter);
       if (name.isEmpty()) {
         return;
       }
@@ -442,8 +707,8 @@ void QtPlotsWindow::ShowContextMenu(const QPoint& at) {
   menu.exec(at);
 }
 
-bool QtPlotsWindow::SaveAs(const QString& path) {
-  return SavePlot(*plot_, path, windowTitle());
+bool QtPlotsWindow::SaveAs(const QString& path, QSize size) {
+  return figure_->Save(path, size, windowTitle());
 }
 
 }  // namespace vrd::platform

@@ -1,9 +1,11 @@
 // The plots window on Qt 6 Widgets, around the run's plot figure (export/qt/plot_figure.h): the
 // lanes of speed, heave, pitch and vertical acceleration with the cursor at the current step, and
 // beside them the statistics of the range in view and its highest impacts (a click seeks to
-// one); a second tab, "Peaks", with the exceedance of the impact peaks. The mouse seeks (click,
-// drag), pans (right or Shift drag) and zooms (wheel; a double click shows the whole run); a
-// right click offers saving the plots. Its size, place and whether it was open are remembered.
+// one); a second tab, "Peaks", with the exceedance of the impact peaks (a click on one goes to
+// its step). The mouse seeks (click, drag), pans (right or Shift drag, the sideways wheel or
+// Shift+wheel) and zooms (wheel; a double click shows the whole run); a tool bar zooms, shows the
+// whole run, exports the range and saves; during playback the view pages on with the cursor. The
+// tables copy (Ctrl+C) and save as CSV. Its size, place and whether it was open are remembered.
 #pragma once
 
 #include <QWidget>
@@ -18,6 +20,7 @@
 
 class QCustomPlot;
 class QCPGraph;
+class QCPTextElement;
 class QMouseEvent;
 class QTableWidget;
 class QTabWidget;
@@ -62,8 +65,17 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // The text beside the cursor in plot `i` (0 speed .. 3 acceleration), and the cursor's own.
   std::string CursorText(int i) const { return figure_->CursorText(i); }
   std::string CursorTimeText() const { return figure_->CursorTimeText(); }
-  // Saves the plots at the size shown: the format follows the extension (.png, .svg, .pdf).
-  bool SaveAs(const QString& path);
+  // Saves the plots at `size` pixels (the size shown when empty) without the cursor: the format
+  // follows the extension (.png, .svg, .pdf).
+  bool SaveAs(const QString& path, QSize size = {});
+  // The name offered for saving what `what` names ("plots", "peaks", "statistics"): the run's
+  // name, a dash and it, with the extension.
+  QString DefaultFileName(const QString& what, const QString& suffix) const;
+  // The view zoomed about its middle by `factor` (< 1 closer), or panned by `pages` of its width.
+  void ZoomView(double factor);
+  void PanView(double pages);
+  // The statistics panel and the impacts list as tab-separated text, a line per row.
+  static QString TableText(const QTableWidget& table, const QString& separator);
   // The statistics panel (figure, value, unit; a row per group heading), the list of the
   // highest impacts (time, g), the tabs ("Plots", "Peaks") and the peaks' plot.
   QTableWidget* StatsPanel() const { return statsTable_; }
@@ -86,6 +98,12 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void Release(QMouseEvent* event);
   void Wheel(QWheelEvent* event);
   void ShowContextMenu(const QPoint& at);
+  // Asks for a size and a file name and saves the plots or the peaks there.
+  void SaveWithDialog(QCustomPlot* plot, const QString& what);
+  // Asks for a file name and saves `table` as CSV.
+  void SaveTableCsv(const QTableWidget& table, const QString& what);
+  void ClickPeaks(QMouseEvent* event);
+  void FillPeaksTitle();
   // The first place: clear of the main and the video window (PlacePlots), and whether the
   // window overlaps either; frames of windows not decorated yet are estimated.
   void PlaceClear();
@@ -101,6 +119,8 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QTableWidget* statsTable_ = nullptr;
   QTableWidget* impactTable_ = nullptr;
   QTimer* viewSettled_ = nullptr;
+  QCPTextElement* peaksTitle_ = nullptr;
+  std::string runName_;
   RunStats stats_;
   std::vector<Impact> listed_;
   QWidget* video_ = nullptr;
