@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_plots.h"
+#include "core/numbers.h"
 #include "analysis/stats.h"
 #include "files/data_files.h"
 #include "files/history.h"
@@ -267,6 +269,37 @@ TEST_F(VrdToolHistory, JsonHoldsTheSameRows) {
   const Result none = RunTool("history --json --from 7 " + Q(dir / "H1.PTS"), dir);
   ASSERT_EQ(none.status, 0) << none.err;
   EXPECT_TRUE(nlohmann::json::parse(none.out)["rows"].empty());
+}
+
+// --units display: the plots' quantities, each the shortest text that reads back as the double
+// the plots compute; a history without a speed value cannot give them.
+TEST_F(VrdToolHistory, DisplayUnitsAreThePlotsQuantities) {
+  const Result r = RunTool("history --units display --to 0.25 " + Q(dir / "H1.PTS"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "JT,T,speed_kt,heave_ft,pitch_deg,accel_g");
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto f = Fields(lines[i + 1]);
+    ASSERT_EQ(f.size(), 6u);
+    const auto q = PlotQuantities(steps[i].values.data());
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      EXPECT_EQ(ReadNumber<double>(f[k + 2]), q[k]) << lines[i + 1];
+    }
+  }
+  EXPECT_EQ(Fields(lines[1])[2], ShortestText(20.0 * 3600.0 / 6072.0));
+  const Result json = RunTool("history --units display --json " + Q(dir / "H1.PTS"), dir);
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["columns"][5], "accel_g");
+
+  std::vector<test::Step> few;
+  for (int i = 0; i < 3; ++i) {
+    few.push_back(test::Step{i, 0.1 * i, std::vector<float>(4, 1.0f)});
+  }
+  test::WriteHistory(dir / "H4.PTS", test::MakeHeader(2, 3, 0, 0.2), few);
+  const Result bad = RunTool("history --units display " + Q(dir / "H4.PTS"), dir);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("this history has 4"), std::string::npos) << bad.err;
 }
 
 // Every failure: its last line on stderr names the file and the fault, status 1; only the

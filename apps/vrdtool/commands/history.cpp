@@ -1,6 +1,8 @@
-// vrdtool history FILE [--csv | --json] [--from T0] [--to T1] [--every K]: the time history of a
-// run, one row per step: JT, T and every stored value, each number in the shortest text that
-// reads back as the same single or double.
+// vrdtool history FILE [--csv | --json] [--from T0] [--to T1] [--every K] [--units raw|display]:
+// the time history of a run, one row per step: JT, T and every stored value (raw), or the
+// quantities as the plots show them (display), each number in the shortest text that reads back
+// as the same single or double.
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_plots.h"
 #include "common.h"
 #include "core/numbers.h"
 #include "files/history.h"
@@ -24,7 +27,14 @@ struct HistoryOptions {
   double from = -std::numeric_limits<double>::infinity();  // s
   double to = std::numeric_limits<double>::infinity();     // s
   long long every = 1;                                     // steps
+  std::string units = "raw";  // "raw": the stored values; "display": as the plots show them
 };
+
+// The columns of the quantities as the plots show them (PlotQuantities' order).
+constexpr std::array<const char*, kPlotCurves> kDisplayColumns = {"speed_kt", "heave_ft",
+                                                                  "pitch_deg", "accel_g"};
+// The stored values PlotQuantities reads: up to the speed, value 7.
+constexpr int kDisplayValuesNeeded = 8;
 
 // The values whose meaning is known, named with their units; the others are "value_<i>".
 std::string ValueColumn(int i) {
@@ -62,6 +72,20 @@ void History(const HistoryOptions& o) {
   const std::string base = RunBase(o.file);
   OpenToolHistory(h, base, log.messages);
   const int lastValue = h.Header.LastValue;
+  const bool display = o.units == "display";
+  if (display && lastValue + 1 < kDisplayValuesNeeded) {
+    throw ToolError(o.file + ": --units display needs " + std::to_string(kDisplayValuesNeeded) +
+                    " values a step (speed is value 7); this history has " +
+                    std::to_string(lastValue + 1));
+  }
+  std::vector<std::string> columns;
+  if (display) {
+    columns.assign(kDisplayColumns.begin(), kDisplayColumns.end());
+  } else {
+    for (int i = 0; i <= lastValue; ++i) {
+      columns.push_back(ValueColumn(i));
+    }
+  }
   const auto inRange = [&o](double t) { return t >= o.from && t <= o.to; };
 
   // The steps to read: from the first in the time range to the last in it. Step times are
@@ -78,14 +102,14 @@ void History(const HistoryOptions& o) {
   std::string out;
   if (o.json) {
     out += "{\n  \"columns\": [\"JT\", \"T\"";
-    for (int i = 0; i <= lastValue; ++i) {
-      out += ", \"" + ValueColumn(i) + "\"";
+    for (const std::string& c : columns) {
+      out += ", \"" + c + "\"";
     }
     out += "],\n  \"rows\": [";
   } else {
     out += "JT,T";
-    for (int i = 0; i <= lastValue; ++i) {
-      out += "," + ValueColumn(i);
+    for (const std::string& c : columns) {
+      out += "," + c;
     }
     out += "\n";
   }
@@ -96,20 +120,19 @@ void History(const HistoryOptions& o) {
     if (!inRange(t) || selected++ % o.every != 0) {
       return;
     }
-    if (o.json) {
-      out += firstRow ? "\n    [" : ",\n    [";
-      out += std::to_string(jt) + ", " + JsonNumber(t);
-      for (int i = 0; i <= lastValue; ++i) {
-        out += ", " + JsonNumber(values[i]);
+    const char* separator = o.json ? ", " : ",";
+    out += o.json ? (firstRow ? "\n    [" : ",\n    [") : "";
+    out += std::to_string(jt) + separator + (o.json ? JsonNumber(t) : ShortestText(t));
+    if (display) {
+      for (const double q : PlotQuantities(values)) {
+        out += separator + (o.json ? JsonNumber(q) : ShortestText(q));
       }
-      out += "]";
     } else {
-      out += std::to_string(jt) + "," + ShortestText(t);
       for (int i = 0; i <= lastValue; ++i) {
-        out += "," + ShortestText(values[i]);
+        out += separator + (o.json ? JsonNumber(values[i]) : ShortestText(values[i]));
       }
-      out += "\n";
     }
+    out += o.json ? "]" : "\n";
     firstRow = false;
     // Long runs are written as they are read, not held whole.
     if (out.size() > (1U << 20)) {
@@ -142,6 +165,10 @@ void AddHistoryCommand(CLI::App& app) {
   cmd->add_option("--from", o->from, "first time to include, s");
   cmd->add_option("--to", o->to, "last time to include, s");
   cmd->add_option("--every", o->every, "keep every K-th step of the time range (default 1)");
+  cmd->add_option("--units", o->units,
+                  "raw: the stored values (default); display: speed_kt, heave_ft, pitch_deg, "
+                  "accel_g as the plots show them")
+      ->check(CLI::IsMember({"raw", "display"}));
   cmd->callback([o] { History(*o); });
 }
 
