@@ -107,7 +107,7 @@ void AskMultiplier(App& app) {
     return;
   }
   const auto value = ParseMultiplier(*text);
-  if (value && *value > 0.0f) {
+  if (value && MultiplierInRange(*value)) {
     SetMultiplier(app, *value);
   } else {
     app.messages.Report(kMultiplierError,

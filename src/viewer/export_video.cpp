@@ -37,7 +37,7 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
   }
   o.Fps = *fps;
   const auto multiplier = ParseMultiplier(choice.Multiplier);
-  if (!multiplier || !(*multiplier > 0.0f)) {
+  if (!multiplier || !MultiplierInRange(*multiplier)) {
     r.Error = std::string("Time multiplier: ") + kMultiplierAllowed + ".";
     return r;
   }

@@ -9,11 +9,15 @@
 namespace vrd {
 
 inline constexpr const char* kMultiplierError = "Time Multiplier error!";
-inline constexpr const char* kMultiplierAllowed = "a number greater than 0, such as 0.5 or 2";
+inline constexpr const char* kMultiplierAllowed =
+    "a number from 1/1024 (0.0009765625) to 1024, such as 0.5 or 2";
 
-// The range the keys + and - keep the multiplier in: halving and doubling from 1.
+// The range of the multiplier, typed or set by the keys + and - (halving and doubling from 1).
 inline constexpr float kFastestMultiplier = 0.0009765625f;  // 1/1024, exact in a single
 inline constexpr float kSlowestMultiplier = 1024.0f;
+inline bool MultiplierInRange(float m) {
+  return m >= kFastestMultiplier && m <= kSlowestMultiplier;
+}
 
 // The number typed: a decimal number (ParseDecimal) with blanks or tabs around it and nothing
 // else; single precision. Nothing when the text is not such a number or its value does not fit

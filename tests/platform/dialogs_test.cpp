@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +63,29 @@ TEST(QtDialogs, DialogsOpenOverTheVideoWindowWhileItIsShown) {
     EXPECT_FALSE(p.AskMultiplier("      1.00").has_value());
     EXPECT_EQ(dialogParent, expected);
     EXPECT_TRUE(promptWhole) << "the multiplier dialog cuts its prompt off";
+  }
+}
+
+// Enter and the keypad's Enter in the multiplier's box accept what was typed.
+TEST(QtDialogs, EnterAcceptsTheMultiplier) {
+  QtPlatform p;
+  p.MainQt().show();
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    QTimer::singleShot(0, [key] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      auto* edit = modal->findChild<QLineEdit*>("Edit1");
+      ASSERT_NE(edit, nullptr);
+      edit->setText("2.5");
+      QKeyEvent press(QEvent::KeyPress, key,
+                      key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QApplication::sendEvent(edit, &press);
+      if (QApplication::activeModalWidget() == modal) {  // not accepted: close it, fail below
+        qobject_cast<QDialog*>(modal)->reject();
+      }
+    });
+    EXPECT_EQ(p.AskMultiplier("      1.00"), std::optional<std::string>("2.5"));
   }
 }
 

@@ -299,7 +299,12 @@ TEST_F(ViewerTest, MultiplierDialog) {
                {"", 2.5f, true},
                {" 2.5 ", 2.5f, false},
                {std::nullopt, 2.5f, false},
-               {"      0.33", 0.33f, false}};
+               {"      0.33", 0.33f, false},
+               {"1e9", 0.33f, true},
+               {"1025", 0.33f, true},
+               {"0.0009", 0.33f, true},
+               {"1024", 1024.0f, false},
+               {"0.0009765625", 0.0009765625f, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.value_or("<cancel>"));
     platform.messages.clear();
@@ -309,11 +314,12 @@ TEST_F(ViewerTest, MultiplierDialog) {
     ASSERT_EQ(platform.messages.size(), c.error ? 1u : 0u);
     if (c.error) {
       EXPECT_EQ(platform.messages[0],
-                "Time Multiplier error!\na number greater than 0, such as 0.5 or 2");
+                "Time Multiplier error!\na number from 1/1024 (0.0009765625) to 1024, such as 0.5 "
+                "or 2");
     }
   }
   EXPECT_EQ(platform.multiplierShown.front(), "      1.00");
-  EXPECT_EQ(platform.multiplierShown.back(), "      2.50");
+  EXPECT_EQ(platform.multiplierShown.back(), "   1024.00");
   // 0.001 is shown as 0.001, and OK on it keeps it.
   app.State.TimeMultiplier = 0.001f;
   platform.multipliers.push_back(MultiplierText(0.001f));

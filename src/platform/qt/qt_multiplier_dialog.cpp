@@ -33,11 +33,10 @@ std::optional<std::string> AskMultiplierText(QWidget* parent, const std::string&
   buttons->addStretch();
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  // Neither button is the default: Enter in the edit box does not close the dialog.
-  for (QPushButton* b : {ok, cancel}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  // OK is the default: Enter (or the keypad's Enter) in the edit box accepts what was typed.
+  cancel->setAutoDefault(false);
+  ok->setDefault(true);
+  QObject::connect(edit, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   if (dialog.exec() != QDialog::Accepted) {
