@@ -66,11 +66,17 @@ TEST(QtMainWindow, TheKeysAreShownInTheMenusAndWorkInBothWindows) {
     const char* action;
     QKeySequence key;
   } keys[] = {
-      {"PlayStop1", QKeySequence(Qt::Key_Space)},       {"StepBack1", QKeySequence(Qt::Key_Left)},
-      {"StepForward1", QKeySequence(Qt::Key_Right)},    {"PageBack1", QKeySequence(Qt::Key_PageUp)},
-      {"PageForward1", QKeySequence(Qt::Key_PageDown)}, {"FirstStep1", QKeySequence(Qt::Key_Home)},
-      {"LastStep1", QKeySequence(Qt::Key_End)},         {"Faster1", QKeySequence(Qt::Key_Plus)},
+      {"PlayStop1", QKeySequence(Qt::Key_Space)},
+      {"StepBack1", QKeySequence(Qt::Key_Left)},
+      {"StepForward1", QKeySequence(Qt::Key_Right)},
+      {"PageBack1", QKeySequence(Qt::Key_PageUp)},
+      {"PageForward1", QKeySequence(Qt::Key_PageDown)},
+      {"FirstStep1", QKeySequence(Qt::Key_Home)},
+      {"LastStep1", QKeySequence(Qt::Key_End)},
+      {"Faster1", QKeySequence(Qt::Key_Plus)},
       {"Slower1", QKeySequence(Qt::Key_Minus)},
+      {"Open2", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
   };
   std::vector<std::string> chosen;
   p.Main().onCommand = [&chosen](Command c) { chosen.emplace_back(ObjectNameOf(c)); };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -52,6 +53,31 @@ const char* const kHelpText =
     "A brief description of the case is at the bottom of this window; many cases are\n"
     "described in detail in the file \"Cases.pdf\".";
 
+// The Help menu's summary of the keys and of what is where.
+const char* const kKeysText =
+    "Keys (in the main and the video window)\n"
+    "  Space            play / stop\n"
+    "  Left, Right      one step back, forward\n"
+    "  Page Up, Down    a page of steps back, forward (the time bar's stride)\n"
+    "  Home, End        first, last step\n"
+    "  + and -          play twice as fast, twice as slow (multiplier 1/1024 to 1024)\n"
+    "  Ctrl+O           open a run;  F5 reload it;  Esc cancel an open under way\n"
+    "  Ctrl+Q           quit;  F1 this summary\n"
+    "\n"
+    "What is where\n"
+    "  File             Open, Open Recent, Reload, Follow (a run still being computed),\n"
+    "                   Export Video... (video, GIF or pictures of a time range)\n"
+    "  Go, Stop         play the run at the pace the multiplier sets (VideoTimeAdj)\n"
+    "  Plots            speed, heave, pitch and acceleration against time, the statistics\n"
+    "                   of the range shown, the highest impacts and the peaks' exceedance.\n"
+    "                   Wheel: zoom; Shift+wheel or right-drag: pan; click: go to a time;\n"
+    "                   right-click: save as PNG, SVG or PDF\n"
+    "  Status bar       playing or stopped, the multiplier, the step and its time\n"
+    "\n"
+    "vrdtool, beside the viewer, gives the same runs on the command line: info, history,\n"
+    "stats, spectra, series, compare, frame, render, export, case-book and more\n"
+    "(vrdtool --help).";
+
 QFont LabelFont() {
   QFont f("Courier New");
   f.setStyleHint(QFont::TypeWriter);
@@ -72,7 +98,9 @@ QtMainWindow::QtMainWindow() {
 
   auto* menu = menuBar();
   QMenu* file = menu->addMenu("&File");
-  AddCommand(file, "Open", Command::Open);
+  QAction* open = AddCommand(file, "Open", Command::Open);
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  keyActions_.append(open);
   AddCommand(file, "Export Video...", Command::ExportVideo);
   AddCommand(file, "Reload", Command::Reload)->setShortcut(QKeySequence(Qt::Key_F5));
   // Esc stops an open that is still reading its run; the video window takes it too.
@@ -92,7 +120,9 @@ QtMainWindow::QtMainWindow() {
     }
   });
   file->addSeparator();
-  AddCommand(file, "Quit", Command::Quit);
+  QAction* quit = AddCommand(file, "Quit", Command::Quit);
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  keyActions_.append(quit);
   items_[MenuItem::Go] = AddCommand(menu, "Go", Command::Go);
   items_[MenuItem::Stop] = AddCommand(menu, "Stop", Command::Stop);
   AddCommand(menu, "VideoTimeAdj", Command::VideoTimeAdj);
@@ -125,6 +155,17 @@ QtMainWindow::QtMainWindow() {
     action->setShortcuts(k.keys);
     keyActions_.append(action);
   }
+  QMenu* help = menu->addMenu("&Help");
+  QAction* keysHelp = help->addAction("Keys and Windows");
+  keysHelp->setObjectName("HelpKeys");
+  keysHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(keysHelp, &QAction::triggered, this, [this] {
+    QMessageBox box(this);
+    box.setWindowTitle("Keys and Windows");
+    box.setTextFormat(Qt::PlainText);
+    box.setText(kKeysText);
+    box.exec();
+  });
   setAcceptDrops(true);
 
   timeBar_ = new QScrollBar(Qt::Horizontal, central);
