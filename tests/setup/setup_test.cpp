@@ -397,24 +397,27 @@ TEST(ShortcutFile, AnUnwritableDesktopIsNamedWithTheReason) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "taken"), fs::directory_iterator()), 1);
 }
 
-// The setup window shows the read-me in a proportional font: text laid out in columns with runs
-// of blanks, or lines indented to line up under a column, would come out ragged there.
-TEST(DeliveredReadMe, HasNoColumnTables) {
+// The setup window shows the read-me in a fixed-width font and wraps long lines at the box's
+// width (about 70 characters): a line laid out in columns (indented, or with runs of blanks) must
+// fit in it, or the wrap would break its columns.
+TEST(DeliveredReadMe, ColumnsFitTheSetupWindow) {
+  constexpr std::size_t kColumnsWidth = 64;  // characters, with room for the scroll bar
   const Outcome<std::string> readMe =
       LoadReadMe(fs::path(VRD_DELIVERED_README).parent_path().string() + "/");
   ASSERT_TRUE(readMe.Ok());
   std::istringstream lines(readMe.value);
   int number = 0;
+  int columnLines = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
     const auto text = line.find_first_not_of(' ');
-    if (text == std::string::npos) {
+    if (text == std::string::npos || (text == 0 && line.find("  ") == std::string::npos)) {
       continue;
     }
-    EXPECT_EQ(text, 0u) << "line " << number << " is indented: " << line;
-    EXPECT_EQ(line.find("  ", text), std::string::npos)
-        << "line " << number << " lines up columns: " << line;
+    ++columnLines;
+    EXPECT_LE(line.size(), kColumnsWidth) << "line " << number << " is too wide: " << line;
   }
+  EXPECT_GT(columnLines, 0);
   EXPECT_GT(number, 20);
 }
 

@@ -158,9 +158,8 @@ TEST_F(SetupWindowTest, ShowsItsControlsWithCreateIconFocused) {
   auto* memo = Control<QPlainTextEdit>("Memo1");
   EXPECT_TRUE(memo->isReadOnly());
   EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(memo->font().family().toStdString(), "Times New Roman");
-  EXPECT_EQ(memo->font().pixelSize(), 16);
-  EXPECT_EQ(QFontInfo(memo->font()).pixelSize(), 16);
+  EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch()) << memo->font().family().toStdString();
+  EXPECT_EQ(QFontInfo(memo->font()).pixelSize(), 13);
   // The text box fills the lower part: full width but the margins, down to the bottom.
   EXPECT_EQ(memo->size(), QSize(575, 263));
   EXPECT_EQ(memo->geometry().bottom(), 356 - 4 - 1);

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -42,10 +43,9 @@ SetupWindow::SetupWindow(std::string setupDir, QWidget* parent)
   memo1_->setObjectName(QStringLiteral("Memo1"));
   memo1_->setReadOnly(true);
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(16);
-  // Where fontconfig knows no substitute for the family, any serif face.
-  font.setStyleHint(QFont::Serif);
+  // The read-me lays out its key table in columns: a fixed-width face keeps them.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(13);
   memo1_->setFont(font);
 
   auto* header = new QWidget;
