@@ -71,6 +71,18 @@ const char* FormatName(ExportFormat format) {
   return "png";
 }
 
+std::string ExportProgressText(ExportFormat format, std::int64_t done, std::int64_t total) {
+  const auto count = [](std::int64_t n) { return GroupThousands(static_cast<std::uint64_t>(n)); };
+  if (format != ExportFormat::Gif || total <= 0) {
+    return "Frame " + count(done) + " of " + count(total);
+  }
+  const std::int64_t frames = total / 2;
+  if (done <= frames) {
+    return "Choosing colours: frame " + count(done) + " of " + count(frames);
+  }
+  return "Frame " + count(done - frames) + " of " + count(frames);
+}
+
 std::optional<ExportFormat> FormatFromName(const std::string& name) {
   const std::string n = Lower(name);
   for (ExportFormat f :

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,11 @@ ExportFormat FormatOfPath(const std::filesystem::path& out);
 // "mp4", "webm", "gif", "png"; and back (nothing for another word).
 const char* FormatName(ExportFormat format);
 std::optional<ExportFormat> FormatFromName(const std::string& name);
+
+// The progress of an export as the user reads it: "Frame k of N", N the frames of the file. A
+// GIF's frames are drawn twice (once for the palette, once for the file), so its progress counts
+// both passes: the first says "Choosing colours: frame k of N".
+std::string ExportProgressText(ExportFormat format, std::int64_t done, std::int64_t total);
 
 // The message when ffmpeg is not installed.
 inline constexpr const char* kNoFfmpeg =

@@ -25,6 +25,9 @@ struct ExportOptions {
   double Fps = 25;             // frames per second
   double Multiplier = 1;       // display seconds per simulated second
   int Scale = 1;               // the frame's 620 x 300 pixels times this
+  // Written at the foot of every frame with the time of the step it shows ("D02SINE  t =
+  // 1.250 s"); frames stay as the viewer draws them when empty.
+  std::string Caption;
 };
 
 inline constexpr int kMaxExportScale = 8;

@@ -185,13 +185,24 @@ class VideoWindow {
 };
 
 // The fields of the export dialog, as the user left them.
+enum class ExportRange {
+  WholeRun,         // from the first step to the last
+  FromCurrentStep,  // from the current step to the last
+  PlotsView,        // the range the plots window shows (PlotsView)
+  Times,            // From .. To as typed
+};
 struct ExportChoice {
-  std::string Format = "mp4";    // "mp4", "webm", "gif" or "png" (a folder of pictures)
-  bool FromCurrentStep = false;  // the range: the whole run, or from the current step to its end
-  std::string Fps = "25";        // frames per second, as typed
-  std::string Multiplier;        // the time multiplier, as typed
-  int Scale = 1;                 // the picture is 620 x 300 times this
-  std::string File;              // the output file (or folder, for pictures)
+  std::string Format = "mp4";  // "mp4", "webm", "gif" or "png" (a folder of pictures)
+  ExportRange Range = ExportRange::WholeRun;
+  std::string From;  // s, as typed: the range's start and end for ExportRange::Times
+  std::string To;    // s
+  // The range the plots window shows (s), offered as a choice when there is one.
+  std::optional<std::pair<double, double>> PlotsView;
+  std::string Fps = "25";  // frames per second, as typed
+  std::string Multiplier;  // the time multiplier, as typed
+  int Scale = 1;           // the picture is 620 x 300 times this
+  bool Caption = false;    // the run's name and the step's time written on every frame
+  std::string File;        // the output file (or folder, for pictures)
 };
 
 // A window that shows an export's progress without blocking the others; its Cancel button

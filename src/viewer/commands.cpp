@@ -67,6 +67,9 @@ void ConnectCommands(App& app) {
   app.P.Plots().onViewChanged = [&app](double t0, double t1) {
     RunCommand(app, "PlotView", [&app, t0, t1] { ShowRangeStats(app, t0, t1); });
   };
+  app.P.Plots().onExportRange = [&app](double t0, double t1) {
+    RunCommand(app, "PlotExport", [&app, t0, t1] { ExportRangeVideo(app, std::pair{t0, t1}); });
+  };
   app.P.Plots().onSeekStep = [&app](std::int64_t jt) {
     RunCommand(app, "ImpactSeek", [&app, jt] { SeekToImpact(app, jt); });
   };

@@ -26,6 +26,7 @@ struct ExportJob {
   ExportResult Result;
   std::vector<std::string> Log;
   std::string Target;  // the file or folder being written
+  ExportFormat Format = ExportFormat::Png;
 
   ExportJob() = default;
   ExportJob(const ExportJob&) = delete;

@@ -2,6 +2,7 @@
 #include "viewer/export_video.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/numbers.h"
 #include "core/text.h"
@@ -65,16 +66,49 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
     }
   }
   o.Out = out;
-  if (choice.FromCurrentStep) {
-    const auto jt = static_cast<std::size_t>(app.State.CurrentJT);
-    if (jt < app.Times().size()) {
-      o.From = app.Times()[jt];
+  switch (choice.Range) {
+    case platform::ExportRange::WholeRun:
+      break;
+    case platform::ExportRange::FromCurrentStep: {
+      const auto jt = static_cast<std::size_t>(app.State.CurrentJT);
+      if (jt < app.Times().size()) {
+        o.From = app.Times()[jt];
+      }
+      break;
     }
+    case platform::ExportRange::PlotsView:
+      if (!choice.PlotsView) {
+        r.Error = "The plots show no range: open them (Plots) or choose another range.";
+        return r;
+      }
+      o.From = choice.PlotsView->first;
+      o.To = choice.PlotsView->second;
+      break;
+    case platform::ExportRange::Times: {
+      const auto from = ParseDecimal(Trim(choice.From));
+      const auto to = ParseDecimal(Trim(choice.To));
+      if (!from || !to || !std::isfinite(*from) || !std::isfinite(*to) || !(*from < *to)) {
+        r.Error =
+            "Time range: two times in seconds, the first less than the second, such as "
+            "10 and 20.";
+        return r;
+      }
+      o.From = *from;
+      o.To = *to;
+      break;
+    }
+  }
+  if (choice.Caption) {
+    o.Caption = app.Run->Name;
   }
   return r;
 }
 
 void ExportVideo(App& app) {
+  ExportRangeVideo(app, std::nullopt);
+}
+
+void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) {
   if (!app.Run) {
     app.P.ShowMessage(kExportNoRun);
     return;
@@ -88,6 +122,16 @@ void ExportVideo(App& app) {
   if (initial.File.empty() || app.LastExportRun != app.Run->Base) {
     initial.File = app.Run->Name + (initial.Format == "png" ? std::string("_frames")
                                                             : std::string(".") + initial.Format);
+  }
+  // The range the plots show is offered while they show this run.
+  initial.PlotsView = app.PlotsShown && app.P.Plots().Visible() ? app.StatsRange : std::nullopt;
+  if (range) {
+    // Asked for from the plots: that range, as times the user can still change.
+    initial.Range = platform::ExportRange::Times;
+    initial.From = FormatFixed(range->first, 0, 3);
+    initial.To = FormatFixed(range->second, 0, 3);
+  } else if (initial.Range == platform::ExportRange::PlotsView && !initial.PlotsView) {
+    initial.Range = platform::ExportRange::WholeRun;
   }
   const auto choice = app.P.AskExport(initial);
   if (!choice) {
@@ -105,6 +149,7 @@ void ExportVideo(App& app) {
   app.Export = std::make_unique<ExportJob>();
   ExportJob& job = *app.Export;
   job.Target = request.Options.Out.string();
+  job.Format = request.Options.Format;
   // The worker only reads the run (which it holds, so that opening another one meanwhile
   // leaves it in place) and writes the job's own fields.
   job.Worker =
@@ -144,9 +189,7 @@ void PollExport(App& app) {
   const std::int64_t total = job.Total.load();
   const std::int64_t done = job.Done.load();
   if (!job.Finished.load()) {
-    app.P.Progress().SetProgress(done, total,
-                                 "Frame " + GroupThousands(static_cast<std::uint64_t>(done)) +
-                                     " of " + GroupThousands(static_cast<std::uint64_t>(total)));
+    app.P.Progress().SetProgress(done, total, ExportProgressText(job.Format, done, total));
     return;
   }
   job.Worker.join();

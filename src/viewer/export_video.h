@@ -23,6 +23,9 @@ inline constexpr const char* kExportBusy = "An export is running: wait for it or
 
 // The menu command: asks for the export's settings and starts it.
 void ExportVideo(App& app);
+// The same for the range t0..t1 (s) the plots window asked to export, offered as the dialog's
+// range of times (the menu command when none).
+void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range);
 // A tick of the export timer: shows the progress; at the end closes the progress window and
 // says how it went.
 void PollExport(App& app);

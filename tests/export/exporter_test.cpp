@@ -173,6 +173,33 @@ TEST_F(Export, ScaleTwoIsDrawnAtTwiceTheSizeNotEnlarged) {
   EXPECT_LT(ratio, 6.0);
 }
 
+// A caption writes the run's name and the step's time at the foot of the frame and leaves the
+// rest of the picture as the viewer draws it.
+TEST_F(Export, ACaptionIsWrittenAtTheFootOnly) {
+  ExportOptions plain = Options(dir / "plain");
+  plain.To = 0.0;
+  ExportOptions captioned = Options(dir / "captioned");
+  captioned.To = 0.0;
+  captioned.Caption = "R1";
+  ASSERT_EQ(Run(plain).Frames, 1);
+  ASSERT_EQ(Run(captioned).Frames, 1);
+  const QImage a(QString::fromStdString((dir / "plain" / "frame_000000.png").string()));
+  const QImage b(QString::fromStdString((dir / "captioned" / "frame_000000.png").string()));
+  ASSERT_EQ(a.size(), b.size());
+  int lowest = a.height();
+  int changed = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        lowest = std::min(lowest, y);
+        ++changed;
+      }
+    }
+  }
+  EXPECT_GT(changed, 100);
+  EXPECT_GT(lowest, a.height() - 40) << "the caption reaches up into the picture";
+}
+
 // A folder that already holds an earlier, longer export gets the new set: its frames replaced,
 // those beyond the new count removed, other files left alone.
 TEST_F(Export, AnExistingFolderGetsTheNewSet) {

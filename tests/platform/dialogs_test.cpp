@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -108,13 +109,20 @@ TEST(QtDialogs, ExportDialogReturnsItsFields) {
     EXPECT_EQ(w->findChild<QLineEdit*>("File")->text(), "D02SINE.gif");
     w->findChild<QRadioButton*>("FromCurrent")->setChecked(true);
     w->findChild<QLineEdit*>("Fps")->setText("12.5");
+    // The scale shows the size it draws at.
+    EXPECT_EQ(w->findChild<QLabel*>("ScaleSize")->text(), "620 x 300 pixels");
     w->findChild<QSpinBox*>("Scale")->setValue(2);
+    EXPECT_EQ(w->findChild<QLabel*>("ScaleSize")->text(), "1240 x 600 pixels");
+    // No plots: their range is not offered.
+    EXPECT_FALSE(w->findChild<QRadioButton*>("PlotsView")->isEnabled());
+    EXPECT_FALSE(w->findChild<QCheckBox*>("Caption")->isChecked());
     w->findChild<QPushButton*>("Button1")->click();
   });
   const auto choice = p.AskExport(initial);
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->Format, "gif");
-  EXPECT_TRUE(choice->FromCurrentStep);
+  EXPECT_EQ(choice->Range, ExportRange::FromCurrentStep);
+  EXPECT_FALSE(choice->Caption);
   EXPECT_EQ(choice->Fps, "12.5");
   EXPECT_EQ(choice->Multiplier, "2.50");
   EXPECT_EQ(choice->Scale, 2);

@@ -46,7 +46,7 @@ TEST_F(ExportDialog, ExportsFromTheCurrentStepBesideTheRun) {
   ASSERT_EQ(app.State.CurrentJT, 10);
   app.State.TimeMultiplier = 2.5f;
   platform::ExportChoice c = Choice("png", "pictures");
-  c.FromCurrentStep = true;
+  c.Range = platform::ExportRange::FromCurrentStep;
   platform.exportAnswers.push_back(c);
   platform.main.Choose("ExportVideo1");
   // The dialog offered the current multiplier and a name after the run.
@@ -135,6 +135,71 @@ TEST_F(ExportDialog, RefusedAnswersSayWhatIsAllowed) {
   EXPECT_EQ(r.Options.Out, dir / "clip.webm");
   EXPECT_EQ(r.Options.Format, ExportFormat::WebM);
   EXPECT_FALSE(r.Options.From.has_value());
+}
+
+// The range of an export: the whole run, from the current step, the range the plots show (offered
+// only while they show one), or two times typed; the plots' "export this range" fills in those
+// times. The caption, when asked for, is the run's name.
+TEST_F(ExportDialog, TheRangeComesFromTheStepThePlotsOrTheTimesTyped) {
+  OpenSample(SteadySteps(51, 0.1));
+  platform.main.onTimeBarScroll(20);
+  using platform::ExportRange;
+  const struct {
+    const char* name;
+    ExportRange range;
+    std::string from, to;
+    std::optional<std::pair<double, double>> plots;
+    std::optional<double> t0, t1;
+    const char* error;
+  } cases[] = {
+      {"whole", ExportRange::WholeRun, "", "", {}, {}, {}, ""},
+      {"current", ExportRange::FromCurrentStep, "", "", {}, 2.0, {}, ""},
+      {"plots", ExportRange::PlotsView, "", "", std::pair{1.5, 3.25}, 1.5, 3.25, ""},
+      {"no plots", ExportRange::PlotsView, "", "", {}, {}, {}, "The plots show no range"},
+      {"times", ExportRange::Times, " 1.25", "4 ", {}, 1.25, 4.0, ""},
+      {"reversed", ExportRange::Times, "4", "1", {}, {}, {}, "Time range"},
+      {"not a time", ExportRange::Times, "a", "1", {}, {}, {}, "Time range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ExportChoice choice = Choice("png", "p");
+    choice.Range = c.range;
+    choice.From = c.from;
+    choice.To = c.to;
+    choice.PlotsView = c.plots;
+    const ExportRequest r = ReadExportChoice(app, choice);
+    if (*c.error != '\0') {
+      EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
+      continue;
+    }
+    EXPECT_EQ(r.Error, "");
+    EXPECT_EQ(r.Options.From, c.t0);
+    EXPECT_EQ(r.Options.To, c.t1);
+    EXPECT_EQ(r.Options.Caption, "");
+  }
+  platform::ExportChoice captioned = Choice("png", "p");
+  captioned.Caption = true;
+  EXPECT_EQ(ReadExportChoice(app, captioned).Options.Caption, "R1");
+
+  // "Export this range" in the plots: the dialog opens on those times; the plots' own range is
+  // offered while they are shown.
+  platform.main.Choose("Plots1");
+  platform.plots.onViewChanged(0.5, 2.5);
+  platform.exportAnswers.push_back(std::nullopt);
+  platform.plots.onExportRange(1.0, 2.0);
+  ASSERT_EQ(platform.exportShown.size(), 1u);
+  EXPECT_EQ(platform.exportShown[0].Range, ExportRange::Times);
+  EXPECT_EQ(platform.exportShown[0].From, "1.000");
+  EXPECT_EQ(platform.exportShown[0].To, "2.000");
+  ASSERT_TRUE(platform.exportShown[0].PlotsView.has_value());
+  EXPECT_EQ(*platform.exportShown[0].PlotsView, std::pair(0.5, 2.5));
+}
+
+TEST(ExportProgress, CountsTheFramesOfTheFile) {
+  EXPECT_EQ(ExportProgressText(ExportFormat::Mp4, 87, 3002), "Frame 87 of 3,002");
+  // A GIF draws its 1,501 frames twice: for the palette, then for the file.
+  EXPECT_EQ(ExportProgressText(ExportFormat::Gif, 87, 3002), "Choosing colours: frame 87 of 1,501");
+  EXPECT_EQ(ExportProgressText(ExportFormat::Gif, 1588, 3002), "Frame 87 of 1,501");
 }
 
 }  // namespace

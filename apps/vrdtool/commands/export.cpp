@@ -35,6 +35,7 @@ struct ExportCommandOptions {
   double multiplier = 1;
   int scale = 1;
   bool quiet = false;
+  bool caption = false;  // the run's name and the step's time written on every frame
   std::string outDir;
   std::string format;
   int jobs = 0;
@@ -125,6 +126,9 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
   CatchInterrupts();
   MessageLog& log = ToolLog();
   const LoadedRun run = LoadToolRun(file, log);
+  if (o.caption) {
+    options.Caption = run.Name;
+  }
   const auto gui = OffscreenGui();
   std::unique_ptr<ProgressBar> bar;
   if (ShowProgress(o)) {
@@ -204,6 +208,9 @@ void ExportBatch(const ExportCommandOptions& o) {
                                      ShortestText(o.multiplier),
                                      "--scale",
                                      std::to_string(o.scale)};
+    if (o.caption) {
+      args.emplace_back("--caption");
+    }
     if (o.from) {
       args.insert(args.end(), {"--from", ShortestText(*o.from)});
     }
@@ -283,6 +290,8 @@ void AddExportCommand(CLI::App& app) {
   cmd->add_option("--multiplier", o->multiplier, "time multiplier, bigger is slower (default 1)");
   cmd->add_option("--scale", o->scale, "picture size: 620 x 300 times N (default 1)");
   cmd->add_flag("--quiet", o->quiet, "no progress bar and no summary");
+  cmd->add_flag("--caption", o->caption,
+                "write the run's name and the time of the step shown at the foot of every frame");
   cmd->add_option("--out-dir", o->outDir, "folder for a batch: each run to DIR/<run>.<format>");
   cmd->add_option("--format", o->format, "format of a batch: mp4, webm, gif or png");
   cmd->add_option("--jobs", o->jobs, "runs exported at once in a batch (default: the cores)");

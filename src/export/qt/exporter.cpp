@@ -6,6 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
+
+#include <QPainter>
 #include <stdexcept>
 
 #include "core/errors.h"
@@ -61,8 +65,13 @@ void WriteFile(const std::filesystem::path& path, const char* data, std::size_t 
 // one before it is not drawn again.
 class FrameMaker {
  public:
-  FrameMaker(const LoadedRun& run, int scale, Messages& messages)
-      : run_(run), messages_(messages), scene_(run.View()), canvas_(scale) {}
+  FrameMaker(const LoadedRun& run, int scale, std::string caption, Messages& messages)
+      : run_(run),
+        messages_(messages),
+        scene_(run.View()),
+        canvas_(scale),
+        scale_(scale),
+        caption_(std::move(caption)) {}
 
   struct Shown {
     int JT = 0;
@@ -84,11 +93,30 @@ class FrameMaker {
         frame = PrepareFrame(scene_, run_.History, jt, camera_, rule, messages_);
       }
       RenderFrame(frame, canvas_, messages_);
+      if (!caption_.empty()) {
+        WriteCaption(frame.T);
+      }
       jt_ = jt;
       rule_ = rule;
       t_ = frame.T;
     }
-    return Shown{jt_, t_, &canvas_.Image(), repeated};
+    return Shown{jt_, t_, caption_.empty() ? &canvas_.Image() : &captioned_, repeated};
+  }
+
+  // The caption at the foot of the picture: the run's name and the time of the step shown, in
+  // white on a dark band so that it reads over sky, sea and hull alike.
+  void WriteCaption(double t) {
+    captioned_ = canvas_.Image().copy();
+    QImage& image = captioned_;
+    QPainter painter(&image);
+    painter.setFont(FrameFont(scale_));
+    const QString text = QString::fromStdString(caption_ + "   t = " + FormatFixed(t, 0, 3) + " s");
+    const int pad = 3 * scale_;
+    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-pad, -pad, pad, pad);
+    const QRect at = box.translated(pad - box.left(), image.height() - pad - box.bottom());
+    painter.fillRect(at, QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(at, Qt::AlignCenter, text);
   }
 
   int Width() const { return canvas_.Width(); }
@@ -100,6 +128,9 @@ class FrameMaker {
   Scene scene_;
   ImageCanvas canvas_;
   Camera camera_;
+  int scale_ = 1;
+  std::string caption_;
+  QImage captioned_;  // the canvas's picture with the caption written on it
   int jt_ = -1;
   TiltRule rule_ = TiltRule::Still;
   double t_ = 0;
@@ -108,10 +139,10 @@ class FrameMaker {
 // Frames of one pass over the schedule, each handed to `sink`, with progress counted from
 // `doneBefore` of `total`.
 template <typename Sink>
-void Pass(const LoadedRun& run, const FrameSchedule& schedule, int scale, Messages& messages,
-          const std::atomic<bool>* cancel, const ExportProgressFn& progress,
+void Pass(const LoadedRun& run, const FrameSchedule& schedule, const ExportOptions& o,
+          Messages& messages, const std::atomic<bool>* cancel, const ExportProgressFn& progress,
           std::int64_t doneBefore, std::int64_t total, Sink&& sink) {
-  FrameMaker maker(run, scale, messages);
+  FrameMaker maker(run, o.Scale, o.Caption, messages);
   for (std::int64_t k = 0; k < schedule.Count; ++k) {
     Check(cancel);
     sink(k, maker.Draw(schedule, k));
@@ -173,7 +204,7 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
       std::string csv = "frame,JT,T\n";
       PngEncoder png;
       const std::vector<std::uint8_t>* bytes = nullptr;
-      Pass(run, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
+      Pass(run, schedule, o, messages, cancel, progress, 0, schedule.Count,
            [&](std::int64_t k, const FrameMaker::Shown& f) {
              // A frame that repeats the one before it is the same file again.
              if (!f.Repeated || bytes == nullptr) {
@@ -195,7 +226,7 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
       yuv.Pixels = RawPixels::Yuv420p;
       EncoderProcess encoder(*ffmpeg, EncoderArgs(o.Format, yuv, out.Temp()));
       std::vector<std::uint8_t> frame;
-      Pass(run, schedule, o.Scale, messages, cancel, progress, 0, schedule.Count,
+      Pass(run, schedule, o, messages, cancel, progress, 0, schedule.Count,
            [&](std::int64_t, const FrameMaker::Shown& f) {
              // A frame that repeats the one before it (the step did not change) is converted
              // once.
@@ -218,7 +249,7 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
       const std::int64_t total = 2 * schedule.Count;
       {
         EncoderProcess encoder(*ffmpeg, GifPaletteArgs(raw, palette.Temp()));
-        Pass(run, schedule, o.Scale, messages, cancel, progress, 0, total,
+        Pass(run, schedule, o, messages, cancel, progress, 0, total,
              [&](std::int64_t, const FrameMaker::Shown& f) {
                encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
                              cancel);
@@ -226,7 +257,7 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
         encoder.Finish();
       }
       EncoderProcess encoder(*ffmpeg, GifArgs(raw, palette.Temp(), out.Temp()));
-      Pass(run, schedule, o.Scale, messages, cancel, progress, schedule.Count, total,
+      Pass(run, schedule, o, messages, cancel, progress, schedule.Count, total,
            [&](std::int64_t, const FrameMaker::Shown& f) {
              encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
                            cancel);

@@ -1,18 +1,23 @@
 // File > Export Video...'s dialog on Qt 6 Widgets; see qt_export_dialog.h.
 #include "platform/qt/qt_export_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "core/numbers.h"
+#include "video/frame.h"
 
 namespace vrd::platform {
 
@@ -43,10 +48,51 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
   whole->setObjectName("WholeRun");
   auto* fromCurrent = new QRadioButton("From the current step to the end", &dialog);
   fromCurrent->setObjectName("FromCurrent");
-  (initial.FromCurrentStep ? fromCurrent : whole)->setChecked(true);
+  const auto seconds = [](double t) { return QString::fromStdString(FormatFixed(t, 0, 3)); };
+  auto* plotsView = new QRadioButton(
+      initial.PlotsView ? "The range shown in the plots (" + seconds(initial.PlotsView->first) +
+                              " to " + seconds(initial.PlotsView->second) + " s)"
+                        : QString("The range shown in the plots (the plots are closed)"),
+      &dialog);
+  plotsView->setObjectName("PlotsView");
+  plotsView->setEnabled(initial.PlotsView.has_value());
+  auto* times = new QRadioButton("From", &dialog);
+  times->setObjectName("Times");
+  auto* from = new QLineEdit(QString::fromStdString(initial.From), &dialog);
+  from->setObjectName("From");
+  auto* to = new QLineEdit(QString::fromStdString(initial.To), &dialog);
+  to->setObjectName("To");
+  for (QLineEdit* e : {from, to}) {
+    e->setMaximumWidth(100);
+    // Typing a time chooses the range of times.
+    QObject::connect(e, &QLineEdit::textEdited, times, [times] { times->setChecked(true); });
+  }
+  switch (initial.Range) {
+    case ExportRange::WholeRun:
+      whole->setChecked(true);
+      break;
+    case ExportRange::FromCurrentStep:
+      fromCurrent->setChecked(true);
+      break;
+    case ExportRange::PlotsView:
+      (initial.PlotsView ? plotsView : whole)->setChecked(true);
+      break;
+    case ExportRange::Times:
+      times->setChecked(true);
+      break;
+  }
+  auto* timesRow = new QHBoxLayout;
+  timesRow->addWidget(times);
+  timesRow->addWidget(from);
+  timesRow->addWidget(new QLabel("to", &dialog));
+  timesRow->addWidget(to);
+  timesRow->addWidget(new QLabel("s", &dialog));
+  timesRow->addStretch();
   auto* range = new QVBoxLayout;
   range->addWidget(whole);
   range->addWidget(fromCurrent);
+  range->addWidget(plotsView);
+  range->addLayout(timesRow);
   form->addRow("Time range:", range);
 
   auto* fps = new QLineEdit(QString::fromStdString(initial.Fps), &dialog);
@@ -60,8 +106,23 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
   scale->setObjectName("Scale");
   scale->setRange(1, kMaxExportScale);
   scale->setValue(std::clamp(initial.Scale, 1, kMaxExportScale));
-  scale->setSuffix(" x (620 x 300)");
-  form->addRow("Scale:", scale);
+  // The size of the pictures at the scale chosen: drawn sharp at that size, not enlarged.
+  auto* size = new QLabel(&dialog);
+  size->setObjectName("ScaleSize");
+  const auto showSize = [size](int n) {
+    size->setText(QString("%1 x %2 pixels").arg(kFrameWidth * n).arg(kFrameHeight * n));
+  };
+  showSize(scale->value());
+  QObject::connect(scale, &QSpinBox::valueChanged, size, showSize);
+  auto* scaleRow = new QHBoxLayout;
+  scaleRow->addWidget(scale);
+  scaleRow->addWidget(size);
+  scaleRow->addStretch();
+  form->addRow("Scale:", scaleRow);
+  auto* caption = new QCheckBox("Write the run's name and the time on every frame", &dialog);
+  caption->setObjectName("Caption");
+  caption->setChecked(initial.Caption);
+  form->addRow("Caption:", caption);
 
   auto* file = new QLineEdit(QString::fromStdString(initial.File), &dialog);
   file->setObjectName("File");
@@ -111,7 +172,14 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
   }
   ExportChoice choice;
   choice.Format = format->currentData().toString().toStdString();
-  choice.FromCurrentStep = fromCurrent->isChecked();
+  choice.Range = fromCurrent->isChecked() ? ExportRange::FromCurrentStep
+                 : plotsView->isChecked() ? ExportRange::PlotsView
+                 : times->isChecked()     ? ExportRange::Times
+                                          : ExportRange::WholeRun;
+  choice.From = from->text().toStdString();
+  choice.To = to->text().toStdString();
+  choice.PlotsView = initial.PlotsView;
+  choice.Caption = caption->isChecked();
   choice.Fps = fps->text().toStdString();
   choice.Multiplier = multiplier->text().toStdString();
   choice.Scale = scale->value();
