@@ -1,9 +1,12 @@
 // The plots window on Qt 6 Widgets, around the run's plot figure (export/qt/plot_figure.h): the
 // lanes of speed, heave, pitch and vertical acceleration with the cursor at the current step, and
 // beside them the statistics of the range in view and its highest impacts (a click seeks to
-// one); a second tab, "Peaks", with the exceedance of the impact peaks. The mouse seeks (click,
-// drag), pans (right or Shift drag) and zooms (wheel; a double click shows the whole run); a
-// right click offers saving the plots. Its size, place and whether it was open are remembered.
+// one); a second tab, "Peaks", with the exceedance of the impact peaks; a third, "Spectra", with
+// the densities and the response to the wave of the range in view (their spectral figures join
+// the statistics). The mouse seeks (click, drag), pans (right or Shift drag) and zooms (wheel; a
+// double click shows the whole run); over the spectra it reads them at a frequency; a right
+// click offers saving the plots or the spectra. Its size, place and whether it was open are
+// remembered.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +17,7 @@
 
 #include "analysis/stats.h"
 #include "export/qt/plot_figure.h"
+#include "export/qt/spectra_figure.h"
 #include "platform/platform.h"
 
 class QCustomPlot;
@@ -45,6 +49,8 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void RememberOpen(bool open) override;
   void SetStats(const RunStats& stats) override;
   void ShowStatsComputing() override;
+  void SetSpectra(const PlotSpectra& spectra) override;
+  void ShowSpectraComputing() override;
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
@@ -64,12 +70,20 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   std::string CursorTimeText() const { return figure_->CursorTimeText(); }
   // Saves the plots at the size shown: the format follows the extension (.png, .svg, .pdf).
   bool SaveAs(const QString& path);
+  // Saves the spectra as SaveAs saves the plots.
+  bool SaveSpectraAs(const QString& path);
   // The statistics panel (figure, value, unit; a row per group heading), the list of the
-  // highest impacts (time, g), the tabs ("Plots", "Peaks") and the peaks' plot.
+  // highest impacts (time, g), the tabs ("Plots", "Peaks", "Spectra"), the peaks' plot and the
+  // spectra's.
   QTableWidget* StatsPanel() const { return statsTable_; }
   QTableWidget* ImpactList() const { return impactTable_; }
   QTabWidget* Tabs() const { return tabs_; }
   QCustomPlot* PeaksPlot() const { return peaks_; }
+  QCustomPlot* SpectraPlot() const { return spectraPlot_; }
+  const SpectraFigure& Spectra() const { return *spectra_; }
+  // The spectra read at the pixel column `x` of their lane `i` (0..2 densities, 3..5 responses),
+  // as a mouse move there reads them.
+  void PointSpectraAt(int i, double x);
   // The impacts marked on the acceleration plot: all, and the highest tenth.
   QCPGraph* ImpactMarks() const { return figure_->ImpactMarks(); }
   QCPGraph* HighestTenthMarks() const { return figure_->HighestTenthMarks(); }
@@ -85,7 +99,9 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void Move(QMouseEvent* event);
   void Release(QMouseEvent* event);
   void Wheel(QWheelEvent* event);
-  void ShowContextMenu(const QPoint& at);
+  // The menu that saves `plot` (the plots or the spectra) as PNG, SVG or PDF, offering `name`
+  // with the format's extension.
+  void ShowContextMenu(const QPoint& at, QCustomPlot& plot, const QString& name);
   // The first place: clear of the main and the video window (PlacePlots), and whether the
   // window overlaps either; frames of windows not decorated yet are estimated.
   void PlaceClear();
@@ -97,11 +113,17 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QTabWidget* tabs_ = nullptr;
   QCustomPlot* plot_ = nullptr;
   QCustomPlot* peaks_ = nullptr;
-  std::unique_ptr<PlotFigure> figure_;  // drawn on plot_
+  QCustomPlot* spectraPlot_ = nullptr;
+  std::unique_ptr<PlotFigure> figure_;      // drawn on plot_
+  std::unique_ptr<SpectraFigure> spectra_;  // drawn on spectraPlot_
   QTableWidget* statsTable_ = nullptr;
   QTableWidget* impactTable_ = nullptr;
   QTimer* viewSettled_ = nullptr;
   RunStats stats_;
+  bool statsComputing_ = false;    // the panel says the statistics are coming
+  SpectralStats spectral_;         // the spectral figures of the range's spectra
+  std::string spectralNote_;       // why they are empty, in the panel
+  bool spectraComputing_ = false;  // the panel and the tab say the spectra are coming
   std::vector<Impact> listed_;
   QWidget* video_ = nullptr;
   bool placed_ = false;
