@@ -262,7 +262,7 @@ TEST_F(QtPlots, TheSpectraTabDrawsTheRangeInViewReadsItAndSavesIt) {
   QApplication::processEvents();
   const SpectraFigure& figure = Window().Spectra();
   ASSERT_TRUE(figure.HasSpectra());
-  EXPECT_EQ(figure.Title().toStdString(), "Plots -- WAVES: spectra of 0.000 to 19.950 s");
+  EXPECT_EQ(figure.Title().toStdString(), "WAVES: spectra of 0.000 to 19.950 s");
   EXPECT_NE(figure.Caption().toStdString().find("segment 64 samples x 11, df = 0.31"),
             std::string::npos);
   EXPECT_NE(figure.Caption().toStdString().find("in following seas its components fold"),

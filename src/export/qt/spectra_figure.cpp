@@ -118,7 +118,7 @@ double DensityUpperHz(const RunSpectra& s) {
     }
     peaks = std::max(peaks, s.FrequencyHz[peak]);
     for (std::size_t k = P.size() - 1; k >= 1; --k) {
-      if (P[k] >= kShownDensityShare * P[peak]) {
+      if (P[k] >= kBandDensityShare * P[peak]) {
         highest = std::max(highest, s.FrequencyHz[k]);
         break;
       }
@@ -361,13 +361,13 @@ void SpectraFigure::PlaceCursor() {
     std::string text;
     if (lane.motion != nullptr) {
       text = std::string(motion.Name) + " " + Significant(MotionSpectrum(s, m).Psd[k]) + " " +
-             motion.DensityUnit + ", wave " + Significant(s.Wave.Psd[k]) + " ft\u00b2/Hz";
+             motion.DensityUnit + "\nwave " + Significant(s.Wave.Psd[k]) + " ft\u00b2/Hz";
     } else if (const ResponseOperator* r = MotionResponse(s, m)) {
       const std::optional<double> h = r->Magnitude[k];
       const std::optional<double> c = r->Coherence[k];
       // "-" where there is no wave energy to answer.
       text = "|H| " + (h ? Significant(*h) + " " + motion.ResponseUnit : std::string("-")) +
-             ", coherence " + (c ? FormatFixed(*c, 0, 2) : std::string("-"));
+             "\ncoherence " + (c ? FormatFixed(*c, 0, 2) : std::string("-"));
     } else {
       text = "no response";
     }

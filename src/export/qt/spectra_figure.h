@@ -28,11 +28,14 @@ namespace vrd {
 inline constexpr int kSpectraMotions = 3;  // heave, pitch, vertical acceleration
 
 // The highest frequency the density lanes show, Hz: a quarter beyond the highest frequency where
-// any of the four densities reaches kShownDensityShare of its own largest, at least twice the
+// any of the four densities reaches kBandDensityShare of its own largest, at least twice the
 // highest of their peaks and 8 df, at most fs/2.
 double DensityUpperHz(const RunSpectra& s);
-// Densities below this share of their series' largest are not what the lanes are scaled for:
-// the logarithmic axes span six decades below the largest.
+// The band the density lanes show ends where every density has fallen below this share of its
+// largest: beyond, a slamming boat's acceleration keeps a floor of small densities up to fs/2
+// that would squeeze the band of the waves into a corner.
+inline constexpr double kBandDensityShare = 1e-3;
+// The logarithmic axes span this share of the largest density shown up to it: six decades.
 inline constexpr double kShownDensityShare = 1e-6;
 
 // The line that says how the estimate was made: "segment 512 samples x 3, df = 0.195 Hz" (the
@@ -66,8 +69,8 @@ class SpectraFigure {
   // cursor's layer is drawn again.
   void SetCursor(double hz);
   // The cursor's frequency and period, "f = 0.391 Hz, period 2.56 s", and the values in lane
-  // `i` (0..2 the densities of heave, pitch and acceleration, 3..5 their responses); empty while
-  // no cursor is shown.
+  // `i` (0..2 the densities of heave, pitch and acceleration, 3..5 their responses), a line a
+  // curve; empty while no cursor is shown.
   std::string CursorFrequencyText() const;
   std::string CursorText(int i) const;
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -300,9 +301,12 @@ void QtPlotsWindow::SetSpectra(const PlotSpectra& spectra) {
   spectralNote_ = !r.Spectra && r.Steps > 0 && !spectra.Notes.empty()
                       ? "Spectral figures: " + spectra.Notes.front()
                       : std::string();
+  // "R1: spectra of 0.000 to 30.000 s": the run's name without the window's "Plots -- ".
+  QString run = windowTitle();
+  run.remove(QRegularExpression("^Plots -- "));
   const QString title = figure_->HasRun()
-                            ? windowTitle() + ": spectra of " + Q(FormatFixed(spectra.T0, 0, 3)) +
-                                  " to " + Q(FormatFixed(spectra.T1, 0, 3)) + " s"
+                            ? run + ": spectra of " + Q(FormatFixed(spectra.T0, 0, 3)) + " to " +
+                                  Q(FormatFixed(spectra.T1, 0, 3)) + " s"
                             : QString("Spectra");
   if (r.Spectra) {
     std::vector<std::string> notes;
