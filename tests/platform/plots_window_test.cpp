@@ -287,6 +287,26 @@ TEST_F(QtPlots, TheSpectraTabDrawsTheRangeInViewReadsItAndSavesIt) {
   EXPECT_EQ(figure.CursorText(0).substr(0, 6), "heave ");
   EXPECT_NE(figure.CursorText(3).find("coherence"), std::string::npos);
 
+  // The wheel zooms the frequencies of a column, its lanes together, no further out than fs/2;
+  // a double click shows the band again.
+  const QCPRange band = figure.LaneRect(2)->axis(QCPAxis::atBottom)->range();
+  const QCPRange responses = figure.LaneRect(3)->axis(QCPAxis::atBottom)->range();
+  for (int notch = 0; notch < 20; ++notch) {
+    QWheelEvent wheel(at, Window().SpectraPlot()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Window().SpectraPlot(), &wheel);
+  }
+  for (const int i : {0, 1, 2}) {
+    const QCPRange r = figure.LaneRect(i)->axis(QCPAxis::atBottom)->range();
+    EXPECT_DOUBLE_EQ(r.lower, 0.0) << i;
+    EXPECT_NEAR(r.upper, 10.0, 1e-9) << i;  // fs/2 of 20 samples/s
+  }
+  EXPECT_EQ(figure.LaneRect(3)->axis(QCPAxis::atBottom)->range(), responses);  // another column
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, Window().SpectraPlot()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Window().SpectraPlot(), &twice);
+  EXPECT_EQ(figure.LaneRect(2)->axis(QCPAxis::atBottom)->range(), band);
+
   // Saved as PNG and PDF; the picture shows the heave's density in its green.
   const QString png = QString::fromStdString((dir.Path() / "spectra.png").string());
   const QString pdf = QString::fromStdString((dir.Path() / "spectra.pdf").string());

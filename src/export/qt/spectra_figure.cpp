@@ -70,19 +70,25 @@ void MakeLogarithmic(QCPAxis* a) {
   a->setNumberPrecision(0);
 }
 
-// The density P (k >= 1, f_k <= upper) as a curve on a logarithmic axis: a value that is not
-// positive has no place on it and is a gap. The axis spans six decades (kShownDensityShare)
-// below the largest, or down to the smallest value shown when that is higher; a density that
-// is 0 throughout leaves the axis at 10^-6 .. 1.
+// Whether the frequencies of `s` in `range` are few enough to mark each (kMarkedFrequencies).
+bool FewInView(const RunSpectra& s, const QCPRange& range) {
+  return s.DfHz > 0 && range.size() / s.DfHz <= kMarkedFrequencies;
+}
+
+// The density P (k >= 1, up to fs/2, so that zooming out shows it all) as a curve on a
+// logarithmic axis: a value that is not positive has no place on it and is a gap. The axis is
+// fitted to the band up to `upper`: it spans six decades (kShownDensityShare) below the largest
+// there, or down to the smallest value there when that is higher; a density that is 0
+// throughout leaves the axis at 10^-6 .. 1.
 void DrawDensity(QCPGraph* graph, const RunSpectra& s, const std::vector<double>& P, double upper) {
   QVector<double> f;
   QVector<double> p;
   double top = 0;
   double least = std::numeric_limits<double>::infinity();
-  for (std::size_t k = 1; k < s.FrequencyHz.size() && s.FrequencyHz[k] <= upper; ++k) {
+  for (std::size_t k = 1; k < s.FrequencyHz.size(); ++k) {
     f.push_back(s.FrequencyHz[k]);
     p.push_back(P[k] > 0 ? P[k] : std::numeric_limits<double>::quiet_NaN());
-    if (P[k] > 0) {
+    if (P[k] > 0 && s.FrequencyHz[k] <= upper) {
       top = std::max(top, P[k]);
       least = std::min(least, P[k]);
     }
@@ -107,7 +113,7 @@ double DensityUpperHz(const RunSpectra& s) {
   }
   double highest = 0;  // Hz, the highest frequency where a density is worth showing
   double peaks = 0;    // Hz, the highest of the four peaks
-  for (const SeriesSpectrum* x : {&s.Heave, &s.Pitch, &s.Accel, &s.Wave}) {
+  for (const SeriesSpectrum* x : {&s.Heave, &s.Pitch, &s.Wave}) {
     const std::vector<double>& P = x->Psd;
     std::size_t peak = 1;
     for (std::size_t k = 1; k < P.size(); ++k) {
@@ -227,6 +233,20 @@ SpectraFigure::SpectraFigure(QCustomPlot& plot) : plot_(plot) {
     lane.value->setPadding(QMargins(4, 1, 4, 1));
     lane.value->setColor(kMotions[static_cast<std::size_t>(motion)].Colour);
   }
+  // Zoom (wheel) and drag move the frequencies only; a column's lanes move together.
+  plot_.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    QCPAxisRect* rect = lanes_[i].rect;
+    QCPAxis* x = rect->axis(QCPAxis::atBottom);
+    rect->setRangeDrag(Qt::Horizontal);
+    rect->setRangeZoom(Qt::Horizontal);
+    rect->setRangeDragAxes(x, nullptr);
+    rect->setRangeZoomAxes(x, nullptr);
+    const int column = static_cast<int>(i) / kSpectraMotions;
+    QObject::connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &plot_,
+                     [this, column](const QCPRange& r) { FollowRange(column, r); });
+  }
+  QObject::connect(&plot_, &QCustomPlot::mouseDoubleClick, &plot_, [this] { ShowBand(); });
   for (int row = 0; row < kSpectraMotions; ++row) {
     auto* rowGroup = new QCPMarginGroup(&plot_);
     for (int column = 0; column < 2; ++column) {
@@ -267,6 +287,7 @@ void SpectraFigure::ShowNone(const QString& title, const QString& line) {
   Clear();
   title_->setText(title);
   caption_->setText(line);
+  bandHz_ = {1, 1};
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     Lane& lane = lanes_[i];
     lane.rect->axis(QCPAxis::atBottom)->setRange(0, 1);
@@ -297,9 +318,9 @@ void SpectraFigure::SetSpectra(const RunSpectra& s, const QString& title,
   caption_->setText(caption);
   const double densityUpper = DensityUpperHz(s);
   const double responseUpper = ResponseUpperHz(s);
+  bandHz_ = {densityUpper, responseUpper};
   for (std::size_t i = 0; i < kSpectraMotions; ++i) {
     Lane& densities = lanes_[i];
-    densities.rect->axis(QCPAxis::atBottom)->setRange(0, densityUpper);
     DrawDensity(densities.motion, s, MotionSpectrum(s, i).Psd, densityUpper);
     DrawDensity(densities.wave, s, s.Wave.Psd, densityUpper);
     const ResponseGraphs graphs =
@@ -316,7 +337,44 @@ void SpectraFigure::SetSpectra(const RunSpectra& s, const QString& title,
     responseGraphs_[0]->addToLegend(legend_);
     responseGraphs_[1]->addToLegend(legend_);
   }
+  ShowBand();
+}
+
+void SpectraFigure::ShowBand() {
+  for (int column = 0; column < 2; ++column) {
+    // The lanes' own range first: FollowRange is told only of a change.
+    lanes_[static_cast<std::size_t>(column * kSpectraMotions)]
+        .rect->axis(QCPAxis::atBottom)
+        ->setRange(0, bandHz_[static_cast<std::size_t>(column)]);
+    FollowRange(column, QCPRange(0, bandHz_[static_cast<std::size_t>(column)]));
+  }
   plot_.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SpectraFigure::FollowRange(int column, const QCPRange& range) {
+  // Within 0 .. fs/2, no wider than that: there are no other frequencies.
+  const double nyquist = spectra_ ? spectra_->FsHz / 2 : bandHz_[static_cast<std::size_t>(column)];
+  const double width = std::min(range.size(), nyquist);
+  const double lower = std::clamp(range.lower, 0.0, nyquist - width);
+  const QCPRange held(lower, lower + width);
+  for (int row = 0; row < kSpectraMotions; ++row) {
+    Lane& lane = lanes_[static_cast<std::size_t>(column * kSpectraMotions + row)];
+    QCPAxis* x = lane.rect->axis(QCPAxis::atBottom);
+    if (x->range() != held) {
+      x->setRange(held);  // tells FollowRange again, with the range it holds already
+    }
+    if (lane.motion != nullptr && spectra_) {
+      const bool marked = FewInView(*spectra_, held);
+      for (QCPGraph* g : {lane.motion, lane.wave}) {
+        QCPScatterStyle style = g->scatterStyle();
+        style.setShape(
+            marked ? (g == lane.motion ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssCircle)
+                   : QCPScatterStyle::ssNone);
+        g->setScatterStyle(style);
+      }
+    }
+  }
+  PlaceCursor();
 }
 
 QString SpectraFigure::Title() const {

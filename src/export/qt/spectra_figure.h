@@ -20,6 +20,7 @@ class QCPItemStraightLine;
 class QCPItemText;
 class QCPLayer;
 class QCPLegend;
+class QCPRange;
 class QCPTextElement;
 
 namespace vrd {
@@ -27,14 +28,17 @@ namespace vrd {
 // The lanes of the figure: a density lane and a response lane for each motion.
 inline constexpr int kSpectraMotions = 3;  // heave, pitch, vertical acceleration
 
-// The highest frequency the density lanes show, Hz: a quarter beyond the highest frequency where
-// any of the four densities reaches kBandDensityShare of its own largest, at least twice the
-// highest of their peaks and 8 df, at most fs/2.
+// The highest frequency the density lanes show when drawn, Hz: the band of the waves and of the
+// motions they drive, a quarter beyond the highest frequency where the density of the wave, the
+// heave or the pitch reaches kBandDensityShare of its own largest, at least twice the highest
+// of their peaks and 8 df, at most fs/2. The acceleration does not widen it: a slamming boat's
+// acceleration keeps a floor of small densities up to fs/2 that would squeeze the band of the
+// waves into a corner (zooming out shows it).
 double DensityUpperHz(const RunSpectra& s);
-// The band the density lanes show ends where every density has fallen below this share of its
-// largest: beyond, a slamming boat's acceleration keeps a floor of small densities up to fs/2
-// that would squeeze the band of the waves into a corner.
 inline constexpr double kBandDensityShare = 1e-3;
+// A density curve marks each of its frequencies while no more than this many are in view: the
+// marks show how coarse the estimate is, and would merge into a band beyond.
+inline constexpr int kMarkedFrequencies = 128;
 // The logarithmic axes span this share of the largest density shown up to it: six decades.
 inline constexpr double kShownDensityShare = 1e-6;
 
@@ -44,7 +48,9 @@ inline constexpr double kShownDensityShare = 1e-6;
 std::string EstimateLine(const RunSpectra& s);
 
 // The figure on a QCustomPlot that it lays out and draws on, but does not own (the plot must
-// outlive it). A new figure shows no spectrum.
+// outlive it). A new figure shows no spectrum. The mouse wheel zooms the frequencies of a
+// column of lanes and a drag moves them (within 0 .. fs/2), the column's lanes together; a
+// double click shows the band they were drawn with again.
 class SpectraFigure {
  public:
   explicit SpectraFigure(QCustomPlot& plot);
@@ -60,6 +66,9 @@ class SpectraFigure {
   // says `line` (why, or that it is coming). The cursor goes.
   void ShowNone(const QString& title, const QString& line);
   bool HasSpectra() const { return spectra_.has_value(); }
+  // Each column's frequencies as they were drawn: the densities 0 .. DensityUpperHz, the
+  // responses 0 .. ResponseUpperHz.
+  void ShowBand();
   // The title and the lines under it, as drawn.
   QString Title() const;
   QString Caption() const;
@@ -82,8 +91,10 @@ class SpectraFigure {
 
  private:
   void Clear();
-  void DrawDensities(std::size_t i, double upper);
   void PlaceCursor();
+  // The lanes of `column` (0 densities, 1 responses) follow a zoom or drag of one of them to
+  // `range`, held within 0 .. fs/2.
+  void FollowRange(int column, const QCPRange& range);
 
   struct Lane {
     QCPAxisRect* rect = nullptr;
@@ -101,6 +112,7 @@ class SpectraFigure {
   QCPLegend* legend_ = nullptr;
   std::array<Lane, 2 * kSpectraMotions> lanes_;
   std::vector<QCPGraph*> responseGraphs_;  // drawn again with every spectrum
+  std::array<double, 2> bandHz_{1, 1};     // Hz, each column's upper frequency as drawn
   std::optional<RunSpectra> spectra_;
   std::optional<std::size_t> cursorK_;  // the cursor's frequency index, while shown
 };
