@@ -47,6 +47,7 @@ void SpectraNotWanted(App& app) {
 std::vector<std::string> SpectraNotes(const RangeSpectra& r, std::vector<std::string> reported,
                                       const std::string& file) {
   std::vector<std::string> notes;
+  notes.reserve(reported.size() + 1);
   const std::string prefix = file + ": ";
   for (std::string& line : reported) {
     notes.push_back(line.starts_with(prefix) ? line.substr(prefix.size()) : std::move(line));

@@ -104,6 +104,12 @@ void DrawDensity(QCPGraph* graph, const RunSpectra& s, const std::vector<double>
   y->setRange(bottom / 2, top * 2);
 }
 
+// The index of the lane of `row` (0 heave .. 2 acceleration) in `column` (0 densities, 1
+// responses).
+std::size_t LaneAt(int column, int row) {
+  return static_cast<std::size_t>(column) * kSpectraMotions + static_cast<std::size_t>(row);
+}
+
 }  // namespace
 
 double DensityUpperHz(const RunSpectra& s) {
@@ -250,8 +256,7 @@ SpectraFigure::SpectraFigure(QCustomPlot& plot) : plot_(plot) {
   for (int row = 0; row < kSpectraMotions; ++row) {
     auto* rowGroup = new QCPMarginGroup(&plot_);
     for (int column = 0; column < 2; ++column) {
-      lanes_[static_cast<std::size_t>(column * kSpectraMotions + row)].rect->setMarginGroup(
-          QCP::msTop | QCP::msBottom, rowGroup);
+      lanes_[LaneAt(column, row)].rect->setMarginGroup(QCP::msTop | QCP::msBottom, rowGroup);
     }
   }
   // The cursor's frequency and period in the top right corner, above the lanes.
@@ -343,7 +348,7 @@ void SpectraFigure::SetSpectra(const RunSpectra& s, const QString& title,
 void SpectraFigure::ShowBand() {
   for (int column = 0; column < 2; ++column) {
     // The lanes' own range first: FollowRange is told only of a change.
-    lanes_[static_cast<std::size_t>(column * kSpectraMotions)]
+    lanes_[LaneAt(column, 0)]
         .rect->axis(QCPAxis::atBottom)
         ->setRange(0, bandHz_[static_cast<std::size_t>(column)]);
     FollowRange(column, QCPRange(0, bandHz_[static_cast<std::size_t>(column)]));
@@ -358,7 +363,7 @@ void SpectraFigure::FollowRange(int column, const QCPRange& range) {
   const double lower = std::clamp(range.lower, 0.0, nyquist - width);
   const QCPRange held(lower, lower + width);
   for (int row = 0; row < kSpectraMotions; ++row) {
-    Lane& lane = lanes_[static_cast<std::size_t>(column * kSpectraMotions + row)];
+    Lane& lane = lanes_[LaneAt(column, row)];
     QCPAxis* x = lane.rect->axis(QCPAxis::atBottom);
     if (x->range() != held) {
       x->setRange(held);  // tells FollowRange again, with the range it holds already

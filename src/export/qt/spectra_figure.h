@@ -27,6 +27,7 @@ namespace vrd {
 
 // The lanes of the figure: a density lane and a response lane for each motion.
 inline constexpr int kSpectraMotions = 3;  // heave, pitch, vertical acceleration
+inline constexpr int kSpectraLanes = 2 * kSpectraMotions;
 
 // The highest frequency the density lanes show when drawn, Hz: the band of the waves and of the
 // motions they drive, a quarter beyond the highest frequency where the density of the wave, the
@@ -110,7 +111,7 @@ class SpectraFigure {
   QCPLayer* cursorLayer_ = nullptr;
   QCPItemText* frequencyText_ = nullptr;
   QCPLegend* legend_ = nullptr;
-  std::array<Lane, 2 * kSpectraMotions> lanes_;
+  std::array<Lane, kSpectraLanes> lanes_;
   std::vector<QCPGraph*> responseGraphs_;  // drawn again with every spectrum
   std::array<double, 2> bandHz_{1, 1};     // Hz, each column's upper frequency as drawn
   std::optional<RunSpectra> spectra_;

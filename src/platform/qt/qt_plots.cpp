@@ -132,7 +132,7 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   tabs_->addTab(spectraPlot_, "Spectra");
   spectra_ = std::make_unique<SpectraFigure>(*spectraPlot_);
   connect(spectraPlot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) {
-    for (int i = 0; i < 2 * kSpectraMotions; ++i) {
+    for (int i = 0; i < kSpectraLanes; ++i) {
       if (spectra_->LaneRect(i)->rect().contains(e->position().toPoint())) {
         PointSpectraAt(i, e->position().x());
         return;
