@@ -334,6 +334,10 @@ TEST_F(QtPlots, TheSpectraTabDrawsTheRangeInViewReadsItAndSavesIt) {
     EXPECT_TRUE(Window().SpectraPlot()->graph(i)->data()->isEmpty()) << i;
   }
   EXPECT_EQ(GroupValue(panel, "Spectral heave", "Peak period Tp"), "-");
+  const QTableWidgetItem* why = panel->item(panel->rowCount() - 1, 0);
+  ASSERT_NE(why, nullptr);
+  EXPECT_EQ(why->text().toStdString(),
+            "Spectral figures: 21 samples in the range: a spectrum needs at least 64");
   EXPECT_LT(PixelsNear(Window().SpectraPlot()->toPixmap().toImage(), QColor(0, 130, 60)), 10);
 }
 
