@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/run_plots.h"
+#include "analysis/run_spectra.h"
 #include "analysis/stats.h"
 #include "export/export.h"
 #include "video/canvas.h"
@@ -217,13 +218,29 @@ class ProgressWindow {
   std::function<void()> onCancel;
 };
 
+// The spectra of the time range in view as the plots window shows them.
+struct PlotSpectra {
+  double T0 = 0;                   // s, the range's first time
+  double T1 = 0;                   // s, and its last
+  RangeSpectra Range;              // the spectra (Range.Spectra), or how far the range got
+  std::vector<std::string> Notes;  // why there is no spectrum, or what the sea reported on the way
+};
+
+// No spectrum, and why (no run, say).
+inline PlotSpectra NoSpectra(const std::string& why) {
+  PlotSpectra s;
+  s.Notes.push_back(why);
+  return s;
+}
+
 // The impacts the plots window lists, the highest first.
 inline constexpr std::size_t kListedImpacts = 50;
 
 // The plots window: the run's curves on one time axis, with a cursor at the current step; the
 // statistics of the time range in view beside them, its impacts marked on the acceleration
-// plot and listed (the highest first), and a "Peaks" tab with the impact peaks' exceedance
-// beside the Rayleigh distribution of the same RMS.
+// plot and listed (the highest first), a "Peaks" tab with the impact peaks' exceedance
+// beside the Rayleigh distribution of the same RMS, and a "Spectra" tab with the densities and
+// the response to the wave of the range in view (their spectral figures join the statistics).
 class PlotsWindow {
  public:
   virtual ~PlotsWindow() = default;
@@ -247,6 +264,12 @@ class PlotsWindow {
   // notes say why figures are empty); until they come, ShowStatsComputing.
   virtual void SetStats(const RunStats& stats) = 0;
   virtual void ShowStatsComputing() = 0;
+  // The spectra of the range in view, computed for the range onViewChanged reported while the
+  // window was shown; without a spectrum (no run, too few samples, steps with no even grid)
+  // `spectra.Notes` says why and nothing older stays drawn. Until they come,
+  // ShowSpectraComputing.
+  virtual void SetSpectra(const PlotSpectra& spectra) = 0;
+  virtual void ShowSpectraComputing() = 0;
 
   // The time range in view is now t0..t1 (s): a zoom, a pan, the whole run on a new run. Told
   // once the view has settled, not for every step of a drag.

@@ -17,6 +17,9 @@ App::~App() {
   if (Stats) {
     Stats->Cancel.store(true);
   }
+  if (Spectra) {
+    Spectra->Cancel.store(true);
+  }
 }
 
 void App::ReleaseRun(std::shared_ptr<const LoadedRun> run) {

@@ -82,6 +82,12 @@ struct StatsJob {
   std::atomic<bool> Cancel{false};
 };
 
+// The spectra of a range under way on a worker, a job of their own beside the statistics': a
+// newer range cancels the older.
+struct SpectraJob {
+  std::atomic<bool> Cancel{false};
+};
+
 struct App {
   explicit App(platform::Platform& platform);
   ~App();  // cancels a running export and waits for it
@@ -109,6 +115,9 @@ struct App {
   std::shared_ptr<StatsJob> Stats;  // the statistics under way, if any
   // The time range (s) whose statistics the plots window shows, while it shows any.
   std::optional<std::pair<double, double>> StatsRange;
+  std::shared_ptr<SpectraJob> Spectra;  // the spectra under way, if any
+  // The time range (s) whose spectra the plots window shows or is waiting for.
+  std::optional<std::pair<double, double>> SpectraRange;
   std::string RunFile;                        // the run file chosen last (File > Reload opens it)
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished

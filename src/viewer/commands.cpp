@@ -65,7 +65,7 @@ void ConnectCommands(App& app) {
     RunCommand(app, "PlotSeek", [&app, t] { SeekToTime(app, t); });
   };
   app.P.Plots().onViewChanged = [&app](double t0, double t1) {
-    RunCommand(app, "PlotView", [&app, t0, t1] { ShowRangeStats(app, t0, t1); });
+    RunCommand(app, "PlotView", [&app, t0, t1] { ShowRange(app, t0, t1); });
   };
   app.P.Plots().onExportRange = [&app](double t0, double t1) {
     RunCommand(app, "PlotExport", [&app, t0, t1] { ExportRangeVideo(app, std::pair{t0, t1}); });
@@ -138,6 +138,7 @@ void Quit(App& app) {
   // The jobs under way stop; an export stops and leaves nothing (its destructor waits for it).
   CancelOpen(app);
   CancelStats(app);
+  CancelSpectra(app);
   app.P.FollowTimer().Stop();
   app.Export.reset();
   app.P.Quit();

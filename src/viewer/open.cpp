@@ -221,6 +221,7 @@ void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
     app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves,
                                  /*Grown=*/true, app.Run->Name});
     app.StatsRange.reset();  // the range's figures are computed again with the new steps
+    app.SpectraRange.reset();
     PlotCursorFollows(app, StepCause::Followed);
   } else if (app.PlotsShown) {
     // The window shows the old steps only until its curves come again.

@@ -1,9 +1,14 @@
 // The plots window's side of the viewer; see plots.h.
 #include "viewer/plots.h"
 
+#include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "analysis/run_spectra.h"
 #include "analysis/stats.h"
+#include "core/errors.h"
 #include "viewer/run_command.h"
 #include "viewer/time_nav.h"
 
@@ -18,7 +23,44 @@ void ShowCurves(App& app, RunCurves curves) {
                                /*Grown=*/false, app.Run->Name});
   app.PlotsShown = true;
   PlotCursorFollows(app, StepCause::Followed);
-  ShowRangeStats(app, app.Times().front(), app.Times().back());
+  ShowRange(app, app.Times().front(), app.Times().back());
+}
+
+// The window has just been shown: the spectra of the range in view, which were not computed
+// while it was hidden.
+void SpectraOfRangeInView(App& app) {
+  if (app.StatsRange) {
+    ShowRangeSpectra(app, app.StatsRange->first, app.StatsRange->second);
+  }
+}
+
+// The window is hidden: spectra under way are no longer wanted, and are asked for again when it
+// is shown. Spectra already shown stay, for the range they were made for.
+void SpectraNotWanted(App& app) {
+  if (app.Spectra) {
+    CancelSpectra(app);
+    app.SpectraRange.reset();
+  }
+}
+
+// What the spectra's tab says beside them, one line each: why a range has no spectrum (too few
+// samples, no steps), or what the computation reported on the way, without the run's file.
+std::vector<std::string> SpectraNotes(const RangeSpectra& r, std::vector<std::string> reported,
+                                      const std::string& file) {
+  std::vector<std::string> notes;
+  notes.reserve(reported.size() + 1);
+  const std::string prefix = file + ": ";
+  for (std::string& line : reported) {
+    notes.push_back(line.starts_with(prefix) ? line.substr(prefix.size()) : std::move(line));
+  }
+  if (const auto shortfall = SpectraShortfall(r)) {
+    notes.push_back(*shortfall);
+  } else if (r.Steps == 0) {
+    notes.emplace_back("no steps in the range");
+  } else if (!r.Spectra && notes.empty()) {
+    notes.emplace_back("the steps of the range give no spectrum");
+  }
+  return notes;
 }
 
 // The curves of the run shown: those the open's pass gathered, or else, on the first showing,
@@ -74,6 +116,7 @@ void SetUpPlots(App& app, std::optional<RunCurves> curves) {
   if (PlotsWanted(app)) {
     ShowRunCurves(app, std::move(curves));
     app.P.Plots().Show();
+    SpectraOfRangeInView(app);
   }
 }
 
@@ -84,10 +127,13 @@ void ClosePlots(App& app) {
   }
   app.P.Plots().SetRun(PlotRun{});
   app.P.Plots().SetStats(RunStats{});
+  app.P.Plots().SetSpectra(platform::NoSpectra("no run is loaded"));
   app.Curves.reset();
   app.PlotsShown = false;
   app.StatsRange.reset();
+  app.SpectraRange.reset();
   CancelStats(app);
+  CancelSpectra(app);
 }
 
 void TogglePlots(App& app) {
@@ -95,15 +141,18 @@ void TogglePlots(App& app) {
   if (plots.Visible()) {
     plots.Hide();
     plots.RememberOpen(false);
+    SpectraNotWanted(app);
     return;
   }
   ShowRunCurves(app, std::nullopt);
   plots.Show();
   plots.RememberOpen(true);
+  SpectraOfRangeInView(app);
 }
 
 void PlotsClosed(App& app) {
   app.P.Plots().RememberOpen(false);
+  SpectraNotWanted(app);
 }
 
 void PlotCursorFollows(App& app, StepCause) {
@@ -117,6 +166,13 @@ void SeekToTime(App& app, double t) {
     return;
   }
   MoveToStep(app, StepAtOrBefore(app.Times(), t));
+}
+
+void ShowRange(App& app, double t0, double t1) {
+  // The statistics are asked for first: where jobs wait for a worker, theirs does not wait for
+  // the spectra.
+  ShowRangeStats(app, t0, t1);
+  ShowRangeSpectra(app, t0, t1);
 }
 
 void ShowRangeStats(App& app, double t0, double t1) {
@@ -161,10 +217,75 @@ void ShowRangeStats(App& app, double t0, double t1) {
       });
 }
 
+void ShowRangeSpectra(App& app, double t0, double t1) {
+  if (!app.PlotsShown || !app.Run || !app.P.Plots().Visible()) {
+    return;
+  }
+  const std::pair range{t0, t1};
+  if (app.SpectraRange == range) {
+    return;
+  }
+  app.SpectraRange = range;
+  // A newer range replaces the one under way; the tab says its spectra are coming.
+  CancelSpectra(app);
+  auto job = std::make_shared<SpectraJob>();
+  app.Spectra = job;
+  app.P.Plots().ShowSpectraComputing();
+  struct Outcome {
+    platform::PlotSpectra Shown;
+    std::exception_ptr Error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  outcome->Shown.T0 = t0;
+  outcome->Shown.T1 = t1;
+  const std::shared_ptr<const LoadedRun> run = app.Run;
+  app.P.Jobs().Run(
+      [job, run, outcome, t0, t1] {
+        platform::PlotSpectra& shown = outcome->Shown;
+        try {
+          // What the computation reports (a gap in the steps, the sea's own notes) is said on
+          // the tab, not in a message box for every range.
+          std::vector<std::string> reported;
+          Messages messages;
+          messages.AttachLog(&reported);
+          shown.Range = RunSpectraOf(*run, t0, t1, messages, &job->Cancel);
+          shown.Notes = SpectraNotes(shown.Range, std::move(reported), run->History.Path.string());
+        } catch (const Cancelled&) {
+          // A newer range, or the window hidden: nothing is shown.
+        } catch (const std::exception& e) {
+          // A value that is not a number, memory that runs out: the tab says so in place of
+          // the spectra (the statistics' pass reports a bad file in a message box already).
+          shown.Range = RangeSpectra{};
+          shown.Notes.assign(1, e.what());
+        } catch (...) {
+          outcome->Error = std::current_exception();
+        }
+      },
+      [&app, job, outcome] {
+        if (app.Spectra != job) {
+          return;  // a newer range, another run, or the window hidden
+        }
+        app.Spectra.reset();
+        RunCommand(app, "PlotSpectra", [&] {
+          if (outcome->Error) {
+            std::rethrow_exception(outcome->Error);
+          }
+          app.P.Plots().SetSpectra(outcome->Shown);
+        });
+      });
+}
+
 void CancelStats(App& app) {
   if (app.Stats) {
     app.Stats->Cancel.store(true);
     app.Stats.reset();
+  }
+}
+
+void CancelSpectra(App& app) {
+  if (app.Spectra) {
+    app.Spectra->Cancel.store(true);
+    app.Spectra.reset();
   }
 }
 

@@ -27,11 +27,18 @@ void PlotCursorFollows(App& app, StepCause cause);
 // A click or drag in a plot at time `t`: the last step at or before `t` (the first step for a
 // time before it) becomes current through the time bar's own path.
 void SeekToTime(App& app, double t);
-// The plots show t0..t1: the statistics of the steps in that range go to the window (once per
-// range).
+// The plots show t0..t1 (the view has settled): the statistics of the steps in that range and,
+// while the window is shown, their spectra, each on a job of its own.
+void ShowRange(App& app, double t0, double t1);
+// The statistics of the steps in t0..t1 go to the window (once per range).
 void ShowRangeStats(App& app, double t0, double t1);
+// The spectra of the steps in t0..t1 go to the window, only while it is shown (once per range):
+// a newer range replaces the one under way, and a range that has no spectrum says why.
+void ShowRangeSpectra(App& app, double t0, double t1);
 // Stops the statistics under way: their figures are no longer wanted.
 void CancelStats(App& app);
+// Stops the spectra under way: their figures are no longer wanted.
+void CancelSpectra(App& app);
 // An impact chosen in the window's list: its step becomes current through the time bar's path.
 void SeekToImpact(App& app, std::int64_t jt);
 

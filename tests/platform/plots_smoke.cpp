@@ -1,7 +1,8 @@
 // The plots window on a real X server under a window manager: the viewer opens a run written
 // here with the plots window, plays it for a second, and saves the whole screen as a picture
-// (argv[1]) for a person to look at. Fails when the plots window overlaps the main or the video
-// window, shows no curve, or its cursor did not follow the playback.
+// (argv[1]) for a person to look at, and the window's statistics, peaks and spectra beside it.
+// Fails when the plots window overlaps the main or the video window, shows no curve, its cursor
+// did not follow the playback, or its spectra tab shows no spectrum.
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -140,8 +141,21 @@ int main(int argc, char** argv) {
   if (!plots.grab().save(peaksShot)) {
     return Fail("cannot save the peaks' picture");
   }
-  std::printf("plots smoke test: cursor at step %d (%s); screenshots %s, %s, %s\n",
+  plots.Tabs()->setCurrentIndex(2);
+  if (!vrd::test::WaitForJobs(app)) {
+    return Fail("the spectra did not come");
+  }
+  Wait(300);
+  if (!plots.Spectra().HasSpectra()) {
+    return Fail(("no spectra: " + plots.Spectra().Caption().toStdString()).c_str());
+  }
+  const QString spectraShot = QString(shot).replace(".png", "-spectra.png");
+  if (!plots.grab().save(spectraShot)) {
+    return Fail("cannot save the spectra's picture");
+  }
+  std::printf("plots smoke test: cursor at step %d (%s); screenshots %s, %s, %s, %s\n",
               app.State.CurrentJT, plots.CursorTimeText().c_str(), shot.toStdString().c_str(),
-              statsShot.toStdString().c_str(), peaksShot.toStdString().c_str());
+              statsShot.toStdString().c_str(), peaksShot.toStdString().c_str(),
+              spectraShot.toStdString().c_str());
   return 0;
 }

@@ -1,20 +1,26 @@
 // The real plots window (offscreen): its menu command, a click at a step's place in a plot, the
 // cursor's values, wheel zoom about the mouse, the whole run on a double click, vertical axes
 // that follow the range in view, a cursor move that draws no curve again, saving as PNG, SVG and
-// PDF, the statistics panel that follows the range in view, and the window's first place.
+// PDF, the statistics panel that follows the range in view, the spectra tab (drawn, read by the
+// cursor, saved, saying why a range has no spectrum), and the window's first place.
 #include <gtest/gtest.h>
 
 #include <qcustomplot.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWheelEvent>
+#include <cmath>
+#include <numbers>
 
+#include "pictures.h"
 #include "platform/qt/qt_platform.h"
 #include "smoke_support.h"
 #include "support/fixtures.h"
@@ -204,9 +210,135 @@ TEST_F(QtPlots, TheStatisticsPanelFollowsTheRangeInView) {
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "Steps"), "11");
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "From"), "1.000");
   EXPECT_EQ(PanelValue(Window().StatsPanel(), "Maximum", 3), "0.000");
-  ASSERT_EQ(Window().Tabs()->count(), 2);
+  ASSERT_EQ(Window().Tabs()->count(), 3);
   EXPECT_EQ(Window().Tabs()->tabText(1), "Peaks");
   EXPECT_EQ(Window().PeaksPlot()->yAxis->scaleType(), QCPAxis::stLogarithmic);
+  EXPECT_EQ(Window().Tabs()->tabText(2), "Spectra");
+}
+
+// The value of the row `label` of the group headed `group` in the panel.
+std::string GroupValue(QTableWidget* t, const std::string& group, const std::string& label) {
+  bool inGroup = false;
+  for (int r = 0; r < t->rowCount(); ++r) {
+    const QTableWidgetItem* l = t->item(r, 0);
+    const QTableWidgetItem* v = t->item(r, 1);
+    if (l != nullptr && v == nullptr) {
+      inGroup = l->text().toStdString() == group;  // a heading
+    } else if (inGroup && l != nullptr && l->text().toStdString() == label) {
+      return v->text().toStdString();
+    }
+  }
+  return "(no row " + group + " / " + label + ")";
+}
+
+// Pixels of `image` near `colour` (curves are drawn smoothed).
+int PixelsNear(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+               std::abs(c.blue() - colour.blue()) <
+           60;
+    }
+  }
+  return n;
+}
+
+// 400 steps 0.05 s apart in a regular sea, heave a sine of 0.5 ft at 0.625 Hz (the second
+// frequency of a 64-sample segment): 11 segments, the heave's significant double amplitude
+// 4 sqrt(0.5^2 / 2) = 1.414 ft.
+TEST_F(QtPlots, TheSpectraTabDrawsTheRangeInViewReadsItAndSavesIt) {
+  auto heaving = test::SteadySteps(400, 0.05);
+  for (auto& s : heaving) {
+    s.values[0] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 0.625 * s.t));
+  }
+  const auto vrd = test::WriteRunFiles(dir.Path(), "WAVES", test::SampleRunInWaves(),
+                                       test::SampleBoat(), heaving);
+  OpenRunFile(app, vrd.string());
+  ASSERT_TRUE(test::WaitForJobs(app));
+  Window().Tabs()->setCurrentIndex(2);
+  Window().resize(900, 700);
+  QApplication::processEvents();
+  const SpectraFigure& figure = Window().Spectra();
+  ASSERT_TRUE(figure.HasSpectra());
+  EXPECT_EQ(figure.Title().toStdString(), "WAVES: spectra of 0.000 to 19.950 s");
+  EXPECT_NE(figure.Caption().toStdString().find("segment 64 samples x 11, df = 0.31"),
+            std::string::npos);
+  EXPECT_NE(figure.Caption().toStdString().find("in following seas its components fold"),
+            std::string::npos);
+  QCPAxisRect* heaveLane = figure.LaneRect(0);
+  EXPECT_EQ(heaveLane->axis(QCPAxis::atLeft)->scaleType(), QCPAxis::stLogarithmic);
+  EXPECT_EQ(heaveLane->axis(QCPAxis::atRight)->scaleType(), QCPAxis::stLogarithmic);
+  EXPECT_EQ(figure.LaneRect(2)->axis(QCPAxis::atBottom)->label(), "Frequency of encounter (Hz)");
+  // The heave's spectral figures beside the statistics.
+  QTableWidget* panel = Window().StatsPanel();
+  EXPECT_EQ(GroupValue(panel, "Spectral heave", "Significant double amplitude").substr(0, 4),
+            "1.41");
+  EXPECT_EQ(GroupValue(panel, "Spectral heave", "Peak period Tp"), "1.600");
+
+  // The mouse over the heave's lane at 0.62 Hz reads the estimate's nearest frequency.
+  const QPointF at(heaveLane->axis(QCPAxis::atBottom)->coordToPixel(0.62),
+                   heaveLane->rect().center().y());
+  QMouseEvent move(QEvent::MouseMove, at, Window().SpectraPlot()->mapToGlobal(at), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Window().SpectraPlot(), &move);
+  EXPECT_EQ(figure.CursorFrequencyText(), "f = 0.625 Hz, period 1.60 s");
+  EXPECT_EQ(figure.CursorText(0).substr(0, 6), "heave ");
+  EXPECT_NE(figure.CursorText(3).find("coherence"), std::string::npos);
+
+  // The wheel zooms the frequencies of a column, its lanes together, no further out than fs/2;
+  // a double click shows the band again.
+  const QCPRange band = figure.LaneRect(2)->axis(QCPAxis::atBottom)->range();
+  const QCPRange responses = figure.LaneRect(3)->axis(QCPAxis::atBottom)->range();
+  for (int notch = 0; notch < 20; ++notch) {
+    QWheelEvent wheel(at, Window().SpectraPlot()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Window().SpectraPlot(), &wheel);
+  }
+  for (const int i : {0, 1, 2}) {
+    const QCPRange r = figure.LaneRect(i)->axis(QCPAxis::atBottom)->range();
+    EXPECT_DOUBLE_EQ(r.lower, 0.0) << i;
+    EXPECT_NEAR(r.upper, 10.0, 1e-9) << i;  // fs/2 of 20 samples/s
+  }
+  EXPECT_EQ(figure.LaneRect(3)->axis(QCPAxis::atBottom)->range(), responses);  // another column
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, Window().SpectraPlot()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Window().SpectraPlot(), &twice);
+  EXPECT_EQ(figure.LaneRect(2)->axis(QCPAxis::atBottom)->range(), band);
+
+  // Saved as PNG and PDF; the picture shows the heave's density in its green.
+  const QString png = QString::fromStdString((dir.Path() / "spectra.png").string());
+  const QString pdf = QString::fromStdString((dir.Path() / "spectra.pdf").string());
+  ASSERT_TRUE(Window().SaveSpectraAs(png));
+  ASSERT_TRUE(Window().SaveSpectraAs(pdf));
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+  const QImage picture(png);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), Window().SpectraPlot()->size());
+  const int green = PixelsNear(picture, QColor(0, 130, 60));
+  if (green < 100) {
+    picture.save(test::BesideTheProgram("spectra-tab-failed.png"));
+  }
+  EXPECT_GE(green, 100);
+
+  // A range too short for a spectrum: the tab says why and draws nothing of the one before.
+  Window().SetView(1.0, 2.0);
+  Window().FlushView();
+  ASSERT_TRUE(test::WaitForJobs(app));
+  EXPECT_FALSE(figure.HasSpectra());
+  EXPECT_EQ(figure.Caption().toStdString(),
+            "No spectrum: 21 samples in the range: a spectrum needs at least 64.");
+  EXPECT_EQ(figure.CursorFrequencyText(), "");
+  for (int i = 0; i < Window().SpectraPlot()->graphCount(); ++i) {
+    EXPECT_TRUE(Window().SpectraPlot()->graph(i)->data()->isEmpty()) << i;
+  }
+  EXPECT_EQ(GroupValue(panel, "Spectral heave", "Peak period Tp"), "-");
+  const QTableWidgetItem* why = panel->item(panel->rowCount() - 1, 0);
+  ASSERT_NE(why, nullptr);
+  EXPECT_EQ(why->text().toStdString(),
+            "Spectral figures: 21 samples in the range: a spectrum needs at least 64");
+  EXPECT_LT(PixelsNear(Window().SpectraPlot()->toPixmap().toImage(), QColor(0, 130, 60)), 10);
 }
 
 // The view stays inside the run, and during playback it pages on when the cursor leaves it,

@@ -29,7 +29,7 @@ class ScriptedPlatform : public platform::QtPlatform {
 inline bool WaitForJobs(const App& app, int timeoutMs = 30000) {
   QElapsedTimer clock;
   clock.start();
-  while (app.Opening || app.CurvesComing || app.Stats) {
+  while (app.Opening || app.CurvesComing || app.Stats || app.Spectra) {
     if (clock.elapsed() > timeoutMs) {
       return false;
     }

@@ -1,11 +1,13 @@
 // The plots window on the headless platform: the Plots command, the window opening with a run
 // when it was open last time, the cursor following the time bar, the keys and the playback, and
-// a click in a plot moving the current step as the time bar does.
+// a click in a plot moving the current step as the time bar does; the statistics and the
+// spectra of the range in view, each on a job of its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "analysis/spectra.h"
 #include "viewer/commands.h"
 #include "viewer/time_nav.h"
 #include "viewer_fixture.h"
@@ -218,6 +220,131 @@ TEST_F(ViewerTest, ClickingAnImpactSeeksToItsStep) {
   EXPECT_EQ(app.State.CurrentJT, 15);
   platform.plots.ChooseImpact(5);  // no such row
   EXPECT_EQ(app.State.CurrentJT, 15);
+}
+
+// 400 steps 0.05 s apart (20 samples/s) in a regular sea: heave a sine of 0.5 ft at 0.625 Hz,
+// which is the second frequency of a 64-sample segment (df = 20/64 Hz): its peak period of
+// encounter is 1.6 s.
+std::vector<test::Step> HeavingSteps() {
+  auto steps = test::SteadySteps(400, 0.05);
+  for (auto& s : steps) {
+    s.values[0] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 0.625 * s.t));
+  }
+  return steps;
+}
+
+class SpectraOfTheView : public ViewerTest {
+ protected:
+  // The heaving run open with its plots, every job done.
+  void SetUp() override {
+    OpenSample(HeavingSteps(), test::SampleRunInWaves());
+    platform.main.Choose("Plots1");
+    ASSERT_TRUE(platform.messages.empty());
+  }
+};
+
+TEST_F(SpectraOfTheView, ARangeThatSettlesGetsItsSpectraFromAJobBesideTheStatistics) {
+  // The whole run as soon as the window shows it.
+  ASSERT_EQ(platform.plots.spectraSet, 1);
+  ASSERT_TRUE(platform.plots.spectra.Range.Spectra);
+  EXPECT_EQ(platform.plots.spectra.Range.Steps, 400);
+  // A zoom to 0..15 s: its statistics and its spectra are two jobs, both under way.
+  platform.workers.deferred = true;
+  platform.plots.ShowRange(0.0, 15.0);
+  EXPECT_EQ(platform.workers.Pending(), 2u);
+  EXPECT_TRUE(platform.plots.statsComputing);
+  EXPECT_TRUE(platform.plots.spectraComputing);
+  EXPECT_EQ(platform.plots.spectraSet, 1);
+  EXPECT_EQ(platform.workers.RunPending(), 2);
+  EXPECT_FALSE(platform.plots.spectraComputing);
+  ASSERT_EQ(platform.plots.spectraSet, 2);
+  const platform::PlotSpectra& shown = platform.plots.spectra;
+  EXPECT_EQ(shown.T0, 0.0);
+  EXPECT_EQ(shown.T1, 15.0);
+  EXPECT_TRUE(shown.Notes.empty());
+  // Steps 0..300: 301 samples, segments of 64 (the largest power of two up to n/4), 8 of them.
+  EXPECT_EQ(shown.Range.Steps, 301);
+  ASSERT_TRUE(shown.Range.Spectra);
+  const RunSpectra& s = *shown.Range.Spectra;
+  EXPECT_EQ(s.Segment, 64);
+  EXPECT_EQ(s.Segments, 8);
+  EXPECT_NEAR(s.DfHz, 20.0 / 64, 1e-12);  // the median interval of the stored times
+  ASSERT_TRUE(s.Heave.Moments.TpS);
+  EXPECT_NEAR(*s.Heave.Moments.TpS, 1.6, 1e-9);
+  EXPECT_TRUE(s.Response);  // a sea to answer
+  // The statistics of the same range came too; the same range again asks for nothing.
+  EXPECT_EQ(platform.plots.stats.Steps, 301);
+  platform.plots.ShowRange(0.0, 15.0);
+  EXPECT_EQ(platform.workers.Pending(), 0u);
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(SpectraOfTheView, ANewerRangeReplacesTheOneUnderWay) {
+  platform.workers.deferred = true;
+  platform.plots.ShowRange(0.0, 15.0);
+  platform.plots.ShowRange(4.99, 20.0);
+  EXPECT_EQ(platform.workers.Pending(), 4u);
+  platform.workers.RunPending();
+  // Only the newer range's spectra are shown (the older job was told to stop, its outcome
+  // dropped).
+  EXPECT_EQ(platform.plots.spectraSet, 2);
+  EXPECT_EQ(platform.plots.spectra.T0, 4.99);
+  EXPECT_EQ(platform.plots.spectra.Range.FirstStep, 100);
+  EXPECT_EQ(platform.plots.spectra.Range.Steps, 300);
+  EXPECT_FALSE(platform.plots.spectraComputing);
+}
+
+TEST_F(SpectraOfTheView, ARangeWithoutASpectrumSaysWhyAndKeepsNoOlderOne) {
+  const struct {
+    const char* name;
+    double t0, t1;
+    const char* why;
+  } cases[] = {
+      {"too few samples", 1.0, 2.0, "21 samples in the range: a spectrum needs at least 64"},
+      {"a single step", 1.0, 1.0, "1 sample in the range: a spectrum needs at least 64"},
+      {"no step", 30.0, 40.0, "no steps in the range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.plots.ShowRange(0.0, 20.0);  // a range with spectra first
+    ASSERT_TRUE(platform.plots.spectra.Range.Spectra);
+    platform.plots.ShowRange(c.t0, c.t1);
+    EXPECT_FALSE(platform.plots.spectra.Range.Spectra);
+    EXPECT_EQ(platform.plots.spectra.Notes, std::vector<std::string>{c.why});
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(SpectraOfTheView, SpectraAreComputedOnlyWhileTheWindowIsShown) {
+  // Spectra under way when the window is hidden stop, and show nothing.
+  platform.workers.deferred = true;
+  platform.plots.ShowRange(0.0, 15.0);
+  platform.main.Choose("Plots1");  // hides the window
+  platform.workers.RunPending();
+  EXPECT_EQ(platform.plots.spectraSet, 1);
+  // A range that settles meanwhile gets its statistics but no spectra ...
+  platform.plots.ShowRange(2.0, 12.0);
+  EXPECT_EQ(platform.workers.Pending(), 1u);
+  platform.workers.RunPending();
+  EXPECT_EQ(platform.plots.spectraSet, 1);
+  EXPECT_EQ(platform.plots.stats.FirstStep, 40);
+  // ... until the window is shown again: then the spectra of the range in view come.
+  platform.main.Choose("Plots1");
+  EXPECT_TRUE(platform.plots.spectraComputing);
+  platform.workers.RunPending();
+  EXPECT_EQ(platform.plots.spectraSet, 2);
+  EXPECT_EQ(platform.plots.spectra.T0, 2.0);
+  EXPECT_EQ(platform.plots.spectra.T1, 12.0);
+  EXPECT_TRUE(platform.plots.spectra.Range.Spectra);
+}
+
+TEST_F(SpectraOfTheView, ARunLetGoTakesItsSpectraWithIt) {
+  ASSERT_TRUE(platform.plots.spectra.Range.Spectra);
+  OpenSample(RisingSteps(30), test::SampleRun(), test::SampleBoat(), "R2");
+  // The second run: 30 steps, too few; nothing of the first is left.
+  EXPECT_FALSE(platform.plots.spectra.Range.Spectra);
+  EXPECT_EQ(platform.plots.spectra.Notes,
+            std::vector<std::string>{"30 samples in the range: a spectrum needs at least 64"});
 }
 
 }  // namespace

@@ -83,51 +83,58 @@ void PlotResponse(QCustomPlot& plot, const RunSpectra& s, const QString& title) 
     auto* rect = new QCPAxisRect(&plot);
     plot.plotLayout()->addElement(static_cast<int>(i) + kFirstLane, 0, rect);
     rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-    QCPAxis* x = rect->axis(QCPAxis::atBottom);
-    QCPAxis* y = rect->axis(QCPAxis::atLeft);
-    QCPAxis* coherenceAxis = rect->axis(QCPAxis::atRight);
-    coherenceAxis->setVisible(true);
-    coherenceAxis->setTickLabels(true);
-    coherenceAxis->setRange(0, 1.05);
-    coherenceAxis->setLabel("Coherence");
-    y->setLabel(kLanes[i].Label);
-    x->setRange(0, upper);
     if (i + 1 == kLanes.size()) {
-      x->setLabel("Frequency of encounter (Hz)");
+      rect->axis(QCPAxis::atBottom)->setLabel("Frequency of encounter (Hz)");
     }
-    for (QCPAxis* a : {x, y}) {
-      a->grid()->setPen(QPen(QColor(222, 222, 222), 0, Qt::SolidLine));
-    }
-    const ResponseOperator* r = responses[i];
-    if (r == nullptr) {
-      y->setRange(0, 1);
-      continue;
-    }
-    // The coherence first, so that the magnitude is drawn over its shade.
-    QCPGraph* coherence = plot.addGraph(x, coherenceAxis);
-    coherence->setPen(QPen(kCoherenceLine, 0));
-    coherence->setBrush(kCoherenceFill);
-    coherence->setName("Coherence (right axis)");
-    QCPGraph* magnitude = plot.addGraph(x, y);
-    magnitude->setPen(QPen(kLanes[i].Colour, 1.5));
-    magnitude->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kLanes[i].Colour, 3.5));
-    magnitude->setName("Response magnitude |H|");
-    QVector<double> f, h, c;
-    double top = 0;
-    for (std::size_t k = 0; k < s.FrequencyHz.size() && s.FrequencyHz[k] <= upper; ++k) {
-      f.push_back(s.FrequencyHz[k]);
-      h.push_back(OrGap(r->Magnitude[k]));
-      c.push_back(OrGap(r->Coherence[k]));
-      top = std::max(top, r->Magnitude[k].value_or(0.0));
-    }
-    magnitude->setData(f, h, true);
-    coherence->setData(f, c, true);
-    y->setRange(0, top > 0 ? 1.15 * top : 1.0);
-    if (i == 0) {
-      magnitude->addToLegend(legend);
-      coherence->addToLegend(legend);
+    const ResponseGraphs graphs =
+        DrawResponseLane(plot, *rect, s, responses[i], static_cast<ResponseLane>(i), upper);
+    if (i == 0 && graphs.Magnitude != nullptr) {
+      graphs.Magnitude->addToLegend(legend);
+      graphs.Coherence->addToLegend(legend);
     }
   }
+}
+
+ResponseGraphs DrawResponseLane(QCustomPlot& plot, QCPAxisRect& rect, const RunSpectra& s,
+                                const ResponseOperator* r, ResponseLane lane, double upperHz) {
+  const Lane& look = kLanes.at(static_cast<std::size_t>(lane));
+  QCPAxis* x = rect.axis(QCPAxis::atBottom);
+  QCPAxis* y = rect.axis(QCPAxis::atLeft);
+  QCPAxis* coherenceAxis = rect.axis(QCPAxis::atRight);
+  coherenceAxis->setVisible(true);
+  coherenceAxis->setTickLabels(true);
+  coherenceAxis->setRange(0, 1.05);
+  coherenceAxis->setLabel("Coherence");
+  y->setLabel(look.Label);
+  x->setRange(0, upperHz);
+  for (QCPAxis* a : {x, y}) {
+    a->grid()->setPen(QPen(QColor(222, 222, 222), 0, Qt::SolidLine));
+  }
+  if (r == nullptr) {
+    y->setRange(0, 1);
+    return {};
+  }
+  // The coherence first, so that the magnitude is drawn over its shade.
+  QCPGraph* coherence = plot.addGraph(x, coherenceAxis);
+  coherence->setPen(QPen(kCoherenceLine, 0));
+  coherence->setBrush(kCoherenceFill);
+  coherence->setName("Coherence (right axis)");
+  QCPGraph* magnitude = plot.addGraph(x, y);
+  magnitude->setPen(QPen(look.Colour, 1.5));
+  magnitude->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, look.Colour, 3.5));
+  magnitude->setName("Response magnitude |H|");
+  QVector<double> f, h, c;
+  double top = 0;
+  for (std::size_t k = 0; k < s.FrequencyHz.size() && s.FrequencyHz[k] <= upperHz; ++k) {
+    f.push_back(s.FrequencyHz[k]);
+    h.push_back(OrGap(r->Magnitude[k]));
+    c.push_back(OrGap(r->Coherence[k]));
+    top = std::max(top, r->Magnitude[k].value_or(0.0));
+  }
+  magnitude->setData(f, h, true);
+  coherence->setData(f, c, true);
+  y->setRange(0, top > 0 ? 1.15 * top : 1.0);
+  return {magnitude, coherence};
 }
 
 }  // namespace vrd

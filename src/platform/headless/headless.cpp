@@ -72,6 +72,12 @@ void HeadlessPlotsWindow::SetStats(const RunStats& s) {
   listedImpacts = HighestImpacts(s.Impacts, kListedImpacts);
 }
 
+void HeadlessPlotsWindow::SetSpectra(const PlotSpectra& s) {
+  ++spectraSet;
+  spectraComputing = false;
+  spectra = s;
+}
+
 void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
   cursorMoves.push_back(jt);
   cursorValues.clear();

@@ -181,6 +181,8 @@ class HeadlessPlotsWindow : public PlotsWindow {
   void RememberOpen(bool open) override { storedOpen = open; }
   void SetStats(const RunStats& s) override;
   void ShowStatsComputing() override { statsComputing = true; }
+  void SetSpectra(const PlotSpectra& s) override;
+  void ShowSpectraComputing() override { spectraComputing = true; }
   // The user zooms or pans the plots to show t0..t1.
   void ShowRange(double t0, double t1) {
     if (onViewChanged) {
@@ -226,6 +228,9 @@ class HeadlessPlotsWindow : public PlotsWindow {
   int statsSet = 0;                       // SetStats calls
   bool statsComputing = false;            // "computing..." shown until the next SetStats
   std::vector<Impact> listedImpacts;      // the list of the highest impacts, as shown
+  PlotSpectra spectra;                    // the spectra shown
+  int spectraSet = 0;                     // SetSpectra calls
+  bool spectraComputing = false;          // "computing..." shown until the next SetSpectra
 };
 
 // The workers on the headless platform: by default a job's work and then its `done` run at once,

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -198,6 +199,23 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   peaksTitle_ = new QCPTextElement(peaks_, "", QFont(font().family(), font().pointSize()));
   peaks_->plotLayout()->addElement(0, 0, peaksTitle_);
   connect(peaks_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { ClickPeaks(e); });
+  spectraPlot_ = new QCustomPlot();
+  spectraPlot_->setObjectName("SpectraPlot");
+  spectraPlot_->setMouseTracking(true);  // the cursor follows the mouse, no button pressed
+  spectraPlot_->setContextMenuPolicy(Qt::CustomContextMenu);
+  tabs_->addTab(spectraPlot_, "Spectra");
+  spectra_ = std::make_unique<SpectraFigure>(*spectraPlot_);
+  connect(spectraPlot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) {
+    for (int i = 0; i < kSpectraLanes; ++i) {
+      if (spectra_->LaneRect(i)->rect().contains(e->position().toPoint())) {
+        PointSpectraAt(i, e->position().x());
+        return;
+      }
+    }
+  });
+  connect(spectraPlot_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ShowContextMenu(spectraPlot_->mapToGlobal(at), *spectraPlot_, "spectra");
+  });
   viewSettled_ = new QTimer(this);
   viewSettled_->setSingleShot(true);
   viewSettled_->setInterval(kViewSettleMs);
@@ -302,6 +320,7 @@ void QtPlotsWindow::SetRun(const PlotRun& run) {
   if (!HasSteps(run)) {
     viewSettled_->stop();
     SetStats(RunStats{});
+    SetSpectra(NoSpectra("no run is loaded"));
     setWindowTitle("Plots");
     runName_.clear();
     figure_->SetRun(PlotRun{});
@@ -335,6 +354,7 @@ void QtPlotsWindow::FlushView() {
 
 void QtPlotsWindow::SetStats(const RunStats& stats) {
   stats_ = stats;
+  statsComputing_ = false;
   listed_ = HighestImpacts(stats_.Impacts, kListedImpacts);
   FillStatsPanel();
   FillImpactList();
@@ -346,14 +366,76 @@ void QtPlotsWindow::SetStats(const RunStats& stats) {
 
 void QtPlotsWindow::ShowStatsComputing() {
   // The figures of the range before are not this range's: the panel says they are coming.
-  statsTable_->setRowCount(1);
-  auto* item = new QTableWidgetItem(QString::fromUtf8("computing\u2026"));
-  statsTable_->setItem(0, 0, item);
-  statsTable_->setSpan(0, 0, 1, 3);
+  statsComputing_ = true;
+  FillStatsPanel();
+}
+
+void QtPlotsWindow::SetSpectra(const PlotSpectra& spectra) {
+  spectraComputing_ = false;
+  spectral_ = SpectralStatsOf(spectra.Range);
+  const RangeSpectra& r = spectra.Range;
+  // Why the spectral figures are empty, beside the statistics of a range that has steps.
+  spectralNote_ = !r.Spectra && r.Steps > 0 && !spectra.Notes.empty()
+                      ? "Spectral figures: " + spectra.Notes.front()
+                      : std::string();
+  // "R1: spectra of 0.000 to 30.000 s": the run's name without the window's "Plots -- ".
+  QString run = windowTitle();
+  run.remove(QRegularExpression("^Plots -- "));
+  const QString title = figure_->HasRun()
+                            ? run + ": spectra of " + Q(FormatFixed(spectra.T0, 0, 3)) + " to " +
+                                  Q(FormatFixed(spectra.T1, 0, 3)) + " s"
+                            : QString("Spectra");
+  if (r.Spectra) {
+    std::vector<std::string> notes;
+    if (r.Resampled) {
+      notes.push_back("The " + GroupThousands(static_cast<std::uint64_t>(r.Steps)) +
+                      " uneven steps were resampled at their median interval.");
+    }
+    notes.insert(notes.end(), spectra.Notes.begin(), spectra.Notes.end());
+    spectra_->SetSpectra(*r.Spectra, title, notes);
+  } else {
+    std::string why;
+    for (const std::string& note : spectra.Notes) {
+      why += (why.empty() ? "" : "; ") + note;
+    }
+    spectra_->ShowNone(title, Q("No spectrum: " + (why.empty() ? "none to be had" : why) + "."));
+  }
+  FillStatsPanel();
+}
+
+void QtPlotsWindow::ShowSpectraComputing() {
+  // The spectra of the range before are not this range's: nothing of them stays drawn.
+  spectraComputing_ = true;
+  spectra_->ShowNone("Spectra",
+                     QString::fromUtf8("Computing the spectra of the range in view\u2026"));
+  FillStatsPanel();
+}
+
+void QtPlotsWindow::PointSpectraAt(int i, double x) {
+  spectra_->SetCursor(spectra_->FrequencyAt(i, x));
 }
 
 void QtPlotsWindow::FillStatsPanel() {
-  const auto rows = StatsTable(stats_);
+  statsTable_->clearSpans();
+  if (statsComputing_) {
+    statsTable_->setRowCount(1);
+    auto* item = new QTableWidgetItem(QString::fromUtf8("computing\u2026"));
+    statsTable_->setItem(0, 0, item);
+    statsTable_->setSpan(0, 0, 1, 3);
+    return;
+  }
+  // The statistics, then the spectral figures of the same range (or a line saying they come).
+  std::vector<StatsRow> rows = StatsTable(stats_);
+  if (spectraComputing_) {
+    rows.push_back({"Spectral", "computing\u2026", "", ""});
+  } else {
+    const std::vector<StatsRow> spectral = SpectralTable(spectral_);
+    rows.insert(rows.end(), spectral.begin(), spectral.end());
+  }
+  std::vector<std::string> notes = stats_.Notes;
+  if (!spectraComputing_ && !spectralNote_.empty()) {
+    notes.push_back(spectralNote_);
+  }
   statsTable_->setRowCount(0);
   std::string group;
   QFont bold = statsTable_->font();
@@ -376,8 +458,9 @@ void QtPlotsWindow::FillStatsPanel() {
     statsTable_->setItem(r, 1, value);
     statsTable_->setItem(r, 2, new QTableWidgetItem(Q(row.Unit)));
   }
-  // Why figures are empty (a long gap in the steps, times that do not rise), each on a row.
-  for (const std::string& note : stats_.Notes) {
+  // Why figures are empty (a long gap in the steps, times that do not rise, too few samples for
+  // a spectrum), each on a row.
+  for (const std::string& note : notes) {
     const int r = statsTable_->rowCount();
     statsTable_->insertRow(r);
     auto* item = new QTableWidgetItem(Q(note));
@@ -465,10 +548,7 @@ void QtPlotsWindow::FillPeaksTitle() {
 
 void QtPlotsWindow::ClickPeaks(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    QMenu menu(this);
-    connect(menu.addAction("Save as..."), &QAction::triggered, this,
-            [this] { SaveWithDialog(peaks_, "peaks"); });
-    menu.exec(event->globalPosition().toPoint());
+    ShowContextMenu(event->globalPosition().toPoint(), *peaks_, "peaks");
     return;
   }
   if (event->button() != Qt::LeftButton || onSeekStep == nullptr) {
@@ -634,7 +714,7 @@ void QtPlotsWindow::Move(QMouseEvent* event) {
 void QtPlotsWindow::Release(QMouseEvent* event) {
   const bool click = (event->position().toPoint() - pressAt_).manhattanLength() < kClickSlop;
   if (rightPress_ && event->button() == Qt::RightButton && click) {
-    ShowContextMenu(event->globalPosition().toPoint());
+    ShowContextMenu(event->globalPosition().toPoint(), *plot_, "plots");
   }
   drag_ = Drag::None;
   rightPress_ = false;
@@ -673,7 +753,7 @@ void QtPlotsWindow::Wheel(QWheelEvent* event) {
   SetView(t0, t1);
 }
 
-void QtPlotsWindow::ShowContextMenu(const QPoint& at) {
+void QtPlotsWindow::ShowContextMenu(const QPoint& at, QCustomPlot& plot, const QString& name) {
   QMenu menu(this);
   const struct {
     const char* text;
@@ -685,22 +765,24 @@ void QtPlotsWindow::ShowContextMenu(const QPoint& at) {
       {"Save as PDF...", "pdf", "PDF document (*.pdf)"},
   };
   connect(menu.addAction("Save as..."), &QAction::triggered, this,
-          [this] { SaveWithDialog(plot_, "plots"); });
+          [this, &plot, name] { SaveWithDialog(&plot, name); });
   menu.addSeparator();
   for (const auto& f : formats) {
     QAction* action = menu.addAction(f.text);
     action->setObjectName(QString("SaveAs") + f.suffix);
-    connect(action, &QAction::triggered, this, [this, f] {
-      QString name = QFileDialog::getSaveFileName(this, "Save Plots",
-                                                  DefaultFileName("plots", f.suffix), f.filter);
-      if (name.isEmpty()) {
+    connect(action, &QAction::triggered, this, [this, f, &plot, name] {
+      QString file = QFileDialog::getSaveFileName(this, "Save " + name,
+                                                  DefaultFileName(name, f.suffix), f.filter);
+      if (file.isEmpty()) {
         return;
       }
-      if (QFileInfo(name).suffix().isEmpty()) {
-        name += QString(".") + f.suffix;
+      if (QFileInfo(file).suffix().isEmpty()) {
+        file += QString(".") + f.suffix;
       }
-      if (!SaveAs(name)) {
-        QMessageBox::warning(this, "VRDView2", "Cannot save the plots as " + name);
+      // The plots are saved without their cursor, at the size shown.
+      const bool saved = &plot == plot_ ? SaveAs(file) : SavePlot(plot, file, windowTitle());
+      if (!saved) {
+        QMessageBox::warning(this, "VRDView2", "Cannot save the " + name + " as " + file);
       }
     });
   }
@@ -709,6 +791,10 @@ void QtPlotsWindow::ShowContextMenu(const QPoint& at) {
 
 bool QtPlotsWindow::SaveAs(const QString& path, QSize size) {
   return figure_->Save(path, size, windowTitle());
+}
+
+bool QtPlotsWindow::SaveSpectraAs(const QString& path) {
+  return SavePlot(*spectraPlot_, path, windowTitle() + ": spectra");
 }
 
 }  // namespace vrd::platform

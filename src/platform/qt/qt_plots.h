@@ -2,9 +2,11 @@
 // lanes of speed, heave, pitch and vertical acceleration with the cursor at the current step, and
 // beside them the statistics of the range in view and its highest impacts (a click seeks to
 // one); a second tab, "Peaks", with the exceedance of the impact peaks (a click on one goes to
-// its step). The mouse seeks (click, drag), pans (right or Shift drag, the sideways wheel or
-// Shift+wheel) and zooms (wheel; a double click shows the whole run); a tool bar zooms, shows the
-// whole run, exports the range and saves; during playback the view pages on with the cursor. The
+// its step); a third, "Spectra", with the densities and the response to the wave of the range in
+// view (their spectral figures join the statistics). The mouse seeks (click, drag), pans (right
+// or Shift drag, the sideways wheel or Shift+wheel) and zooms (wheel; a double click shows the
+// whole run); over the spectra it reads them at a frequency; a tool bar zooms, shows the whole
+// run, exports the range and saves; during playback the view pages on with the cursor. The
 // tables copy (Ctrl+C) and save as CSV. Its size, place and whether it was open are remembered.
 #pragma once
 
@@ -16,6 +18,7 @@
 
 #include "analysis/stats.h"
 #include "export/qt/plot_figure.h"
+#include "export/qt/spectra_figure.h"
 #include "platform/platform.h"
 
 class QCustomPlot;
@@ -48,6 +51,8 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void RememberOpen(bool open) override;
   void SetStats(const RunStats& stats) override;
   void ShowStatsComputing() override;
+  void SetSpectra(const PlotSpectra& spectra) override;
+  void ShowSpectraComputing() override;
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
@@ -76,12 +81,20 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void PanView(double pages);
   // The statistics panel and the impacts list as tab-separated text, a line per row.
   static QString TableText(const QTableWidget& table, const QString& separator);
+  // Saves the spectra as SaveAs saves the plots.
+  bool SaveSpectraAs(const QString& path);
   // The statistics panel (figure, value, unit; a row per group heading), the list of the
-  // highest impacts (time, g), the tabs ("Plots", "Peaks") and the peaks' plot.
+  // highest impacts (time, g), the tabs ("Plots", "Peaks", "Spectra"), the peaks' plot and the
+  // spectra's.
   QTableWidget* StatsPanel() const { return statsTable_; }
   QTableWidget* ImpactList() const { return impactTable_; }
   QTabWidget* Tabs() const { return tabs_; }
   QCustomPlot* PeaksPlot() const { return peaks_; }
+  QCustomPlot* SpectraPlot() const { return spectraPlot_; }
+  const SpectraFigure& Spectra() const { return *spectra_; }
+  // The spectra read at the pixel column `x` of their lane `i` (0..2 densities, 3..5 responses),
+  // as a mouse move there reads them.
+  void PointSpectraAt(int i, double x);
   // The impacts marked on the acceleration plot: all, and the highest tenth.
   QCPGraph* ImpactMarks() const { return figure_->ImpactMarks(); }
   QCPGraph* HighestTenthMarks() const { return figure_->HighestTenthMarks(); }
@@ -97,8 +110,10 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void Move(QMouseEvent* event);
   void Release(QMouseEvent* event);
   void Wheel(QWheelEvent* event);
-  void ShowContextMenu(const QPoint& at);
-  // Asks for a size and a file name and saves the plots or the peaks there.
+  // The menu that saves `plot` (the plots, the peaks or the spectra) as PNG, SVG or PDF, offering
+  // the run's name and `name` with the format's extension.
+  void ShowContextMenu(const QPoint& at, QCustomPlot& plot, const QString& name);
+  // Asks for a size and a file name and saves `plot` there.
   void SaveWithDialog(QCustomPlot* plot, const QString& what);
   // Asks for a file name and saves `table` as CSV.
   void SaveTableCsv(const QTableWidget& table, const QString& what);
@@ -115,13 +130,19 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QTabWidget* tabs_ = nullptr;
   QCustomPlot* plot_ = nullptr;
   QCustomPlot* peaks_ = nullptr;
-  std::unique_ptr<PlotFigure> figure_;  // drawn on plot_
+  QCustomPlot* spectraPlot_ = nullptr;
+  std::unique_ptr<PlotFigure> figure_;      // drawn on plot_
+  std::unique_ptr<SpectraFigure> spectra_;  // drawn on spectraPlot_
   QTableWidget* statsTable_ = nullptr;
   QTableWidget* impactTable_ = nullptr;
   QTimer* viewSettled_ = nullptr;
   QCPTextElement* peaksTitle_ = nullptr;
   std::string runName_;
   RunStats stats_;
+  bool statsComputing_ = false;    // the panel says the statistics are coming
+  SpectralStats spectral_;         // the spectral figures of the range's spectra
+  std::string spectralNote_;       // why they are empty, in the panel
+  bool spectraComputing_ = false;  // the panel and the tab say the spectra are coming
   std::vector<Impact> listed_;
   QWidget* video_ = nullptr;
   bool placed_ = false;
