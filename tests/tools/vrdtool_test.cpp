@@ -1266,6 +1266,31 @@ TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
   EXPECT_TRUE(Hidden(folder).empty());
 }
 
+// The cover says what --title, --project and --client give, the footers carry the title, and a
+// run's page prints its title line once, above the rest of its description.
+TEST_F(VrdTool, CaseBookCoverAndARunsTitleOnce) {
+  const auto folder = dir / "set";
+  std::filesystem::create_directory(folder);
+  test::WriteRunFiles(folder, "A1", test::SampleRun(), test::SampleBoat(),
+                      test::SteadySteps(40, 0.05));
+  std::ofstream(folder / "A1.TXT") << "A1: a test hull at speed\r\nWhat the run shows.\r\n";
+  const auto pdf = dir / "book.pdf";
+  const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf) +
+                               " --title 'Sea trials' --project 'PB-40' --client 'The yard'",
+                           dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string cover = PdfText(pdf, 1, dir);
+  for (const char* text : {"Sea trials", "Project: PB-40", "Client: The yard"}) {
+    EXPECT_NE(cover.find(text), std::string::npos) << text << "\n" << cover;
+  }
+  const std::string page = PdfText(pdf, 3, dir);
+  EXPECT_NE(page.find("Sea trials"), std::string::npos) << page;  // the footer
+  const auto first = page.find("a test hull at speed");
+  ASSERT_NE(first, std::string::npos) << page;
+  EXPECT_EQ(page.find("a test hull at speed", first + 1), std::string::npos) << page;
+  EXPECT_NE(page.find("What the run shows."), std::string::npos) << page;
+}
+
 // More runs than one page of the runs table holds: the table goes on on a second landscape page
 // with its headings, and the runs' pages (and their numbers in the contents) follow it.
 TEST_F(VrdTool, TheRunsTableTakesAsManyPagesAsTheRunsNeed) {

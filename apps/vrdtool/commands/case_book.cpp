@@ -1,4 +1,5 @@
-// vrdtool case-book DIR [OUT.pdf]: the case book of the runs in a folder, as an A4 PDF.
+// vrdtool case-book DIR [OUT.pdf] [--title T] [--project P] [--client C]: the case book of the
+// runs in a folder, as an A4 PDF, with what its cover says.
 #include <iostream>
 
 #include "common.h"
@@ -16,11 +17,15 @@ void AddCaseBookCommand(CLI::App& app) {
   auto out = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "folder of the runs")->required();
   cmd->add_option("OUT", *out, "the PDF to write (default DIR/Cases.pdf)");
-  cmd->callback([dir, out] {
+  auto cover = std::make_shared<CaseBookCover>();
+  cmd->add_option("--title", cover->Title, "the book's title on its cover (default \"Case book\")");
+  cmd->add_option("--project", cover->Project, "the project, on the cover");
+  cmd->add_option("--client", cover->Client, "the client, on the cover");
+  cmd->callback([dir, out, cover] {
     namespace fs = std::filesystem;
     const fs::path target = out->empty() ? fs::path(*dir) / "Cases.pdf" : fs::path(*out);
     const auto gui = OffscreenWidgets();
-    const CaseBookResult r = WriteCaseBook(*dir, target);
+    const CaseBookResult r = WriteCaseBook(*dir, target, *cover);
     for (const std::string& m : r.Messages) {
       std::cout << "message: " << m << "\n";
     }

@@ -5,12 +5,14 @@
 #include "export/qt/case_book.h"
 
 #include <qcustomplot.h>
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,10 +90,23 @@ std::string NewestRunDate(const std::vector<fs::path>& runs) {
 
 // The case description as the viewer shows it, line by line (its own line breaks are the
 // author's layout); the page wraps only lines wider than itself.
+// The case description below its title: the first line, which the title is taken from
+// (CaseTitle), is not printed twice.
 QString CaseLines(const std::string& text) {
   QString t = Q(text);
   t.remove('\r');
-  return t.trimmed();
+  t = t.trimmed();
+  const qsizetype end = t.indexOf('\n');
+  return end < 0 ? QString() : t.mid(end + 1).trimmed();
+}
+
+// A unit as typeset: the power after "^" raised ("m/s^1.75" is m/s with 1.75 as a superscript).
+QString UnitHtml(const std::string& unit) {
+  const auto caret = unit.find('^');
+  const QString base = Q(unit.substr(0, caret)).toHtmlEscaped();
+  return caret == std::string::npos
+             ? base
+             : base + "<sup>" + Q(unit.substr(caret + 1)).toHtmlEscaped() + "</sup>";
 }
 
 std::string HullFormText(HullForm form) {
@@ -280,6 +295,40 @@ class Page {
     return bounds.height() * 25.4 / kDotsPerInch;
   }
 
+  // Rich text (a unit with a superscript) in a column of width w at (x, y); returns the height
+  // used, mm.
+  double Html(double x, double y, double w, const QString& html, const QFont& font) {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    doc.setTextWidth(Dots(w));
+    doc.setHtml(html);
+    painter_.save();
+    painter_.translate(Dots(x), Dots(y));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter_, context);
+    painter_.restore();
+    return doc.size().height() * 25.4 / kDotsPerInch;
+  }
+
+  // `font` made smaller, if need be, until every word of `text` fits in `w` mm: a heading
+  // narrower than its longest word would run into the next column.
+  QFont FittingFont(const QString& text, QFont font, double w) const {
+    const auto widest = [&](const QFont& f) {
+      const QFontMetricsF m(f, painter_.device());
+      double widest = 0;
+      for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        widest = std::max(widest, m.horizontalAdvance(word));
+      }
+      return widest;
+    };
+    while (widest(font) > Dots(w) && font.pointSizeF() > 4.0) {
+      font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    return font;
+  }
+
   void Line(double x0, double y0, double x1, double y1, double widthMm = 0.2) {
     painter_.setPen(QPen(Qt::black, Dots(widthMm)));
     painter_.drawLine(QPointF(Dots(x0), Dots(y0)), QPointF(Dots(x1), Dots(y1)));
@@ -437,14 +486,15 @@ double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<S
       const StatsRow& r = rows[i];
       if (r.Group != group) {
         group = r.Group;
-        page.Text(x, yy, columnWidth * 0.18, Q(group), page.Font(points, true));
+        const double w = columnWidth * 0.18;
+        page.Text(x, yy, w, Q(group), page.FittingFont(Q(group), page.Font(points, true), w));
       }
       page.Text(x + columnWidth * 0.19, yy, columnWidth * 0.44, Q(r.Label), page.Font(points),
                 Qt::AlignLeft);
       page.Text(x + columnWidth * 0.63, yy, columnWidth * 0.18, Q(r.Value), page.Font(points),
                 Qt::AlignRight);
-      page.Text(x + columnWidth * 0.83, yy, columnWidth * 0.17, Q(r.Unit), page.Font(points),
-                Qt::AlignLeft);
+      page.Html(x + columnWidth * 0.83, yy, columnWidth * 0.17, UnitHtml(r.Unit),
+                page.Font(points));
       yy += rowHeight;
     }
     tallest = std::max(tallest, yy - y);
@@ -484,7 +534,8 @@ void RunSecondPage(Page page, const RunPages& p, PlotFigure& plots, const std::s
   y +=
       page.Text(kMargin, y, kContentWidth, "The plots over the whole run", page.Font(11, true)) + 1;
 
-  plots.SetRun(PlotRun{p.Name + ": " + p.Title, p.Times, &p.Curves});
+  // The page's heading names the run: the figure needs no title of its own.
+  plots.SetRun(PlotRun{"", p.Times, &p.Curves});
   // A hidden widget gets no resize event, so the plot is given its size directly. The first
   // redraw lays the plots out at that size; the second reduces the curves to as many columns as
   // the laid-out plots are wide.
@@ -735,7 +786,7 @@ void RunsTablePage(Page page, const std::vector<Entry>& entries, int index,
 
 }  // namespace
 
-CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
+CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out, const CaseBookCover& cover) {
   const std::vector<fs::path> files = RunFilesIn(dir);
 
   // The set is named after its folder ("runs/" and "runs/." name "runs" too).
@@ -745,7 +796,9 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
   }
   const std::string setName = folder.filename().string();
   const std::string date = NewestRunDate(files);
-  const std::string footer = "Case book of " + setName + (date.empty() ? "" : ", " + date);
+  const std::string bookTitle = cover.Title.empty() ? "Case book" : cover.Title;
+  const std::string footer = (cover.Title.empty() ? "Case book of " + setName : cover.Title) +
+                             (date.empty() ? "" : ", " + date);
 
   // Every run is loaded once, in name order, and its pages drawn as pictures: the contents on
   // the first page need to know which runs open, and only one run is held at a time.
@@ -764,13 +817,23 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out) {
 
   PendingOutput pending(out, PendingOutput::Kind::File);
   {
-    Book book(pending.Temp(), "Case book: " + setName);
+    Book book(pending.Temp(), cover.Title.empty() ? "Case book: " + setName : cover.Title);
 
     // Title page.
     Page title = book.NewPage();
     double y = 40;
-    y += title.Text(kMargin, y, kContentWidth, "Case book", title.Font(28, true)) + 4;
-    y += title.Text(kMargin, y, kContentWidth, Q("The runs of " + setName), title.Font(14)) + 2;
+    y += title.Text(kMargin, y, kContentWidth, Q(bookTitle), title.Font(28, true)) + 4;
+    for (const auto& [label, value] :
+         {std::pair{"Project", cover.Project}, std::pair{"Client", cover.Client}}) {
+      if (!value.empty()) {
+        y += title.Text(kMargin, y, kContentWidth, Q(std::string(label) + ": " + value),
+                        title.Font(14)) +
+             2;
+      }
+    }
+    y += title.Text(kMargin, y, kContentWidth, Q("The runs of the folder " + setName),
+                    title.Font(cover.Title.empty() ? 14 : 11)) +
+         2;
     y += title.Text(kMargin, y, kContentWidth,
                     Q(std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
                       (date.empty() ? std::string() : "; newest run of " + date)),

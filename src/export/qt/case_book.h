@@ -18,10 +18,19 @@ struct CaseBookResult {
   std::vector<std::string> Messages;  // "NAME: message" of every run, in order
 };
 
+// What the cover says of the book: its title ("Case book" when empty), the project and the
+// client it is for (left out when empty).
+struct CaseBookCover {
+  std::string Title;
+  std::string Project;
+  std::string Client;
+};
+
 // Writes the case book of the runs (*.VRD, any letter case, regular files) in `dir`, in name
 // order, to `out` (replaced only once the book is complete). A run that cannot be opened gets a
 // page saying why; the book is made regardless. Needs a QApplication (the plots are widgets).
 // Throws InOutError when `dir` is not a folder, ExportError when `out` cannot be written.
-CaseBookResult WriteCaseBook(const std::filesystem::path& dir, const std::filesystem::path& out);
+CaseBookResult WriteCaseBook(const std::filesystem::path& dir, const std::filesystem::path& out,
+                             const CaseBookCover& cover = {});
 
 }  // namespace vrd
