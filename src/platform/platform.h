@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,7 @@ enum class Command {
   Slower,        // Playback > Slower (-): twice the multiplier
   CancelOpen,    // File > Cancel Opening (Esc): stops an open that is reading its run
   Follow,        // File > Follow: the run shown grows as its history is written (checkable)
+  CaseBook,      // File > Case Book...: the case book of a folder of runs
 };
 
 // Each command with the object name of its menu item (the name the window layout and the tests
@@ -86,6 +88,7 @@ inline constexpr std::array kCommandNames{
     CommandName{Command::Slower, "Slower1"},
     CommandName{Command::CancelOpen, "CancelOpen1"},
     CommandName{Command::Follow, "Follow1"},
+    CommandName{Command::CaseBook, "CaseBook1"},
 };
 
 constexpr bool InEnumerationOrder(const decltype(kCommandNames)& names) {
@@ -206,6 +209,15 @@ struct ExportChoice {
   std::string File;        // the output file (or folder, for pictures)
 };
 
+// The case book's dialog: the folder of runs, the PDF to write, and what its cover says.
+struct CaseBookChoice {
+  std::string Folder;
+  std::string Out;  // the PDF; Folder/Cases.pdf when empty
+  std::string Title;
+  std::string Project;
+  std::string Client;
+};
+
 // A window that shows an export's progress without blocking the others; its Cancel button
 // calls onCancel.
 class ProgressWindow {
@@ -323,6 +335,11 @@ class Platform {
   virtual std::optional<std::string> AskMultiplier(const std::string& initial) = 0;
   // The export dialog with `initial` in its fields: the fields on OK, nothing otherwise.
   virtual std::optional<ExportChoice> AskExport(const ExportChoice& initial) = 0;
+  // The case book dialog with `initial` in its fields: the fields on OK, nothing otherwise.
+  virtual std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) = 0;
+  // The command-line companion (vrdtool) installed beside the viewer: the case book is written
+  // by it, in a process of its own, since drawing its pages needs the user's thread.
+  virtual std::filesystem::path Companion() = 0;
   // The export's progress window, and the timer that looks at the export's progress.
   virtual ProgressWindow& Progress() = 0;
   virtual Timer& ExportTimer() = 0;

@@ -123,6 +123,8 @@ struct App {
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer
   std::string LastExportRun;                  // the run it was given for
+  platform::CaseBookChoice LastCaseBook;      // the case book dialog's last answer
+  bool CaseBookRunning = false;               // the companion is writing a case book
 
   // Lets a run go (the one shown before another): a large run is freed on a worker, so that the
   // user's thread never waits for it.

@@ -1,6 +1,7 @@
 // The main window's commands; see commands.h.
 #include "viewer/commands.h"
 
+#include "viewer/case_book_command.h"
 #include "viewer/export_video.h"
 #include "viewer/follow.h"
 #include "viewer/labels.h"
@@ -37,6 +38,7 @@ const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands{{
     {Command::Slower, PlaySlower},
     {Command::CancelOpen, CancelOpen},
     {Command::Follow, ToggleFollow},
+    {Command::CaseBook, MakeCaseBook},
 }};
 
 void ConnectCommands(App& app) {

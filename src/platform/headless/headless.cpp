@@ -150,6 +150,16 @@ std::optional<ExportChoice> HeadlessPlatform::AskExport(const ExportChoice& init
   return answer;
 }
 
+std::optional<CaseBookChoice> HeadlessPlatform::AskCaseBook(const CaseBookChoice& initial) {
+  caseBookShown.push_back(initial);
+  if (caseBookAnswers.empty()) {
+    return std::nullopt;
+  }
+  auto answer = caseBookAnswers.front();
+  caseBookAnswers.pop_front();
+  return answer;
+}
+
 ExportFn HeadlessPlatform::Exporter() {
   if (exporter) {
     return exporter;

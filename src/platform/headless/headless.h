@@ -281,6 +281,8 @@ class HeadlessPlatform : public Platform {
   std::optional<std::string> AskRunFile() override;
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
   std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
+  std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) override;
+  std::filesystem::path Companion() override { return companion; }
   ProgressWindow& Progress() override { return progress; }
   Timer& ExportTimer() override { return exportTimer; }
   ExportFn Exporter() override;
@@ -309,12 +311,15 @@ class HeadlessPlatform : public Platform {
   std::string watched;  // the file watched, if any
   std::function<void()> onWatchedChange;
   Cursor cursor = Cursor::Normal;
-  std::vector<std::string> messages;                      // every message shown, in order
-  std::deque<std::optional<std::string>> runFiles;        // answers of the open dialog
-  std::deque<std::optional<std::string>> multipliers;     // answers of the multiplier dialog
-  std::vector<std::string> multiplierShown;               // initial texts the dialog showed
-  std::deque<std::optional<ExportChoice>> exportAnswers;  // answers of the export dialog
-  std::vector<ExportChoice> exportShown;                  // what the export dialog showed
+  std::vector<std::string> messages;                          // every message shown, in order
+  std::deque<std::optional<std::string>> runFiles;            // answers of the open dialog
+  std::deque<std::optional<std::string>> multipliers;         // answers of the multiplier dialog
+  std::vector<std::string> multiplierShown;                   // initial texts the dialog showed
+  std::deque<std::optional<ExportChoice>> exportAnswers;      // answers of the export dialog
+  std::deque<std::optional<CaseBookChoice>> caseBookAnswers;  // answers of the case book dialog
+  std::vector<CaseBookChoice> caseBookShown;                  // what that dialog showed
+  std::filesystem::path companion;                            // vrdtool, for the case book
+  std::vector<ExportChoice> exportShown;                      // what the export dialog showed
   HeadlessProgressWindow progress;
   HeadlessTimer exportTimer;
   // Draws and writes an export's frames; a test sets the real one (pictures need Qt). Unset,

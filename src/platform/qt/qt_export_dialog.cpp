@@ -187,4 +187,61 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
   return choice;
 }
 
+std::optional<CaseBookChoice> AskCaseBookChoice(QWidget* parent, const CaseBookChoice& initial) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Case Book");
+  dialog.setObjectName("CaseBookDialog");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  const auto field = [&dialog](const char* name, const std::string& text) {
+    auto* edit = new QLineEdit(QString::fromStdString(text), &dialog);
+    edit->setObjectName(name);
+    edit->setMinimumWidth(360);
+    return edit;
+  };
+  auto* folder = field("Folder", initial.Folder);
+  auto* out = field("Out", initial.Out);
+  out->setPlaceholderText("Cases.pdf in the folder");
+  auto* title = field("Title", initial.Title);
+  title->setPlaceholderText("Case book");
+  auto* project = field("Project", initial.Project);
+  auto* client = field("Client", initial.Client);
+  auto* browse = new QPushButton("Browse...", &dialog);
+  browse->setObjectName("BrowseFolder");
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder);
+  folderRow->addWidget(browse);
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, folder] {
+    const QString chosen =
+        QFileDialog::getExistingDirectory(&dialog, "Folder of runs", folder->text());
+    if (!chosen.isEmpty()) {
+      folder->setText(chosen);
+    }
+  });
+  form->addRow("Folder of runs:", folderRow);
+  form->addRow("PDF:", out);
+  form->addRow("Title:", title);
+  form->addRow("Project:", project);
+  form->addRow("Client:", client);
+  auto* ok = new QPushButton("Write", &dialog);
+  ok->setObjectName("Button1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  cancel->setObjectName("Button2");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  return CaseBookChoice{folder->text().toStdString(), out->text().toStdString(),
+                        title->text().toStdString(), project->text().toStdString(),
+                        client->text().toStdString()};
+}
+
 }  // namespace vrd::platform

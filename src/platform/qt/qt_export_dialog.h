@@ -1,5 +1,6 @@
 // File > Export Video...'s dialog on Qt 6 Widgets: the format, the time range, the frames per
-// second, the time multiplier, the scale and the file (with a Browse button).
+// second, the time multiplier, the scale, the caption and the file (with a Browse button); and
+// File > Case Book...'s: the folder of runs, the PDF and what its cover says.
 #pragma once
 
 #include <optional>
@@ -15,5 +16,9 @@ namespace vrd::platform {
 // cancels). A change of format gives the file name the format's extension. The fields as the
 // user left them on Export; nothing on Cancel or Esc.
 std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice& initial);
+
+// The case book's dialog over `parent`, modal, with `initial` in its fields (object names Folder,
+// Out, Title, Project, Client; Button1 writes, Button2 cancels).
+std::optional<CaseBookChoice> AskCaseBookChoice(QWidget* parent, const CaseBookChoice& initial);
 
 }  // namespace vrd::platform

@@ -102,6 +102,7 @@ QtMainWindow::QtMainWindow() {
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   keyActions_.append(open);
   AddCommand(file, "Export Video...", Command::ExportVideo);
+  AddCommand(file, "Case Book...", Command::CaseBook);
   AddCommand(file, "Reload", Command::Reload)->setShortcut(QKeySequence(Qt::Key_F5));
   // Esc stops an open that is still reading its run; the video window takes it too.
   QAction* cancel = AddCommand(file, "Cancel Opening", Command::CancelOpen);

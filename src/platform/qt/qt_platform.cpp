@@ -60,6 +60,14 @@ std::optional<ExportChoice> QtPlatform::AskExport(const ExportChoice& initial) {
   return AskExportChoice(TopWindow(), initial);
 }
 
+std::optional<CaseBookChoice> QtPlatform::AskCaseBook(const CaseBookChoice& initial) {
+  return AskCaseBookChoice(TopWindow(), initial);
+}
+
+std::filesystem::path QtPlatform::Companion() {
+  return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "vrdtool";
+}
+
 std::optional<std::string> QtPlatform::AskMultiplier(const std::string& initial) {
   return AskMultiplierText(TopWindow(), initial);
 }

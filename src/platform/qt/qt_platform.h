@@ -40,6 +40,8 @@ class QtPlatform : public Platform {
   std::optional<std::string> AskRunFile() override;
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
   std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
+  std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) override;
+  std::filesystem::path Companion() override;
   ProgressWindow& Progress() override { return *progress_; }
   Timer& ExportTimer() override { return exportTimer_; }
   ExportFn Exporter() override;
