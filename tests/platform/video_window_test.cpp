@@ -3,6 +3,8 @@
 // resolution for a high-density screen; the window's kind, first place and remembered size.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include <QPainter>
 
 #include "pictures.h"
@@ -147,12 +149,20 @@ TEST_F(ViewerTest, AResizedVideoWindowShowsTheRendererAtItsSize) {
 namespace vrd::platform {
 namespace {
 
-TEST(QtVideo, TheVideoIsAToolWindowOfTheMainWindowNotAboveOtherPrograms) {
+// The video and the plots are windows of their own: never above other programs' windows, and not
+// kept above the main window either (a maximised one would hide it for good), so that the main
+// window comes forward when clicked or chosen.
+TEST(QtVideo, TheVideoAndThePlotsAreWindowsOfTheirOwn) {
   QtPlatform p;
-  const Qt::WindowFlags flags = p.VideoQt().windowFlags();
-  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
-  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_EQ(p.VideoQt().parentWidget(), &p.MainQt());
+  for (QWidget* w : {static_cast<QWidget*>(&p.VideoQt()), static_cast<QWidget*>(&p.PlotsQt())}) {
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    w->winId();  // the native window, with its transient parent if it had one
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
+  }
 }
 
 TEST(QtVideo, TheVideoFirstOpensBesideTheMainWindowWhereTheScreenAllows) {

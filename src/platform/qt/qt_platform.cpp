@@ -77,7 +77,13 @@ void QtPlatform::ShowStartup() {
 }
 
 QWidget* QtPlatform::TopWindow() const {
-  // A dialog belongs to the window on top, so that it opens above every window of the program.
+  // A dialog belongs to the window in front, so that it opens above every window of the program:
+  // the one the user works in, else the video while it is shown.
+  QWidget* active = QApplication::activeWindow();
+  if (active == main_.get() || active == plots_.get() ||
+      (active == video_.get() && video_->isVisible())) {
+    return active;
+  }
   if (video_->isVisible()) {
     return video_.get();
   }

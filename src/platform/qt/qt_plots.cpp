@@ -87,10 +87,12 @@ QPoint PlacePlots(const QRect& mainFrame, const QRect& videoFrame, const QSize& 
 }
 
 QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
-    : QWidget(mainWindow), video_(videoWindow) {
+    : main_(mainWindow), video_(videoWindow) {
   setWindowTitle("Plots");
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // A window of its own, as the video window is: it never hides the main window for good.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setMinimumSize(360, 320);
   resize(kDefaultWidth, kDefaultHeight);
 
@@ -259,7 +261,7 @@ void QtPlotsWindow::Show() {
 QRect QtPlotsWindow::FrameOf(const QWidget* w) const {
   // A window not decorated yet has a frame as large as the window itself; it will get the
   // decorations of the main window.
-  const QWidget* main = parentWidget();
+  const QWidget* main = main_;
   const QSize decorations = main != nullptr && main->frameGeometry().size() != main->size()
                                 ? main->frameGeometry().size() - main->size()
                                 : QSize(0, 30);
@@ -272,13 +274,13 @@ QRect QtPlotsWindow::FrameOf(const QWidget* w) const {
 
 bool QtPlotsWindow::Overlaps() const {
   const QRect own = FrameOf(this);
-  const QWidget* main = parentWidget();
+  const QWidget* main = main_;
   return (main != nullptr && own.intersects(FrameOf(main))) ||
          (video_ != nullptr && video_->isVisible() && own.intersects(FrameOf(video_)));
 }
 
 void QtPlotsWindow::PlaceClear() {
-  const QWidget* main = parentWidget();
+  const QWidget* main = main_;
   const QScreen* screen = main != nullptr ? main->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) {
     return;

@@ -144,6 +144,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   std::string spectralNote_;       // why they are empty, in the panel
   bool spectraComputing_ = false;  // the panel and the tab say the spectra are coming
   std::vector<Impact> listed_;
+  QWidget* main_ = nullptr;  // the main window it is placed clear of
   QWidget* video_ = nullptr;
   bool placed_ = false;
   bool playing_ = false;  // the playback runs: the view pages with the cursor

@@ -22,11 +22,13 @@ const char* const kVideoGeometryKey = "video/geometry";
 
 }  // namespace
 
-QtVideoWindow::QtVideoWindow(QWidget* mainWindow) : QWidget(mainWindow) {
+QtVideoWindow::QtVideoWindow(QWidget* mainWindow) : main_(mainWindow) {
   setWindowTitle("Video");
-  // A tool window of the main window: above it, never above other programs' windows.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // A window of its own beside the main window, not one kept above it: maximised, it must not
+  // hide the main window for good, which comes forward when clicked or chosen.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setMinimumSize(kFrameWidth / 4, kFrameHeight / 4 + 1);
   resize(kFrameWidth, kFrameHeight + 1);
   setAcceptDrops(true);
@@ -113,7 +115,7 @@ QPoint PlaceVideo(const QRect& mainFrame, const QSize& videoFrame, const QRect& 
 }
 
 void QtVideoWindow::PlaceBesideMain() {
-  const QWidget* main = parentWidget();
+  const QWidget* main = main_;
   if (main == nullptr) {
     return;
   }

@@ -55,7 +55,8 @@ class QtVideoWindow : public QWidget, public VideoWindow {
   // The scale of the canvas for the window's present size, in device pixels.
   double CanvasScale() const;
 
-  bool placed_ = false;  // the first Show places the window beside the main window
+  QWidget* main_ = nullptr;  // the main window it is placed beside
+  bool placed_ = false;      // the first Show places the window beside the main window
   std::unique_ptr<ImageCanvas> frame_;
   std::unique_ptr<ImageCanvas> shown_;
 };
