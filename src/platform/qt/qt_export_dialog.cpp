@@ -21,6 +21,28 @@
 
 namespace vrd::platform {
 
+namespace {
+
+// The dialog's row of buttons below `layout`, the action (Button1, the default, so that Enter
+// takes it) and Cancel (Button2), then the dialog run modal: whether the action was chosen.
+bool RunWithButtons(QDialog& dialog, QVBoxLayout& layout, const char* action) {
+  auto* ok = new QPushButton(action, &dialog);
+  ok->setObjectName("Button1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  cancel->setObjectName("Button2");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout.addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
 std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice& initial) {
   QDialog dialog(parent);
   dialog.setWindowTitle("Export Video");
@@ -155,19 +177,7 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
     }
   });
 
-  auto* ok = new QPushButton("Export", &dialog);
-  ok->setObjectName("Button1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", &dialog);
-  cancel->setObjectName("Button2");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) {
+  if (!RunWithButtons(dialog, *layout, "Export")) {
     return std::nullopt;
   }
   ExportChoice choice;
@@ -224,19 +234,7 @@ std::optional<CaseBookChoice> AskCaseBookChoice(QWidget* parent, const CaseBookC
   form->addRow("Title:", title);
   form->addRow("Project:", project);
   form->addRow("Client:", client);
-  auto* ok = new QPushButton("Write", &dialog);
-  ok->setObjectName("Button1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", &dialog);
-  cancel->setObjectName("Button2");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) {
+  if (!RunWithButtons(dialog, *layout, "Write")) {
     return std::nullopt;
   }
   return CaseBookChoice{folder->text().toStdString(), out->text().toStdString(),
