@@ -181,6 +181,22 @@ TEST_F(ViewerTest, AFailedOpenLeavesTheRunShownAsItWas) {
   EXPECT_TRUE(app.Video.Playing);
 }
 
+// With no run shown, a failed open leaves none: the labels blank, Go enabled, and Go asks for a
+// run as it does at start-up.
+TEST_F(ViewerTest, AFailedOpenWithNoRunShownLeavesGoAskingForOne) {
+  const auto vrd = test::WriteRunFiles(dir.Path(), "R2", test::SampleRun(), test::SampleBoat(),
+                                       test::SteadySteps(5, 0.1));
+  std::filesystem::remove(dir / "R2.PTS");
+  Open(vrd);
+  EXPECT_EQ(app.Run, nullptr);
+  EXPECT_EQ(platform.main.Label(platform::LabelId::CurrentTime), "");
+  EXPECT_TRUE(platform.main.menu[platform::MenuItem::Go]);
+  const std::size_t asked = platform.runFilesAsked;
+  platform.runFiles.push_back(std::nullopt);
+  platform.main.Choose("Go");
+  EXPECT_EQ(platform.runFilesAsked, asked + 1);
+}
+
 TEST_F(ViewerTest, MissingCaseDescriptionIsReportedAndTheRunOpens) {
   const auto vrd = test::WriteRunFiles(dir.Path(), "R1", test::SampleRun(), test::SampleBoat(),
                                        test::SteadySteps(5, 0.1));

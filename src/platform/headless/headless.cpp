@@ -122,6 +122,7 @@ void HeadlessPlatform::ShowMessage(const std::string& text) {
 }
 
 std::optional<std::string> HeadlessPlatform::AskRunFile() {
+  ++runFilesAsked;
   if (runFiles.empty()) {
     return std::nullopt;
   }

@@ -313,6 +313,7 @@ class HeadlessPlatform : public Platform {
   Cursor cursor = Cursor::Normal;
   std::vector<std::string> messages;                          // every message shown, in order
   std::deque<std::optional<std::string>> runFiles;            // answers of the open dialog
+  std::size_t runFilesAsked = 0;                              // times the open dialog was shown
   std::deque<std::optional<std::string>> multipliers;         // answers of the multiplier dialog
   std::vector<std::string> multiplierShown;                   // initial texts the dialog showed
   std::deque<std::optional<ExportChoice>> exportAnswers;      // answers of the export dialog
