@@ -245,14 +245,14 @@ void CheckCurves(const RunCurves& curves, const std::vector<double>& times, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The seas the spectra are computed in: flat (no response), sinusoidal and random.
-  static const fuzz::SampleScene seas[] = {fuzz::MakeSampleScene(SeaState::Flat),
-                                           fuzz::MakeSampleScene(SeaState::Sinusoid),
-                                           fuzz::MakeSampleScene(SeaState::Random)};
+  static const fuzz::SampleScene kSeas[] = {fuzz::MakeSampleScene(SeaState::Flat),
+                                            fuzz::MakeSampleScene(SeaState::Sinusoid),
+                                            fuzz::MakeSampleScene(SeaState::Random)};
   Input in(data, size);
   const auto mode = in.Take<std::uint8_t>();
   const bool rawTimes = (mode & 1) != 0;  // else times from small increments
   const bool rawRange = (mode & 2) != 0;  // else the range from two steps' times
-  const SeaModel& sea = seas[((mode >> 2) & 3) % 3].Sea;
+  const SeaModel& sea = kSeas[((mode >> 2) & 3) % 3].Sea;
   const int columns = 1 + (mode >> 4) * 37;  // 1 .. 556 pixel columns
   double rangeT0 = in.Take<double>();
   double rangeT1 = in.Take<double>();

@@ -56,6 +56,7 @@ ChildResult RunToolLimited(const std::vector<std::string>& args, const fs::path&
   std::vector<std::string> words{VRDTOOL};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) {
     argv.push_back(w.data());
   }
@@ -103,7 +104,7 @@ std::vector<std::string> Lines(const std::string& text) {
 void ExpectNumbersOrNull(const nlohmann::json& j, const std::string& where) {
   if (j.is_object()) {
     for (const auto& [key, value] : j.items()) {
-      ExpectNumbersOrNull(value, where + "." + key);
+      ExpectNumbersOrNull(value, where + "." += key);
     }
   } else if (j.is_array()) {
     for (std::size_t i = 0; i < j.size(); ++i) {
