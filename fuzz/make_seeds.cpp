@@ -5,8 +5,8 @@
 //
 //   vrd_fuzz_seeds OUT [DEMO_FOLDER]
 //
-// writes OUT/<target>/<seed> for the targets run_file, boat_file, offset_table, history and
-// viewer.
+// writes OUT/<target>/<seed> for the targets run_file, boat_file, offset_table, history, viewer,
+// analysis and export_schedule.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -220,6 +220,97 @@ void FixtureSeeds(SeedWriter& seeds) {
                        HistoryBytes(wavyHeader, shifted)}));
 }
 
+// Appends the bytes of `v` to `out`.
+template <typename T>
+void Put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// An input of the analysis target (see fuzz_analysis.cpp): a mode byte (bit 0 raw times, bit 1 a
+// raw range, bits 2-3 the sea), the range (two times, or two step indices as the doubles' bits),
+// the unit exponent of the time increments, then each step's time (a double, or an increment
+// of whole units) and its heave, acceleration, pitch, position and speed as singles.
+std::string AnalysisSeed(std::uint8_t mode, double t0, double t1, std::uint8_t unitExponent,
+                         const std::vector<test::Step>& steps, double unit) {
+  std::string out;
+  Put(out, mode);
+  if ((mode & 2) != 0) {
+    Put(out, t0);
+    Put(out, t1);
+  } else {
+    Put(out, std::uint64_t{0});
+    Put(out, std::uint64_t(steps.size() - 1));
+  }
+  Put(out, unitExponent);
+  double before = 0;
+  for (const test::Step& step : steps) {
+    if ((mode & 1) != 0) {
+      Put(out, step.t);
+    } else {
+      Put(out, static_cast<std::int16_t>(std::lround((step.t - before) / unit)));
+      before = step.t;
+    }
+    for (const int k : {0, 2, 3, 6, 7}) {
+      Put(out, step.values[std::size_t(k)]);
+    }
+  }
+  return out;
+}
+
+// An input of the export-schedule target (see fuzz_export_schedule.cpp): a mode byte (bits 0-3:
+// the start, end, rate and multiplier as raw doubles, else as hundredths in 32 bits; bit 4: raw
+// step times, else increments of a hundredth in 16 bits), those four values, then the times.
+std::string ScheduleSeed(double t0, double t1, double fps, double multiplier,
+                         const std::vector<double>& times) {
+  std::string out;
+  Put(out, std::uint8_t{0});
+  for (const double v : {t0, t1, fps, multiplier}) {
+    Put(out, static_cast<std::int32_t>(std::lround(v * 100)));
+  }
+  double before = 0;
+  for (const double t : times) {
+    Put(out, static_cast<std::int16_t>(std::lround((t - before) * 100)));
+    before = t;
+  }
+  return out;
+}
+
+void AnalysisSeeds(SeedWriter& seeds) {
+  // 300 steps 0.01 s apart of the wavy boat: in a flat, a sinusoidal and a random sea, by
+  // increments of 0.01 s (unit exponent 4: 1e-2 s) and as raw times over a raw range.
+  const auto wavy = WavySteps(300, 0.01);
+  const char* seaNames[] = {"flat", "sinusoid", "random"};
+  for (std::uint8_t sea = 0; sea < 3; ++sea) {
+    const auto bits = static_cast<std::uint8_t>(sea << 2);
+    seeds.Add("analysis", std::string("even-") + seaNames[sea],
+              AnalysisSeed(bits, 0, 0, 4, wavy, 0.01));
+    seeds.Add("analysis", std::string("raw-") + seaNames[sea],
+              AnalysisSeed(bits | 3, 0.5, 2.5, 4, wavy, 0.01));
+  }
+  // The hostile times: a gap at the end, a time that stands still, one that runs backwards.
+  auto gap = wavy;
+  gap.back().t = 2000.0;
+  seeds.Add("analysis", "gap-at-the-end", AnalysisSeed(7, 0, 2000, 4, gap, 0.01));
+  auto still = wavy;
+  still[150].t = still[149].t;
+  seeds.Add("analysis", "standing-still", AnalysisSeed(5, 0, 3, 4, still, 0.01));
+  auto back = wavy;
+  back[200].t -= 1.0;
+  seeds.Add("analysis", "backwards", AnalysisSeed(5, 0, 3, 4, back, 0.01));
+
+  // Schedules: 25 frames a second over 2 s of steps 0.01 s apart, in slow motion, and over
+  // steps that stand still.
+  std::vector<double> times;
+  for (int i = 0; i <= 200; ++i) {
+    times.push_back(i * 0.01);
+  }
+  seeds.Add("export_schedule", "25fps", ScheduleSeed(0, 2, 25, 1, times));
+  seeds.Add("export_schedule", "slow-motion", ScheduleSeed(0.5, 1.5, 30, 4, times));
+  auto standing = times;
+  standing[100] = standing[99];
+  seeds.Add("export_schedule", "standing-still", ScheduleSeed(0, 2, 10, 0.25, standing));
+}
+
 // A time history thinned to at most `steps` steps spread over the whole run (every k-th step,
 // renumbered), so that a seed of a few kilobytes still spans the track window and the run's
 // motion. The header's LastStep and EndTime follow; a file the reader refuses stays as it is.
@@ -310,6 +401,7 @@ int main(int argc, char** argv) {
   }
   vrd::fuzz::SeedWriter seeds{std::filesystem::path(argv[1])};
   vrd::fuzz::FixtureSeeds(seeds);
+  vrd::fuzz::AnalysisSeeds(seeds);
   int demoRuns = 0;
   if (argc == 3) {
     demoRuns = vrd::fuzz::DemoSeeds(seeds, argv[2]);

@@ -22,7 +22,7 @@ def main(path):
         line = f"  {b['run_name'] if 'run_name' in b else b['name']:<48} {b['real_time']:>12.4f} {b['time_unit']}"
         if ref is not None and b is not ref and b["time_unit"] == ref["time_unit"]:
             line += f"   x{b['real_time'] / ref['real_time']:.2f} of {ref['run_name']}"
-        extras = {k: v for k, v in b.items() if k.endswith("_MiB_above_baseline") or k.endswith("budget_MiB") or k.endswith("_per_second") or k in ("fps", "ms_per_frame", "x_realtime", "cpu_s", "cpu_ms_per_frame")}
+        extras = {k: v for k, v in b.items() if k.endswith("_MiB_above_baseline") or k.endswith("budget_MiB") or k.endswith("_per_second") or k.endswith("_longest_ms") or k.endswith("_p99_ms") or k in ("fps", "ms_per_frame", "x_realtime", "cpu_s", "cpu_ms_per_frame")}
         for k, v in extras.items():
             line += f"   {k}={v:.2f}"
         print(line)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "core/errors.h"
 #include "core/numbers.h"
 #include "files/names.h"
 
@@ -57,6 +58,10 @@ LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
     throw ToolError("the run cannot be shown: " + vrd.string());
   } catch (const OldHistoryFormat&) {
     throw ToolError("the run cannot be shown: " + vrd.string());
+  } catch (const FloatError& e) {
+    // An arithmetic fault (the hull of a damaged boat, a track over an absurd time) names no
+    // file of its own; the run it ended is named as a file's fault is: "<fault>: <file>".
+    throw ToolError(std::string(e.what()) + ": " + vrd.string());
   }
 }
 

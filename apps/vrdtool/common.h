@@ -57,7 +57,9 @@ class ToolError : public std::runtime_error {
 
 // Loads the run of `vrd` as the viewer loads it (LoadRun) with the messages kept in `log`: a run
 // whose load ended after its message (a missing boat file or time history) or whose history has
-// an old format ends the command with "the run cannot be shown: FILE". `control` as LoadRun's.
+// an old format ends the command with "the run cannot be shown: FILE", and an arithmetic fault
+// (FloatError: a damaged boat's hull, a track over an absurd time) with "<fault>: FILE".
+// `control` as LoadRun's.
 LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
                       const LoadControl& control = {});
 

@@ -297,7 +297,10 @@ std::vector<std::int64_t> ColumnSteps(std::span<const double> times, double t0, 
     std::uint64_t seen = 0;
     for (int c = 0; c <= m; ++c) {
       const double at = (t0 + c * w - times.front()) * stepsPerSecond;
-      const double j = std::clamp(at, 0.0, static_cast<double>(times.size() - 1));
+      // A range or times at the ends of the doubles (-1e308 .. 1e308) make `at` no number
+      // (0 x infinity): only a hint, it then reads the first step.
+      const double j =
+          std::isnan(at) ? 0.0 : std::clamp(at, 0.0, static_cast<double>(times.size() - 1));
       seen |= WordAt<std::uint64_t>(&times[static_cast<std::size_t>(j)]);
     }
     KeepLoaded(seen);

@@ -27,18 +27,6 @@ std::string Step(std::int64_t step) {
   return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
 }
 
-// A time or a length of time in a note, as the statistics write it: whole seconds grouped in
-// thousands from 100 s ("199,980 s"), else to the millisecond.
-std::string Seconds(double v) {
-  const double whole = std::round(std::abs(v));
-  if (std::abs(v) >= 100 && whole < 1e19) {
-    std::string text = v < 0 ? "-" : "";
-    text += GroupThousands(static_cast<std::uint64_t>(whole));
-    return text + " s";
-  }
-  return FixedFigure(v, 3) + " s";
-}
-
 // Why a range whose times do not rise at every step has no spectrum: step i of the range is not
 // later than the one before, or (times of astronomical size) the median interval is no number.
 std::string NotRisingNote(const SpectraSeries& s) {
@@ -49,11 +37,11 @@ std::string NotRisingNote(const SpectraSeries& s) {
     }
     const std::string where = Step(s.FirstStep + std::int64_t(i));
     if (t[i] == t[i - 1]) {
-      return "the time stands still at " + where + " (" + Seconds(t[i]) +
+      return "the time stands still at " + where + " (" + NoteSeconds(t[i]) +
              "): spectra need rising times";
     }
-    return "the time runs backwards at " + where + " (from " + Seconds(t[i - 1]) + " to " +
-           Seconds(t[i]) + "): spectra need rising times";
+    return "the time runs backwards at " + where + " (from " + NoteSeconds(t[i - 1]) + " to " +
+           NoteSeconds(t[i]) + "): spectra need rising times";
   }
   return "the steps' median interval is not a finite number: spectra need evenly spaced steps";
 }
@@ -148,7 +136,7 @@ RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::st
   // refused when one long gap would make it far longer than the steps.
   const UniformGrid grid = UniformGridOf(s.T);
   if (grid.Refused) {
-    messages.Report(file + ": a gap of " + Seconds(grid.LargestGap) + " after " +
+    messages.Report(file + ": a gap of " + NoteSeconds(grid.LargestGap) + " after " +
                     Step(s.FirstStep + std::int64_t(grid.LargestGapAfter)) +
                     ": spectra need evenly spaced steps");
     return r;

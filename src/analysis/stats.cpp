@@ -60,11 +60,6 @@ std::string Grouped(double v, int decimals) {
   return out + digits.substr(point);
 }
 
-// A time or a length of time in a message: whole seconds from 100 s, else to the millisecond.
-std::string Seconds(double v) {
-  return Grouped(v, std::abs(v) >= 100 ? 0 : 3) + " s";
-}
-
 std::string Step(std::int64_t step) {
   return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
 }
@@ -199,7 +194,7 @@ ExposureStats ExposureOf(std::span<const double> t, std::span<const double> g,
   ExposureStats e;
   const UniformGrid grid = UniformGridOf(t);
   if (grid.Refused) {
-    notes.push_back("a gap of " + Seconds(grid.LargestGap) + " after " +
+    notes.push_back("a gap of " + NoteSeconds(grid.LargestGap) + " after " +
                     Step(firstStep + std::int64_t(grid.LargestGapAfter)) +
                     ": exposure figures need evenly spaced steps");
     return e;
@@ -267,10 +262,10 @@ std::string NotRisingNote(const RunSeries& s, std::size_t i) {
   const std::string where = Step(s.FirstStep + std::int64_t(i));
   std::string what;
   if (at == before) {
-    what = "the time stands still at " + where + " (" + Seconds(at) + ")";
+    what = "the time stands still at " + where + " (" + NoteSeconds(at) + ")";
   } else if (at < before) {
-    what = "the time runs backwards at " + where + " (from " + Seconds(before) + " to " +
-           Seconds(at) + ")";
+    what = "the time runs backwards at " + where + " (from " + NoteSeconds(before) + " to " +
+           NoteSeconds(at) + ")";
   } else {
     what = "the time does not rise at " + where;  // not a number
   }
@@ -420,6 +415,16 @@ void ReportStatsNotes(const RunStats& s, const std::string& file, Messages& mess
     text.append(": ").append(note);
     messages.Report(text);
   }
+}
+
+std::string NoteSeconds(double v) {
+  // From 1e15 s (thirty million years) on, whole seconds would be a row of digits that only the
+  // binary rounding wrote: such a time was written wrong, and its shortest text says so plainly.
+  constexpr double kAstronomical = 1e15;  // s
+  if (!std::isfinite(v) || std::abs(v) >= kAstronomical) {
+    return ShortestText(v) + " s";
+  }
+  return Grouped(v, std::abs(v) >= 100 ? 0 : 3) + " s";
 }
 
 std::string FixedFigure(double v, int decimals) {

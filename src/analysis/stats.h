@@ -132,6 +132,11 @@ RunStats ComputeRunStats(const RunSeries& s);
 // Reports every note of `s` as "<file>: <note>" (one message each).
 void ReportStatsNotes(const RunStats& s, const std::string& file, Messages& messages);
 
+// A time or a length of time in a note: whole seconds grouped in thousands from 100 s
+// ("199,980 s"), to the millisecond below ("12.010 s"), and from 1e15 s on (a time written
+// wrong) its shortest text ("1e+300 s"). The same in every locale.
+std::string NoteSeconds(double v);
+
 // One line of the statistics table as the viewer, vrdtool and the case book show it:
 // a group ("Impacts"), a label ("A1/10"), the value as text ("1.234", "-" when empty) and a unit.
 struct StatsRow {

@@ -50,11 +50,19 @@ FrameSchedule MakeSchedule(double t0, double t1, double fps, double multiplier,
     throw std::invalid_argument("the end time " + ShortestText(t1) +
                                 " s comes before the start time " + ShortestText(t0) + " s");
   }
-  // Frames per simulated second; a product that overflows is caught by the frame limit below.
+  // Frames per simulated second. Two tiny factors can round to a product of 0 (1e-200 x
+  // 1e-200), which would put every frame at k / 0: refused. A product that overflows is caught
+  // by the frame limit below.
   const double rate = fps * multiplier;
+  if (!(rate > 0)) {
+    throw std::invalid_argument("frames per second " + ShortestText(fps) +
+                                " times the multiplier " + ShortestText(multiplier) +
+                                " is no rate greater than 0");
+  }
   // count = floor((T1 - T0) F M + 1e-9) + 1: the 1e-9 frame keeps a range of exactly n frame
-  // periods from losing its last frame to rounding.
-  const double periods = std::floor((t1 - t0) * rate + 1e-9);
+  // periods from losing its last frame to rounding. A range of no length is one frame at any
+  // rate (0 x an infinite rate is no number).
+  const double periods = t1 > t0 ? std::floor((t1 - t0) * rate + 1e-9) : 0.0;
   if (!(periods < static_cast<double>(kMaxExportFrames))) {
     throw std::invalid_argument("the range, rate and multiplier give more than " +
                                 GroupThousands(kMaxExportFrames) + " frames");

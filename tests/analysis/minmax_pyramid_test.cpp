@@ -296,6 +296,19 @@ TEST(MinMaxPyramid, ColumnStepsMatchAPlainSearchOnUnevenTimes) {
   }
 }
 
+// Times and a view at the ends of the doubles: the view's width overflows to infinity, and the
+// columns still split the steps in order (the sanitizers saw a NaN made into an index here).
+TEST(MinMaxPyramid, ColumnStepsOfAViewWiderThanTheDoubles) {
+  const std::vector<double> times{-1e308, -1.0, 0.0, 1.0, 1e308};
+  for (const int columns : {1, 3, 700}) {
+    const auto begin = ColumnSteps(times, -1e308, 1e308, columns);
+    ASSERT_EQ(begin.size(), static_cast<std::size_t>(columns) + 1);
+    EXPECT_TRUE(std::is_sorted(begin.begin(), begin.end())) << columns;
+    EXPECT_EQ(begin.front(), 0) << columns;
+    EXPECT_EQ(begin.back(), 5) << columns;
+  }
+}
+
 TEST(MinMaxPyramid, StepAtOrBefore) {
   const std::vector<double> times{0.0, 0.1, 0.2, 0.3};
   const struct {

@@ -385,6 +385,9 @@ TEST(StatsTest, HostileTimesEmptyOnlyTheFiguresThatNeedThem) {
        false, "the time runs backwards at step 1,000 (from 9.990 s to 5.000 s)" + rising},
       {"AbsurdTimeInTheMiddle", [](std::vector<double>& t) { t[1000] = 1e9; }, false,
        "the time runs backwards at step 1,001 (from 1,000,000,000 s to 10.010 s)" + rising},
+      // A time far beyond any run's: its shortest text, not three hundred digits of rounding.
+      {"AstronomicalTimeInTheMiddle", [](std::vector<double>& t) { t[1000] = 1e300; }, false,
+       "the time runs backwards at step 1,001 (from 1e+300 s to 10.010 s)" + rising},
   };
   const RunStats sound = ComputeRunStats(Lively());
   ASSERT_TRUE(sound.Notes.empty());
@@ -476,6 +479,20 @@ TEST(StatsTest, NotesAreReportedWithTheFile) {
 }
 
 // A figure that rounds to zero is shown as zero, without a sign.
+TEST(StatsTest, SecondsInNotes) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {12.01, "12.010 s"},     {-0.0004, "0.000 s"},     {199980.0, "199,980 s"},
+      {-50000.4, "-50,000 s"}, {1e9, "1,000,000,000 s"}, {9.99e14, "999,000,000,000,000 s"},
+      {1e15, "1e+15 s"},       {1e300, "1e+300 s"},      {-1e300, "-1e+300 s"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NoteSeconds(c.v), c.text) << c.v;
+  }
+}
+
 TEST(StatsTest, FixedFigures) {
   struct Case {
     double v;

@@ -94,6 +94,16 @@ TEST(Schedule, FrameTimesDoNotDriftOverALongRun) {
   EXPECT_EQ(FrameTime(s, s.Count - 1), 400000.0);
 }
 
+// A range of no length is one frame at its time, whatever the rate, even one that overflows.
+TEST(Schedule, ARangeOfNoLengthIsOneFrame) {
+  const std::vector<double> times = Times(21, 0.1);
+  for (const double m : {1.0, 1e300}) {
+    const FrameSchedule s = MakeSchedule(1.0, 1.0, 1e300, m, times);
+    EXPECT_EQ(s.Count, 1) << m;
+    EXPECT_EQ(FrameTime(s, 0), 1.0) << m;
+  }
+}
+
 TEST(Schedule, RefusesWhatIsNotAValidRange) {
   const std::vector<double> times = Times(21, 0.1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -102,11 +112,18 @@ TEST(Schedule, RefusesWhatIsNotAValidRange) {
     double t0, t1, fps, m;
     const char* mustSay;
   } bad[] = {
-      {0, 2, 0, 1, "frames per second"},   {0, 2, -25, 1, "frames per second"},
-      {0, 2, nan, 1, "frames per second"}, {0, 2, 25, 0, "multiplier"},
-      {0, 2, 25, inf, "multiplier"},       {-0.5, 2, 25, 1, "start time"},
-      {0, 2.5, 25, 1, "end time"},         {1.5, 1.0, 25, 1, "comes before"},
-      {0, 2, 25, 1e300, "more than"},      {nan, 2, 25, 1, "start time"},
+      {0, 2, 0, 1, "frames per second"},
+      {0, 2, -25, 1, "frames per second"},
+      {0, 2, nan, 1, "frames per second"},
+      {0, 2, 25, 0, "multiplier"},
+      {0, 2, 25, inf, "multiplier"},
+      {-0.5, 2, 25, 1, "start time"},
+      {0, 2.5, 25, 1, "end time"},
+      {1.5, 1.0, 25, 1, "comes before"},
+      {0, 2, 25, 1e300, "more than"},
+      {nan, 2, 25, 1, "start time"},
+      // Each factor positive, their product rounded to 0: no frame would have a time.
+      {0, 2, 1e-200, 1e-200, "is no rate greater than 0"},
   };
   for (const auto& b : bad) {
     try {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "analysis/run_plots.h"
-#include "core/numbers.h"
 #include "analysis/stats.h"
+#include "core/numbers.h"
 #include "files/data_files.h"
 #include "files/history.h"
 #include "files/names.h"
@@ -326,8 +326,9 @@ TEST_F(VrdTool, FailuresEndWithOneLineAfterTheirMessages) {
       {"stations " + Q(dir / "SHORT.BOT"), "SHORT.BOT", {}},
       {"track " + Q(dir / "NONE.VRD"), "NONE", {"No file (" + (dir / "NONE.PTS").string() + ")"}},
       {"sea " + Q(vrd) + " --t 0 --xb 0 --from 0 --to 10 --step 0", "step", {}},
+      // An arithmetic fault names the run it ended.
       {"frame " + Q(splineRun) + " --step 1",
-       "Floating point division by zero",
+       "Floating point division by zero: " + splineRun.string(),
        {"No Spline File for=SAMPLE.BOT (" + (dir / "spline" / "GONE.OFS").string() + ")"}},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common.h"
+#include "core/errors.h"
 #include "files/history.h"
 #include "files/names.h"
 #include "video/track.h"
@@ -39,7 +40,13 @@ void Track(const TrackOptions& o) {
                                }
                              }};
   OpenToolHistory(h, base, log.messages, {TrackFiller(inputs, o.window), positions});
-  const std::vector<float> track = FinishTrack(o.window, h, std::move(inputs), log.messages);
+  std::vector<float> track;
+  try {
+    track = FinishTrack(o.window, h, std::move(inputs), log.messages);
+  } catch (const FloatError& e) {
+    // A track beyond a single's range (a time written wrong, 1e300 s): the history is named.
+    throw ToolError(std::string(e.what()) + ": " + h.Path.string());
+  }
 
   if (o.json) {
     Json out = Json::object();

@@ -68,8 +68,9 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// A figure as the statistics show it: a value that rounds to zero has no minus sign.
 std::string Fix(double v, int decimals) {
-  return FormatFixed(v, 0, decimals);
+  return FixedFigure(v, decimals);
 }
 
 // The date (UTC, yyyy-MM-dd) of the newest of the runs' files: run file, time history, case

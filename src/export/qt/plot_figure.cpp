@@ -10,7 +10,7 @@
 #include <optional>
 #include <tuple>
 
-#include "core/numbers.h"
+#include "analysis/stats.h"
 
 namespace vrd {
 
@@ -346,14 +346,14 @@ void PlotFigure::PlaceCursor() {
     lane.cursor->point2->setCoords(t, 1);
     const float v = curve.Pyramid.Values[j];  // the step's own value
     lane.value->setText(Q(curve.Name + " " +
-                          (std::isnan(v) ? std::string("(none)") : FormatFixed(v, 0, 3)) + " " +
+                          (std::isnan(v) ? std::string("(none)") : FixedFigure(v, 3)) + " " +
                           curve.Unit));
     // In the strip above the lane: its foot two pixels above the lane's upper edge (drawn at
     // top - 1).
     lane.value->setPositionAlignment(side | Qt::AlignBottom);
     lane.value->position->setCoords(t, lane.rect->top() - 2);
   }
-  timeText_->setText(Q("_T = " + FormatFixed(t, 0, 3) + " s   _JT = " + std::to_string(cursorJT_)));
+  timeText_->setText(Q("_T = " + FixedFigure(t, 3) + " s   _JT = " + std::to_string(cursorJT_)));
 }
 
 std::string PlotFigure::CursorText(int i) const {
