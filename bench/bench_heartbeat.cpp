@@ -1,12 +1,13 @@
 // The viewer's user thread while it works on a 10,000,000-step run (offscreen Qt, the real
 // windows): a 10 ms heartbeat timer on that thread records every gap between its beats while
-// the viewer opens the run, shows the plots, zooms ten times and exports ten seconds of video
-// as pictures. Per stage the longest gap and the 99th percentile; the benchmark's time is the
+// the viewer opens the run, shows the plots, zooms ten times, exports ten seconds of video as
+// pictures and shows the spectra of the whole run. Per stage the longest gap and the 99th percentile; the benchmark's time is the
 // longest gap of the whole session (target: at most 50 ms, the median of 5 sessions).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -129,7 +130,7 @@ bool Session(Heartbeat& beat, std::string& failure) {
   BenchPlatform platform;
   platform.runFile = LongRun().string();
   platform.exportChoice.Format = "png";
-  platform.exportChoice.FromCurrentStep = true;
+  platform.exportChoice.Range = vrd::platform::ExportRange::FromCurrentStep;
   platform.exportChoice.Fps = "25";
   platform.exportChoice.Multiplier = "1";
   platform.exportChoice.File = (out.path() + "/frames").toStdString();
@@ -188,7 +189,17 @@ bool Session(Heartbeat& beat, std::string& failure) {
   }
   vrd::test::Wait(100);
 
-  // The Spectra tab: not in the plots window on this branch, so no stage for it.
+  // The Spectra tab over the whole run: the spectra of ten million steps come from a worker.
+  beat.Stage("spectra");
+  platform.PlotsQt().Tabs()->setCurrentIndex(2);
+  platform.PlotsQt().ShowWholeRun();
+  platform.PlotsQt().FlushView();
+  vrd::test::Wait(50);
+  if (!vrd::test::WaitForJobs(*app, 300000)) {
+    failure = "the spectra of the whole run did not come";
+    return false;
+  }
+  vrd::test::Wait(100);
 
   beat.Stage("close");
   app.reset();
