@@ -73,7 +73,7 @@ void MakeCaseBook(App& app) {
   const auto outcome = std::make_shared<Outcome>();
   const std::vector<std::string> args = CaseBookArguments(*choice);
   const fs::path program = app.P.Companion();
-  const std::string out = args[3];
+  const std::string& out = args[3];
   app.CaseBookRunning = true;
   app.P.Main().SetProgressText("Writing the case book " + out + "...");
   app.P.Jobs().Run(

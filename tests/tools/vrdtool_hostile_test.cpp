@@ -31,6 +31,15 @@ namespace fs = std::filesystem;
 // would ask for (gigabytes).
 constexpr rlim_t kAddressSpaceLimit = 400ull * 1024 * 1024;  // bytes
 
+// The address sanitizer reserves terabytes of address space for its shadow memory, so a
+// sanitized vrdtool cannot start under any such limit: there the commands run without it (the
+// sanitizer then looks at what they do), and the normal build holds the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
 struct ChildResult {
   bool exited = false;  // ended by exit, not by a signal
   int status = -1;      // exit status when exited
@@ -68,7 +77,7 @@ ChildResult RunToolLimited(const std::vector<std::string>& args, const fs::path&
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
-        setrlimit(RLIMIT_AS, &limit) != 0) {
+        (kLimitAddressSpace && setrlimit(RLIMIT_AS, &limit) != 0)) {
       _exit(127);
     }
     execve(argv[0], argv.data(), environ);
