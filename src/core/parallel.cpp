@@ -3,13 +3,31 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 #include <thread>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace vrd {
 
 std::size_t Cores() {
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void RunInBackground() {
+#if defined(__linux__)
+  // On Linux a thread's nice value is its own (the "process" of setpriority is the thread id).
+  const auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, self);
+  if (errno == 0 && nice < kBackgroundNice) {
+    setpriority(PRIO_PROCESS, self, kBackgroundNice);
+  }
+#endif
 }
 
 std::vector<std::exception_ptr> ForEachOnCores(std::size_t count, std::size_t threads,

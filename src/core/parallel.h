@@ -19,6 +19,13 @@ std::size_t Cores();
 std::vector<std::exception_ptr> ForEachOnCores(std::size_t count, std::size_t threads,
                                                const std::function<void(std::size_t)>& body);
 
+// Makes the calling thread background work: on Linux its nice value rises by
+// kBackgroundNice, so that when the cores are busy the scheduler gives the user's thread, which
+// draws and answers, about ten times the share of each such thread. Threads it starts inherit
+// it. Elsewhere, and when the system refuses, nothing changes: the work is the same either way.
+void RunInBackground();
+inline constexpr int kBackgroundNice = 10;
+
 // Raises the first exception of `errors`, if any.
 void RethrowFirst(const std::vector<std::exception_ptr>& errors);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/text.h"
 #include "viewer/multiplier.h"
 
@@ -154,6 +155,7 @@ void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) 
   // leaves it in place) and writes the job's own fields.
   job.Worker =
       std::thread([&job, run = app.Run, options = request.Options, exporter = app.P.Exporter()] {
+        RunInBackground();
         try {
           job.Result = exporter(
               *run, options, &job.Cancel,

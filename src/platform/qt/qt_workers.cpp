@@ -4,8 +4,11 @@
 #include <QMetaObject>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <system_error>
 #include <thread>
+
+#include "core/parallel.h"
 
 namespace vrd::platform {
 
@@ -42,10 +45,15 @@ void QtWorkers::Run(std::function<void()> work, std::function<void()> done) {
       idle_.notify_all();
     }
   };
+  // Shared, so that the job is still here when no thread can be had.
+  auto shared = std::make_shared<decltype(job)>(std::move(job));
   try {
-    std::thread(std::move(job)).detach();
+    std::thread([shared] {
+      RunInBackground();
+      (*shared)();
+    }).detach();
   } catch (const std::system_error&) {
-    job();  // no thread to be had: the work runs here, its `done` still from the event loop
+    (*shared)();  // no thread to be had: the work runs here, its `done` still from the event loop
   }
 }
 
