@@ -491,11 +491,15 @@ std::vector<StatsRow> StatsTable(const RunStats& s) {
 }
 
 std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count) {
-  std::vector<Impact> sorted = s.Peaks;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Impact& a, const Impact& b) { return a.PeakG > b.PeakG; });
-  sorted.resize(std::min(count, sorted.size()));
-  return sorted;
+  // Highest first, equal peaks by their step: the peaks come in time order, so this is the
+  // order a stable sort gives, and as a total order it lets a partial sort pick the few highest
+  // of a long run's hundred thousand without sorting them all.
+  const auto higher = [](const Impact& a, const Impact& b) {
+    return a.PeakG > b.PeakG || (a.PeakG == b.PeakG && a.Step < b.Step);
+  };
+  std::vector<Impact> highest(std::min(count, s.Peaks.size()));
+  std::partial_sort_copy(s.Peaks.begin(), s.Peaks.end(), highest.begin(), highest.end(), higher);
+  return highest;
 }
 
 std::vector<Exceedance> PeakExceedance(const ImpactStats& s) {
@@ -511,15 +515,15 @@ std::vector<Exceedance> PeakExceedance(const ImpactStats& s) {
   return out;
 }
 
-std::optional<double> PeakRms(const ImpactStats& s) {
-  if (s.Peaks.empty()) {
+std::optional<double> PeakRms(std::span<const Impact> peaks) {
+  if (peaks.empty()) {
     return std::nullopt;
   }
   double squares = 0;
-  for (const Impact& i : s.Peaks) {
+  for (const Impact& i : peaks) {
     squares += i.PeakG * i.PeakG;
   }
-  return std::sqrt(squares / double(s.Peaks.size()));
+  return std::sqrt(squares / double(peaks.size()));
 }
 
 double RayleighExceedance(double x, double rms) {

@@ -162,8 +162,11 @@ struct Exceedance {
 };
 std::vector<Exceedance> PeakExceedance(const ImpactStats& s);
 
-// The root mean square of the impact peaks, empty without impacts.
-std::optional<double> PeakRms(const ImpactStats& s);
+// The root mean square of the impact peaks (in any order), empty without impacts.
+std::optional<double> PeakRms(std::span<const Impact> peaks);
+inline std::optional<double> PeakRms(const ImpactStats& s) {
+  return PeakRms(std::span<const Impact>(s.Peaks));
+}
 
 // P(X > x) of the Rayleigh distribution whose root mean square is `rms`: exp(-x^2 / rms^2)
 // (the mean square of a Rayleigh variable is 2 sigma^2).

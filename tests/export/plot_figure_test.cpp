@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <qcustomplot.h>
+#include <QApplication>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -333,9 +334,12 @@ TEST(PlotFigure, ThePageOfATimeStartsAWholeNumberOfWidthsFromTheView) {
   const struct {
     const char* name;
     double t, start;
-  } cases[] = {{"inside", 12.0, 10.0},       {"at the right edge", 15.0, 15.0},
-               {"a page on", 17.5, 15.0},    {"three pages on", 27.0, 25.0},
-               {"a page back", 7.0, 5.0},    {"at the left edge", 10.0, 10.0},
+  } cases[] = {{"inside", 12.0, 10.0},
+               {"at the right edge", 15.0, 15.0},
+               {"a page on", 17.5, 15.0},
+               {"three pages on", 27.0, 25.0},
+               {"a page back", 7.0, 5.0},
+               {"at the left edge", 10.0, 10.0},
                {"just before the end", std::nextafter(15.0, 0.0), 10.0}};
   for (const auto& k : cases) {
     EXPECT_DOUBLE_EQ(PageStart(k.t, 10.0, 15.0), k.start) << k.name;
@@ -504,8 +508,8 @@ TEST(PlotFigure, SavesAtAChosenSizeWithoutTheCursor) {
   // On screen: the lanes, their columns and the cursor as before.
   EXPECT_EQ(f.LaneRect(0)->width(), columns);
   EXPECT_LE(Curve(f, 0)->data()->size(), 2 * columns + 2);
-  EXPECT_EQ(f.CursorText(0), "Speed " + FormatFixed(std::sin(2 * std::numbers::pi * 150000 / 7.3),
-                                                    0, 3) + " u");
+  EXPECT_EQ(f.CursorText(0),
+            "Speed " + FormatFixed(std::sin(2 * std::numbers::pi * 150000 / 7.3), 0, 3) + " u");
   // A drawing at a size of its own.
   const QString pdf = QString::fromStdString((dir / "D10LONG-plots.pdf").string());
   ASSERT_TRUE(f.Save(pdf, QSize(900, 600), "Plots -- DENSE"));
@@ -533,6 +537,70 @@ TEST(PlotFigure, SavesByTheExtensionOnly) {
     EXPECT_EQ(QFile::exists(path), k.saved);
   }
   EXPECT_EQ(QImage(QString::fromStdString((dir / "b.PNG").string())).size(), QSize(400, 300));
+}
+
+
+// A hundred thousand peaks: the kExceedanceTail highest are each marked, and every peak left
+// out lies beside a mark, within a small fraction of a pixel of it on both axes; the marks come
+// lowest peak first, as the axis runs.
+TEST(PlotFigure, ALongRunsPeaksAreThinnedToWhatCanBeToldApart) {
+  constexpr int kPeaks = 100000;
+  ImpactStats s;
+  for (int k = 0; k < kPeaks; ++k) {
+    // Heights spread as a long run's are: many low peaks, few high ones.
+    const double u = (((k * 7919) % kPeaks) + 0.5) / kPeaks;
+    s.Peaks.push_back(Impact{k, 0.01 * k, 0.8 * std::sqrt(-std::log(u))});
+  }
+  QCustomPlot plot;
+  LayOutPeaksPlot(plot);
+  PlotPeaks(plot, s);
+  const auto* marks = plot.graph(0)->data().data();
+  const auto highest = HighestImpacts(s, s.Peaks.size());
+  ASSERT_GT(marks->size(), 1000);
+  EXPECT_LT(marks->size(), 10000);
+  // The highest thousand, each one.
+  for (int k = 0; k < 1000; ++k) {
+    const auto& mark = *(marks->constEnd() - 1 - k);
+    EXPECT_EQ(mark.key, highest[static_cast<std::size_t>(k)].PeakG) << k;
+    EXPECT_DOUBLE_EQ(mark.value, double(k + 1) / kPeaks) << k;
+  }
+  EXPECT_DOUBLE_EQ(marks->constBegin()->value, 1.0);  // the lowest peak, which all reach
+  EXPECT_TRUE(std::is_sorted(marks->constBegin(), marks->constEnd(),
+                             [](const auto& a, const auto& b) { return a.key < b.key; }));
+  // Each peak left out: the mark kept last before it (higher) is within 0.2 % in probability
+  // and 1/4000 of the axis in g.
+  const double column = 1.2 * highest.front().PeakG / 4000;
+  auto mark = marks->constEnd() - 1;
+  for (std::size_t k = 0; k < highest.size(); ++k) {
+    const double p = double(k + 1) / kPeaks;
+    while (mark != marks->constBegin() && (mark - 1)->value <= p) {
+      --mark;
+    }
+    ASSERT_LE(p, mark->value * 1.002 + 1e-15) << k;
+    ASSERT_GE(highest[k].PeakG, mark->key - column) << k;
+  }
+}
+
+// A plot filled while hidden is drawn when it is shown, not before; one on screen at the next
+// turn of the event loop.
+TEST(PlotFigure, AHiddenPlotIsDrawnWhenShown) {
+  QCustomPlot plot;
+  plot.resize(300, 200);
+  QApplication::processEvents();  // whatever the new plot queued for itself
+  int drawn = 0;
+  QObject::connect(&plot, &QCustomPlot::afterReplot, [&] { ++drawn; });
+  QueueReplot(plot);
+  QueueReplot(plot);
+  QApplication::processEvents();
+  EXPECT_EQ(drawn, 0);
+  plot.show();
+  QApplication::processEvents();
+  const int whenShown = drawn;
+  EXPECT_GE(whenShown, 1);
+  QueueReplot(plot);
+  QueueReplot(plot);
+  QApplication::processEvents();
+  EXPECT_EQ(drawn, whenShown + 1);  // the two asked for at once drawn once
 }
 
 }  // namespace

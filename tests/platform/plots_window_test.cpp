@@ -257,6 +257,9 @@ TEST_F(QtPlots, TheSpectraTabDrawsTheRangeInViewReadsItAndSavesIt) {
                                        test::SampleBoat(), heaving);
   OpenRunFile(app, vrd.string());
   ASSERT_TRUE(test::WaitForJobs(app));
+  // Computed, but drawn only once the tab is chosen.
+  ASSERT_EQ(Window().Tabs()->currentIndex(), 0);
+  EXPECT_FALSE(Window().Spectra().HasSpectra());
   Window().Tabs()->setCurrentIndex(2);
   Window().resize(900, 700);
   QApplication::processEvents();

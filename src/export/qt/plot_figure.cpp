@@ -202,8 +202,8 @@ bool PlotFigure::SetRun(const PlotRun& run) {
   title_->setText(Q(run_.Title));
   // A grown run keeps the range in view, unless that was the whole run; a new one shows all.
   const auto [first, last] = Extent();
-  const auto [t0, t1] = run.Grown && !wholeInView ? ClampView(t0_, t1_, first, last)
-                                                  : std::pair{first, last};
+  const auto [t0, t1] =
+      run.Grown && !wholeInView ? ClampView(t0_, t1_, first, last) : std::pair{first, last};
   t0_ = t0;
   t1_ = t1;
   Redraw();
@@ -370,9 +370,13 @@ QCPItemText* PlotFigure::CursorLabel(int i) const {
 }
 
 void PlotFigure::MarkImpacts(const ImpactStats& impacts) {
+  MarkHighestFirst(HighestImpacts(impacts, impacts.Peaks.size()));
+}
+
+void PlotFigure::MarkHighestFirst(std::vector<Impact> highestFirst) {
   // The highest first (equal peaks in time order); the first floor(N/10) are the impacts
   // A1/10 averages.
-  impacts_ = HighestImpacts(impacts, impacts.Peaks.size());
+  impacts_ = std::move(highestFirst);
   tenth_ = impacts_.size() / 10;
   ThinMarks();
 }
@@ -399,8 +403,8 @@ void PlotFigure::ThinMarks() {
 
 void PlotFigure::LayOutAt(const QRect& viewport) {
   plot_.setViewport(viewport);
-  for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins,
-                           QCPLayoutElement::upLayout}) {
+  for (const auto phase :
+       {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout}) {
     plot_.plotLayout()->update(phase);
   }
 }
@@ -450,20 +454,41 @@ void LayOutPeaksPlot(QCustomPlot& plot) {
 }
 
 void PlotPeaks(QCustomPlot& plot, const ImpactStats& impacts) {
-  const auto exceedance = PeakExceedance(impacts);
+  PlotPeaks(plot, HighestImpacts(impacts, impacts.Peaks.size()));
+}
+
+void PlotPeaks(QCustomPlot& plot, std::span<const Impact> highestFirst) {
+  // The k-th highest of N peaks (k = 1..N) is reached or exceeded by the fraction k / N of them.
+  const std::size_t n = highestFirst.size();
+  const auto probability = [n](std::size_t k) { return double(k + 1) / double(n); };
+  const double highest = n == 0 ? 1.0 : std::max(highestFirst.front().PeakG, 1e-6);
+  // A long run has a hundred thousand peaks and more; below its highest ones they stand so close
+  // that thousands share a pixel. Every one of the kExceedanceTail highest is marked, and after
+  // them a peak only where it moves the mark by a small fraction of a pixel: a probability
+  // kExceedanceStep below the last mark kept, or a peak a 1/kExceedanceColumns of the axis below
+  // it. The marks are given lowest peak first, the order of the axis.
+  constexpr std::size_t kExceedanceTail = 1000;
+  constexpr double kExceedanceStep = 1.002;
+  constexpr double kExceedanceColumns = 4000;
+  const double column = 1.2 * highest / kExceedanceColumns;
   QVector<double> x;
   QVector<double> p;
-  for (const Exceedance& e : exceedance) {
-    x.push_back(e.PeakG);
-    p.push_back(e.Probability);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double peak = highestFirst[k].PeakG;
+    if (k < kExceedanceTail || k + 1 == n || probability(k) >= p.back() * kExceedanceStep ||
+        peak <= x.back() - column) {
+      x.push_back(peak);
+      p.push_back(probability(k));
+    }
   }
-  plot.graph(0)->setData(x, p);
+  std::reverse(x.begin(), x.end());
+  std::reverse(p.begin(), p.end());
+  plot.graph(0)->setData(x, p, /*alreadySorted=*/true);
   QVector<double> rx;
   QVector<double> rp;
-  const std::optional<double> rms = PeakRms(impacts);
-  const double highest = exceedance.empty() ? 1.0 : std::max(exceedance.front().PeakG, 1e-6);
+  const std::optional<double> rms = PeakRms(highestFirst);
   // The lowest probability shown: a tenth of that of the highest peak.
-  const double floor = exceedance.empty() ? 1e-3 : 0.1 / static_cast<double>(exceedance.size());
+  const double floor = n == 0 ? 1e-3 : 0.1 / static_cast<double>(n);
   if (rms && *rms > 0) {
     constexpr int kPoints = 200;
     const double reach = std::max(highest * 1.2, *rms * std::sqrt(std::log(1.0 / floor)));
@@ -478,7 +503,40 @@ void PlotPeaks(QCustomPlot& plot, const ImpactStats& impacts) {
   }
   plot.graph(1)->setData(rx, rp);
   plot.yAxis->setRange(floor, 1.5);
-  plot.replot(QCustomPlot::rpQueuedReplot);
+  QueueReplot(plot);
+}
+
+namespace {
+
+// Draws a hidden plot whose figure changed when it is shown, before its first paint.
+class ReplotWhenShown : public QObject {
+ public:
+  using QObject::QObject;
+  bool stale = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && stale) {
+      stale = false;
+      static_cast<QCustomPlot*>(watched)->replot(QCustomPlot::rpQueuedRefresh);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void QueueReplot(QCustomPlot& plot) {
+  if (plot.isVisible()) {
+    plot.replot(QCustomPlot::rpQueuedReplot);
+    return;
+  }
+  auto* watcher = plot.findChild<ReplotWhenShown*>(QString(), Qt::FindDirectChildrenOnly);
+  if (watcher == nullptr) {
+    watcher = new ReplotWhenShown(&plot);
+    plot.installEventFilter(watcher);
+  }
+  watcher->stale = true;
 }
 
 bool SavePlot(QCustomPlot& plot, const QString& path, const QString& title, QSize size) {

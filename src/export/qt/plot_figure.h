@@ -111,6 +111,10 @@ class PlotFigure {
   // averages) in a mark of their own; the marks of a view are thinned to one in any
   // kMarkSpacingPx pixels, the highest kept (ThinnedMarks). Drawn at the next replot.
   void MarkImpacts(const ImpactStats& impacts);
+  // The same from the impacts already sorted the highest first (HighestImpacts of them all), for
+  // a caller that has them sorted for other uses too: a long run's hundred thousand impacts are
+  // then sorted once.
+  void MarkHighestFirst(std::vector<Impact> highestFirst);
   QCPGraph* ImpactMarks() const { return impactMarks_; }
   QCPGraph* HighestTenthMarks() const { return tenthMarks_; }
   // The marks' least distance apart, and the room they need above and below a curve, pixels.
@@ -179,6 +183,14 @@ void LayOutPeaksPlot(QCustomPlot& plot);
 // Plots the exceedance of the impact peaks beside the Rayleigh distribution of the same RMS,
 // down to a tenth of the probability of the highest peak; replotted at the next event loop turn.
 void PlotPeaks(QCustomPlot& plot, const ImpactStats& impacts);
+// The same from every impact sorted the highest first (HighestImpacts).
+void PlotPeaks(QCustomPlot& plot, std::span<const Impact> highestFirst);
+
+// Draws `plot` again at the next turn of the event loop when it is on screen. A plot that is
+// hidden (a tab not shown, a window closed) is drawn when it is next shown instead, so that
+// figures filled behind the user's back cost nothing until they are looked at. Saving draws a
+// plot of its own accord and needs neither.
+void QueueReplot(QCustomPlot& plot);
 
 // Saves `plot` as the extension asks: a PNG picture, or an SVG or PDF drawing whose curves stay
 // paths, at `size` pixels (the size shown when empty); `title` names the SVG document. False for

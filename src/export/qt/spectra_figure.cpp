@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/numbers.h"
+#include "export/qt/plot_figure.h"
 #include "export/qt/response_figure.h"
 
 namespace vrd {
@@ -213,7 +214,7 @@ SpectraFigure::SpectraFigure(QCustomPlot& plot) : plot_(plot) {
       lane.motion->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 3.5));
       lane.motion->setName("Motion's density (left axis)");
       lane.wave = plot_.addGraph(x, waveAxis);
-      lane.wave->setPen(QPen(kWaveColour, 1.2, Qt::DashLine));
+      lane.wave->setPen(QPen(kWaveColour, 1, Qt::DashLine));
       lane.wave->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kWaveColour, 3.5));
       lane.wave->setName("Wave's density (right axis)");
     }
@@ -305,7 +306,7 @@ void SpectraFigure::ShowNone(const QString& title, const QString& line) {
                        static_cast<ResponseLane>(i - kSpectraMotions), 1.0);
     }
   }
-  plot_.replot(QCustomPlot::rpQueuedReplot);
+  QueueReplot(plot_);
 }
 
 void SpectraFigure::SetSpectra(const RunSpectra& s, const QString& title,
@@ -353,7 +354,7 @@ void SpectraFigure::ShowBand() {
         ->setRange(0, bandHz_[static_cast<std::size_t>(column)]);
     FollowRange(column, QCPRange(0, bandHz_[static_cast<std::size_t>(column)]));
   }
-  plot_.replot(QCustomPlot::rpQueuedReplot);
+  QueueReplot(plot_);
 }
 
 void SpectraFigure::FollowRange(int column, const QCPRange& range) {
@@ -368,15 +369,21 @@ void SpectraFigure::FollowRange(int column, const QCPRange& range) {
     if (x->range() != held) {
       x->setRange(held);  // tells FollowRange again, with the range it holds already
     }
-    if (lane.motion != nullptr && spectra_) {
-      const bool marked = FewInView(*spectra_, held);
-      for (QCPGraph* g : {lane.motion, lane.wave}) {
-        QCPScatterStyle style = g->scatterStyle();
-        style.setShape(
-            marked ? (g == lane.motion ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssCircle)
-                   : QCPScatterStyle::ssNone);
-        g->setScatterStyle(style);
-      }
+    if (!spectra_) {
+      continue;
+    }
+    const bool marked = FewInView(*spectra_, held);
+    const auto mark = [marked](QCPGraph* g, QCPScatterStyle::ScatterShape shape) {
+      QCPScatterStyle style = g->scatterStyle();
+      style.setShape(marked ? shape : QCPScatterStyle::ssNone);
+      g->setScatterStyle(style);
+    };
+    if (lane.motion != nullptr) {
+      mark(lane.motion, QCPScatterStyle::ssDisc);
+      mark(lane.wave, QCPScatterStyle::ssCircle);
+    } else if (const auto magnitude = 2 * static_cast<std::size_t>(row);
+               magnitude < responseGraphs_.size()) {
+      mark(responseGraphs_[magnitude], QCPScatterStyle::ssDisc);
     }
   }
   PlaceCursor();

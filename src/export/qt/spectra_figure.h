@@ -37,8 +37,8 @@ inline constexpr int kSpectraLanes = 2 * kSpectraMotions;
 // waves into a corner (zooming out shows it).
 double DensityUpperHz(const RunSpectra& s);
 inline constexpr double kBandDensityShare = 1e-3;
-// A density curve marks each of its frequencies while no more than this many are in view: the
-// marks show how coarse the estimate is, and would merge into a band beyond.
+// A density or response curve marks each of its frequencies while no more than this many are in
+// view: the marks show how coarse the estimate is, and would merge into a band beyond.
 inline constexpr int kMarkedFrequencies = 128;
 // The logarithmic axes span this share of the largest density shown up to it: six decades.
 inline constexpr double kShownDensityShare = 1e-6;

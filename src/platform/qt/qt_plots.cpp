@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "core/numbers.h"
 
@@ -206,6 +207,11 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   spectraPlot_->setMouseTracking(true);  // the cursor follows the mouse, no button pressed
   spectraPlot_->setContextMenuPolicy(Qt::CustomContextMenu);
   tabs_->addTab(spectraPlot_, "Spectra");
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    if (tabs_->currentWidget() == spectraPlot_ && spectraToDraw_) {
+      std::exchange(spectraToDraw_, nullptr)();
+    }
+  });
   spectra_ = std::make_unique<SpectraFigure>(*spectraPlot_);
   connect(spectraPlot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) {
     for (int i = 0; i < kSpectraLanes; ++i) {
@@ -357,11 +363,14 @@ void QtPlotsWindow::FlushView() {
 void QtPlotsWindow::SetStats(const RunStats& stats) {
   stats_ = stats;
   statsComputing_ = false;
-  listed_ = HighestImpacts(stats_.Impacts, kListedImpacts);
+  // Sorted once for the list, the peaks plot and the marks.
+  std::vector<Impact> highest = HighestImpacts(stats_.Impacts, stats_.Impacts.Peaks.size());
+  listed_.assign(highest.begin(), highest.begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min(kListedImpacts, highest.size())));
   FillStatsPanel();
   FillImpactList();
-  figure_->MarkImpacts(stats_.Impacts);
-  PlotPeaks(*peaks_, stats_.Impacts);
+  PlotPeaks(*peaks_, highest);
+  figure_->MarkHighestFirst(std::move(highest));
   FillPeaksTitle();
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -394,22 +403,36 @@ void QtPlotsWindow::SetSpectra(const PlotSpectra& spectra) {
                       " uneven steps were resampled at their median interval.");
     }
     notes.insert(notes.end(), spectra.Notes.begin(), spectra.Notes.end());
-    spectra_->SetSpectra(*r.Spectra, title, notes);
+    DrawSpectra([this, s = *r.Spectra, title, notes = std::move(notes)] {
+      spectra_->SetSpectra(s, title, notes);
+    });
   } else {
     std::string why;
     for (const std::string& note : spectra.Notes) {
       why += (why.empty() ? "" : "; ") + note;
     }
-    spectra_->ShowNone(title, Q("No spectrum: " + (why.empty() ? "none to be had" : why) + "."));
+    const QString line = Q("No spectrum: " + (why.empty() ? "none to be had" : why) + ".");
+    DrawSpectra([this, title, line] { spectra_->ShowNone(title, line); });
   }
   FillStatsPanel();
+}
+
+void QtPlotsWindow::DrawSpectra(std::function<void()> draw) {
+  if (tabs_->currentWidget() == spectraPlot_) {
+    spectraToDraw_ = nullptr;
+    draw();
+  } else {
+    spectraToDraw_ = std::move(draw);
+  }
 }
 
 void QtPlotsWindow::ShowSpectraComputing() {
   // The spectra of the range before are not this range's: nothing of them stays drawn.
   spectraComputing_ = true;
-  spectra_->ShowNone("Spectra",
-                     QString::fromUtf8("Computing the spectra of the range in view\u2026"));
+  DrawSpectra([this] {
+    spectra_->ShowNone("Spectra",
+                       QString::fromUtf8("Computing the spectra of the range in view\u2026"));
+  });
   FillStatsPanel();
 }
 
@@ -545,7 +568,7 @@ void QtPlotsWindow::FillPeaksTitle() {
              : Q(GroupThousands(static_cast<std::uint64_t>(n))) +
                    (n == 1 ? " impact peak" : " impact peaks") +
                    " in the range shown: exceedance beside the Rayleigh distribution");
-  peaks_->replot(QCustomPlot::rpQueuedReplot);
+  QueueReplot(*peaks_);
 }
 
 void QtPlotsWindow::ClickPeaks(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,10 +125,15 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void PlaceClear();
   bool Overlaps() const;
   QRect FrameOf(const QWidget* w) const;
+  // Draws on the Spectra tab now when it is the tab shown, else when it is next chosen: the
+  // curves of a long range cost their drawing only when someone looks at them.
+  void DrawSpectra(std::function<void()> draw);
   void FillStatsPanel();
   void FillImpactList();
 
   QTabWidget* tabs_ = nullptr;
+  // What the Spectra tab is to draw when it is next chosen (empty when it shows what it should).
+  std::function<void()> spectraToDraw_;
   QCustomPlot* plot_ = nullptr;
   QCustomPlot* peaks_ = nullptr;
   QCustomPlot* spectraPlot_ = nullptr;
