@@ -1,12 +1,14 @@
 // The viewer's user thread while it works on a 10,000,000-step run (offscreen Qt, the real
 // windows): a 10 ms heartbeat timer on that thread records every gap between its beats while
 // the viewer opens the run, shows the plots, zooms ten times, exports ten seconds of video as
-// pictures and shows the spectra of the whole run. Per stage the longest gap and the 99th percentile; the benchmark's time is the
-// longest gap of the whole session (target: at most 50 ms, the median of 5 sessions).
+// pictures and shows the spectra of the whole run. Per stage the longest gap and the 99th
+// percentile; the benchmark's time is the longest gap of the whole session (target: at most
+// 50 ms, the median of 5 sessions).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -126,6 +128,9 @@ bool PumpUntil(Done done, int timeoutMs = 120000) {
 // One session of a user: open, plots, ten zooms, ten seconds exported. The gaps per stage go to
 // `beat`; false (with the reason) when a stage did not finish.
 bool Session(Heartbeat& beat, std::string& failure) {
+  // Every session is a new user's: a window left open by the session before would be shown at
+  // the open, and the Plots command would then close it.
+  QSettings().clear();
   QTemporaryDir out;
   BenchPlatform platform;
   platform.runFile = LongRun().string();
