@@ -161,7 +161,7 @@ TEST_F(RunsWindowTest, TheWindowShowsTheRunsAtOnceAndTheJobTimerTakesTheRowsAsTh
   platform.workers.RunPending();  // the job's end on the user's thread
   EXPECT_FALSE(app.Series);
   EXPECT_EQ(platform.runs.order.size(), 5u);  // no row twice
-  platform.Advance(2 * kJobPollMs);
+  platform.Advance(2 * std::int64_t{kJobPollMs});
   EXPECT_FALSE(platform.jobTimer.Active());  // nothing left to take
 }
 
@@ -196,7 +196,7 @@ TEST_F(RunsWindowTest, ClosingTheWindowAnotherFolderOrQuitCancelsTheTable) {
     c.stop();
     EXPECT_TRUE(job->Cancel.load());
     platform.workers.RunPending();
-    platform.Advance(3 * kJobPollMs);
+    platform.Advance(3 * std::int64_t{kJobPollMs});
     if (c.name == "another folder") {
       // Only the other folder's row arrived.
       EXPECT_EQ(platform.runs.folder, fs::absolute(other).lexically_normal().string());
