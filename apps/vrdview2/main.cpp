@@ -1,23 +1,30 @@
-// vrdview2: the viewer. Shows the start-up dialog (not when a run is named on the command line),
-// then the main window; everything afterwards happens in the handlers of the user-interface
-// thread, with heavy work on workers. A run named on the command line opens as File > Open would
-// open it, and with --follow it is followed as it is computed.
+// vrdview2: the viewer. Shows the start-up dialog (not when a run or a folder is named on the
+// command line), then the main window; everything afterwards happens in the handlers of the
+// user-interface thread, with heavy work on workers. A run named on the command line opens as
+// File > Open would open it, and with --follow it is followed as it is computed; a folder shows
+// its runs window as File > Open Folder... would, computed without the cache with --no-cache.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/qt/qt_platform.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
 #include "viewer/open.h"
+#include "viewer/run_command.h"
+#include "viewer/runs_table.h"
 
 namespace {
 
 struct Arguments {
-  QString Run;          // made absolute: the viewer changes to its own folder before it opens it
-  bool Follow = false;  // --follow
+  QString Run;           // made absolute: the viewer changes to its own folder before it opens it
+  bool Folder = false;   // Run names a folder: its runs window is shown
+  bool Follow = false;   // --follow
+  bool NoCache = false;  // --no-cache
 };
 
 // The command line. --help and --version answer on stdout and end the program here, before any
@@ -29,11 +36,19 @@ Arguments ParseArguments(int argc, char** argv) {
       "Plays back a stored simulation run of a planing boat in waves.");
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument("RUN.VRD", "A run file to open once the viewer has started.",
-                               "[RUN.VRD]");
+  parser.addPositionalArgument(
+      "RUN.VRD|FOLDER",
+      "A run file to open once the viewer has started, or a folder whose runs to list (File > "
+      "Open Folder...).",
+      "[RUN.VRD|FOLDER]");
   const QCommandLineOption follow(
       "follow", "Follow the run as it is computed: it grows as steps are written (File > Follow).");
   parser.addOption(follow);
+  const QCommandLineOption noCache(
+      "no-cache",
+      "Compute the runs table of every folder again, without reading or writing the cache of "
+      "unchanged runs.");
+  parser.addOption(noCache);
   parser.process(QCoreApplication::arguments());
   const QStringList args = parser.positionalArguments();
   if (args.size() > 1 || (parser.isSet(follow) && args.isEmpty())) {
@@ -41,7 +56,13 @@ Arguments ParseArguments(int argc, char** argv) {
   }
   Arguments a;
   a.Run = args.isEmpty() ? QString() : QFileInfo(args.front()).absoluteFilePath();
+  a.Folder = !args.isEmpty() && QFileInfo(args.front()).isDir();
   a.Follow = parser.isSet(follow);
+  a.NoCache = parser.isSet(noCache);
+  if (a.Folder && a.Follow) {
+    std::fputs("vrdview2: --follow follows a run file (.VRD), not a folder\n", stderr);
+    std::exit(2);
+  }
   return a;
 }
 
@@ -57,7 +78,9 @@ int main(int argc, char** argv) {
   vrd::platform::QtPlatform platform;
   vrd::App app(platform);
   vrd::ConnectCommands(app);
-  // A run named on the command line is what the user asked for: no dialog stands before it.
+  app.SeriesCache = !arguments.NoCache;
+  // A run or folder named on the command line is what the user asked for: no dialog stands
+  // before it.
   if (arguments.Run.isEmpty()) {
     platform.ShowStartup();
   }
@@ -70,6 +93,12 @@ int main(int argc, char** argv) {
   if (!arguments.Run.isEmpty()) {
     // From the event loop, like a menu command, so that its messages open over the windows.
     QTimer::singleShot(0, &qapp, [&app, arguments] {
+      if (arguments.Folder) {
+        vrd::RunCommand(app, "OpenFolderArgument", [&app, &arguments] {
+          vrd::ShowFolderRuns(app, arguments.Run.toStdString());
+        });
+        return;
+      }
       app.P.Main().onOpenFile(arguments.Run.toStdString());
       if (arguments.Follow) {
         app.P.Main().onCommand(vrd::platform::Command::Follow);

@@ -309,4 +309,93 @@ std::string SeriesCellText(const SeriesRow& row, SeriesColumn column) {
   return row.Name;
 }
 
+namespace {
+
+// A text cell for sorting; empty when the row has no text there (the run could not be opened).
+std::string SortText(const SeriesRow& row, SeriesColumn column) {
+  if (!row.Ok && column != SeriesColumn::Run && column != SeriesColumn::Case) {
+    return {};
+  }
+  return SeriesCellText(row, column);
+}
+
+bool Numeric(SeriesColumn column) {
+  for (const SeriesColumnInfo& c : SeriesColumns()) {
+    if (c.Column == column) {
+      return c.Numeric;
+    }
+  }
+  return false;
+}
+
+// A cell of the CSV: numbers in full, text as shown, nothing where the table shows "-".
+std::string CsvCell(const SeriesRow& row, SeriesColumn column) {
+  if (Numeric(column)) {
+    const std::optional<double> v = SeriesNumber(row, column);
+    return v ? ShortestText(*v) : std::string();
+  }
+  if (row.Ok && column == SeriesColumn::Case) {
+    return CsvQuoted(row.Case.value_or(""));
+  }
+  if (row.Ok && column == SeriesColumn::Heading) {
+    return row.Heading ? HeadingName(*row.Heading) : "";
+  }
+  return CsvQuoted(SeriesCellText(row, column));
+}
+
+}  // namespace
+
+bool SeriesRowBefore(const SeriesRow& a, const SeriesRow& b, SeriesColumn column, bool descending) {
+  if (Numeric(column)) {
+    const std::optional<double> x = SeriesNumber(a, column);
+    const std::optional<double> y = SeriesNumber(b, column);
+    if (!x || !y) {
+      return x.has_value() && !y.has_value();  // the row with a figure first
+    }
+    return descending ? *x > *y : *x < *y;
+  }
+  const std::string x = SortText(a, column);
+  const std::string y = SortText(b, column);
+  if (x.empty() || y.empty()) {
+    return !x.empty() && y.empty();
+  }
+  // Letter case aside first, so that "b2" stands beside "B1"; then by the bytes, so that names
+  // differing only in case still have an order.
+  const std::string lx = Lower(x);
+  const std::string ly = Lower(y);
+  if (lx != ly) {
+    return descending ? ly < lx : lx < ly;
+  }
+  return descending ? y < x : x < y;
+}
+
+std::vector<std::size_t> SeriesOrder(const std::vector<SeriesRow>& rows, SeriesColumn column,
+                                     bool descending) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+    return SeriesRowBefore(rows[i], rows[j], column, descending);
+  });
+  return order;
+}
+
+std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<std::size_t>& order) {
+  std::string csv;
+  const auto& columns = SeriesColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const SeriesColumnInfo& c = columns[k];
+    csv += (k > 0 ? "," : "") + CsvQuoted(c.Unit.empty() ? c.Title : c.Title + " (" + c.Unit + ")");
+  }
+  csv += "\n";
+  for (const std::size_t i : order) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      csv += (k > 0 ? "," : "") + CsvCell(rows.at(i), columns[k].Column);
+    }
+    csv += "\n";
+  }
+  return csv;
+}
+
 }  // namespace vrd

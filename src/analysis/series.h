@@ -126,4 +126,23 @@ std::string SeriesCellText(const SeriesRow& row, SeriesColumn column);
 // A numeric cell's value for sorting (empty when the row has none, and for text columns).
 std::optional<double> SeriesNumber(const SeriesRow& row, SeriesColumn column);
 
+// Whether row `a` comes before row `b` in the table sorted by `column` (`descending`: the larger
+// first): a numeric column by SeriesNumber, a text column by its cells' text with ASCII letters
+// of either case alike (then by the bytes). A row without a figure, or with an empty cell, in that
+// column comes after every row with one, in either direction. Rows that tie are neither before
+// the other.
+bool SeriesRowBefore(const SeriesRow& a, const SeriesRow& b, SeriesColumn column, bool descending);
+
+// The indices of `rows` in the order of the table sorted by `column`: by SeriesRowBefore, rows
+// that tie in the order they have in `rows` (the runs' name order).
+std::vector<std::size_t> SeriesOrder(const std::vector<SeriesRow>& rows, SeriesColumn column,
+                                     bool descending);
+
+// The runs table as CSV: a header of the columns' titles with their units ("Length (ft)"), then
+// a line for each of `rows` in the order `order` gives: text as the table shows it, numbers in
+// their shortest text (no thousands separators, a point for the decimals, whatever the locale),
+// an empty field where there is no figure or text (flat water has no heading). A run that could
+// not be opened has its name, its error under Case and empty fields elsewhere. Lines end in "\n".
+std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<std::size_t>& order);
+
 }  // namespace vrd

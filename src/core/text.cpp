@@ -115,4 +115,18 @@ bool SameButCase(std::string_view a, std::string_view b) {
          });
 }
 
+std::string CsvQuoted(std::string_view text) {
+  if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string q = "\"";
+  for (const char c : text) {
+    q += c;
+    if (c == '"') {
+      q += '"';
+    }
+  }
+  return q + "\"";
+}
+
 }  // namespace vrd

@@ -1,6 +1,7 @@
 // Text: the encodings of the files the programs show (UTF-8 checked, and the Windows code page
 // the older case descriptions were written in), and the trimming and letter case of names and
-// typed fields (ASCII only: file extensions, menu answers, numbers as typed).
+// typed fields (ASCII only: file extensions, menu answers, numbers as typed), and text as a CSV
+// field.
 #pragma once
 
 #include <string>
@@ -28,5 +29,9 @@ std::string Lower(std::string_view text);
 
 // True when a and b are equal but for the letter case of ASCII letters.
 bool SameButCase(std::string_view a, std::string_view b);
+
+// `text` as a field of a CSV line: as it is, or quoted (its quotes doubled) when it holds a comma,
+// a quote or a line end.
+std::string CsvQuoted(std::string_view text);
 
 }  // namespace vrd

@@ -16,6 +16,7 @@
 
 #include "analysis/run_plots.h"
 #include "analysis/run_spectra.h"
+#include "analysis/series.h"
 #include "analysis/stats.h"
 #include "export/export.h"
 #include "video/canvas.h"
@@ -60,6 +61,7 @@ enum class Command {
   CancelOpen,    // File > Cancel Opening (Esc): stops an open that is reading its run
   Follow,        // File > Follow: the run shown grows as its history is written (checkable)
   CaseBook,      // File > Case Book...: the case book of a folder of runs
+  OpenFolder,    // File > Open Folder... (Ctrl+Shift+O): the runs window of a folder
 };
 
 // Each command with the object name of its menu item (the name the window layout and the tests
@@ -89,6 +91,7 @@ inline constexpr std::array kCommandNames{
     CommandName{Command::CancelOpen, "CancelOpen1"},
     CommandName{Command::Follow, "Follow1"},
     CommandName{Command::CaseBook, "CaseBook1"},
+    CommandName{Command::OpenFolder, "OpenFolder1"},
 };
 
 constexpr bool InEnumerationOrder(const decltype(kCommandNames)& names) {
@@ -296,6 +299,40 @@ class PlotsWindow {
   std::function<void()> onClose;
 };
 
+// How the runs table is sorted: by a column, ascending or descending.
+struct RunsSort {
+  SeriesColumn Column = SeriesColumn::Run;
+  bool Descending = false;  // the largest figure (or the last name) first
+};
+
+// The runs window: a table of the runs of a folder, one row per run with the columns of
+// SeriesColumns (units in the headers), sortable by any column, and a filter box that shows the
+// rows holding its text. The rows are listed at once and filled as their figures come, with a
+// progress bar while they are computed. It answers at once whatever the work behind it.
+class RunsWindow {
+ public:
+  virtual ~RunsWindow() = default;
+  // Shows the window (raised) for the runs `files` of `folder`, one row each in this order, none
+  // with its figures yet; the rows shown before go.
+  virtual void ShowFolder(const std::string& folder,
+                          const std::vector<std::filesystem::path>& files) = 0;
+  // The row of files[index] has come (figures, or why the run could not be opened).
+  virtual void SetRow(std::size_t index, const SeriesRow& row) = 0;
+  // How many of the runs have their row ("3 of 12 runs"); the bar goes once done == total.
+  virtual void SetProgress(std::size_t done, std::size_t total, const std::string& text) = 0;
+  virtual void Hide() = 0;
+  virtual bool Visible() const = 0;
+  // How the user sorted the table; nothing while it is in the runs' name order.
+  virtual std::optional<RunsSort> Sort() const = 0;
+
+  // The user asked to open a run (a double click or Enter on its row): its run file.
+  std::function<void(const std::string& file)> onOpenRun;
+  // The user asked to save the table as CSV ("Save CSV...").
+  std::function<void()> onSaveCsv;
+  // The user closed the window (its close button); it is hidden.
+  std::function<void()> onClose;
+};
+
 // Work off the user's thread: a worker runs it, and what it produced is then shown on the
 // user's thread, so that no window waits for it.
 class Workers {
@@ -318,6 +355,8 @@ class Platform {
   // The workers, and the timer that looks at the progress of their jobs.
   virtual Workers& Jobs() = 0;
   virtual Timer& JobTimer() = 0;
+  // The runs window of a folder.
+  virtual RunsWindow& Runs() = 0;
   // Tells `changed` (on the user's thread) when the file at `path` may have changed, as the
   // file system notifies it; one file at a time, until StopWatching. The viewer also looks every
   // second (FollowTimer), for file systems that do not notify.
@@ -331,6 +370,11 @@ class Platform {
   virtual void SetCursor(Cursor cursor) = 0;
   // The open dialog "Open Run File": the chosen run file, or nothing when cancelled.
   virtual std::optional<std::string> AskRunFile() = 0;
+  // The folder dialog "Open Folder": the chosen folder, or nothing when cancelled.
+  virtual std::optional<std::string> AskFolder() = 0;
+  // The save dialog for a CSV file, offering `initial`: the chosen file, or nothing when
+  // cancelled.
+  virtual std::optional<std::string> AskCsvFile(const std::string& initial) = 0;
   // The multiplier dialog with `initial` in its edit box: the text on OK, nothing otherwise.
   virtual std::optional<std::string> AskMultiplier(const std::string& initial) = 0;
   // The export dialog with `initial` in its fields: the fields on OK, nothing otherwise.

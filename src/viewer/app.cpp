@@ -20,6 +20,9 @@ App::~App() {
   if (Spectra) {
     Spectra->Cancel.store(true);
   }
+  if (Series) {
+    Series->Cancel.store(true);
+  }
 }
 
 void App::ReleaseRun(std::shared_ptr<const LoadedRun> run) {

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "analysis/run_plots.h"
+#include "analysis/series.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "run/run.h"
@@ -88,6 +91,16 @@ struct SpectraJob {
   std::atomic<bool> Cancel{false};
 };
 
+// The runs table of a folder under way: a worker computes the rows (ComputeSeries) and hands
+// each over as it is made; the job timer takes them to the runs window. Cancel stops it.
+struct SeriesJob {
+  std::vector<std::filesystem::path> Files;  // the folder's runs, in name order
+  std::atomic<bool> Cancel{false};
+  std::mutex Lock;  // guards Ready, which the worker fills and the user's thread empties
+  std::vector<std::pair<std::size_t, SeriesRow>> Ready;  // rows made, not yet shown
+  std::exception_ptr Error;  // what stopped the worker, written before its `done` runs
+};
+
 struct App {
   explicit App(platform::Platform& platform);
   ~App();  // cancels a running export and waits for it
@@ -118,7 +131,12 @@ struct App {
   std::shared_ptr<SpectraJob> Spectra;  // the spectra under way, if any
   // The time range (s) whose spectra the plots window shows or is waiting for.
   std::optional<std::pair<double, double>> SpectraRange;
-  std::string RunFile;                        // the run file chosen last (File > Reload opens it)
+  std::shared_ptr<SeriesJob> Series;  // the runs table under way, if any
+  std::string SeriesFolder;           // the folder the runs window shows
+  std::vector<SeriesRow> SeriesRows;  // its rows (a file and a name until the row has come)
+  std::size_t SeriesShown = 0;        // rows come
+  bool SeriesCache = true;  // rows of unchanged runs are read from, and written to, the cache
+  std::string RunFile;      // the run file chosen last (File > Reload opens it)
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer

@@ -10,6 +10,7 @@
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
 #include "viewer/run_command.h"
+#include "viewer/runs_table.h"
 #include "viewer/status.h"
 #include "viewer/time_nav.h"
 
@@ -39,6 +40,7 @@ const std::array<MenuCommand, platform::kCommandNames.size()> kMenuCommands{{
     {Command::CancelOpen, CancelOpen},
     {Command::Follow, ToggleFollow},
     {Command::CaseBook, MakeCaseBook},
+    {Command::OpenFolder, OpenFolder},
 }};
 
 void ConnectCommands(App& app) {
@@ -81,6 +83,12 @@ void ConnectCommands(App& app) {
   };
   main.onOpenFile = openFile;
   app.P.Video().onOpenFile = openFile;
+  auto& runs = app.P.Runs();
+  runs.onOpenRun = [&app](const std::string& path) {
+    RunCommand(app, "OpenListedRun", [&app, &path] { OpenListedRun(app, path); });
+  };
+  runs.onSaveCsv = [&app] { RunCommand(app, "SaveRunsCsv", [&app] { SaveSeriesCsv(app); }); };
+  runs.onClose = [&app] { RunCommand(app, "RunsClosed", [&app] { RunsClosed(app); }); };
   main.onRecentMenuShown = [&app] {
     RunCommand(app, "ShowRecentRuns", [&app] { ShowRecentRuns(app); });
   };
@@ -137,10 +145,13 @@ void PlaySlower(App& app) {
 
 void Quit(App& app) {
   StopPlayback(app);
-  // The jobs under way stop; an export stops and leaves nothing (its destructor waits for it).
+  // The jobs under way stop (the platform waits for their workers before the program ends: a
+  // cache entry of the runs table is renamed into place whole or not at all); an export stops and
+  // leaves nothing (its destructor waits for it).
   CancelOpen(app);
   CancelStats(app);
   CancelSpectra(app);
+  CancelSeries(app);
   app.P.FollowTimer().Stop();
   app.Export.reset();
   app.P.Quit();

@@ -15,6 +15,7 @@
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
 #include "viewer/run_command.h"
+#include "viewer/runs_table.h"
 #include "viewer/status.h"
 #include "viewer/time_nav.h"
 
@@ -173,11 +174,12 @@ void CancelOpen(App& app) {
 }
 
 void PollJobs(App& app) {
-  if (!app.Opening) {
+  const bool series = PollSeries(app);
+  if (app.Opening) {
+    ShowOpenProgress(app);
+  } else if (!series) {
     app.P.JobTimer().Stop();
-    return;
   }
-  ShowOpenProgress(app);
 }
 
 void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {

@@ -41,7 +41,7 @@ void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
 void CancelOpen(App& app);
 // How often the status bar shows an open's progress, ms.
 inline constexpr int kJobPollMs = 100;
-// A tick of the job timer: the open's progress.
+// A tick of the job timer: the open's progress, and the rows of the runs table made since.
 void PollJobs(App& app);
 // Puts a loaded run in place of the run shown: the old one is let go, the time bar covers the
 // new one at its first step, the captions, labels and case text are the new run's, the video

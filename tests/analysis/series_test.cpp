@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -417,6 +418,85 @@ TEST(SeriesCache, FolderFromTheEnvironment) {
   for (const auto& c : cases) {
     EXPECT_EQ(SeriesCacheDir(c.home, c.xdg), fs::path(c.expected)) << c.home << " " << c.xdg;
   }
+}
+
+// A row of a run that opened, with a mean speed (kt), or without one (a run of no steps); and a
+// row of a run that could not be opened.
+SeriesRow WithSpeed(const std::string& name, std::optional<double> kt) {
+  SeriesRow r;
+  r.Name = name;
+  r.Ok = true;
+  r.SeaStateName = "Flat Sea";
+  if (kt) {
+    r.Stats.Steps = 10;
+    r.Stats.SpeedKt.Mean = *kt;
+  }
+  return r;
+}
+SeriesRow Failed(const std::string& name) {
+  SeriesRow r;
+  r.Name = name;
+  r.Error = "Read beyond end of file: /runs/" + name + ".VRD";
+  return r;
+}
+
+// The table sorted by a column: numbers by value (9.5 before 10, which text would not give), text
+// with either letter case alike, rows without a figure last in either direction, ties in the
+// order the rows were given.
+TEST(SeriesOrder, NumbersByValueTextByLettersAndRowsWithoutAFigureLast) {
+  const std::vector<SeriesRow> speeds{WithSpeed("A", 10.0), WithSpeed("B", 9.5),
+                                      WithSpeed("C", 100.0)};
+  const std::vector<SeriesRow> gaps{WithSpeed("A", std::nullopt), WithSpeed("B", 9.5), Failed("C"),
+                                    WithSpeed("D", 10.0)};
+  const std::vector<SeriesRow> names{WithSpeed("b2", 1.0), WithSpeed("B1", 1.0),
+                                     WithSpeed("a3", 1.0)};
+  const std::vector<SeriesRow> ties{WithSpeed("A", 5.0), WithSpeed("B", 5.0), WithSpeed("C", 5.0)};
+  const struct {
+    const char* name;
+    const std::vector<SeriesRow>& rows;
+    SeriesColumn column;
+    bool descending;
+    std::vector<std::size_t> order;
+  } cases[] = {
+      {"numbers ascending", speeds, SeriesColumn::MeanSpeed, false, {1, 0, 2}},
+      {"numbers descending", speeds, SeriesColumn::MeanSpeed, true, {2, 0, 1}},
+      {"no figure last, ascending", gaps, SeriesColumn::MeanSpeed, false, {1, 3, 0, 2}},
+      {"no figure last, descending", gaps, SeriesColumn::MeanSpeed, true, {3, 1, 0, 2}},
+      {"a failed run's text last", gaps, SeriesColumn::SeaState, false, {0, 1, 3, 2}},
+      {"names, letter case aside", names, SeriesColumn::Run, false, {2, 1, 0}},
+      {"names descending", names, SeriesColumn::Run, true, {0, 1, 2}},
+      {"ties keep their order", ties, SeriesColumn::MeanSpeed, true, {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SeriesOrder(c.rows, c.column, c.descending), c.order);
+  }
+}
+
+// The CSV holds the table's columns with their units, text quoted where it must be, numbers in
+// full without thousands separators, nothing where the table has no figure, and a failed run's
+// message in place of its figures.
+TEST(SeriesCsv, TheTablesColumnsWithUnitsAndTheRowsInTheOrderGiven) {
+  SeriesRow fast = WithSpeed("Fast", 9.5);
+  fast.Case = "Deep vee, \"light\"";
+  fast.BoatFile = "VEE.BOT";
+  fast.HullType = 2;
+  fast.LengthFt = 24.5;
+  fast.WeightLb = 12000;
+  fast.SeaStateName = "Sinusoidal Sea";
+  fast.WaveHeightFt = 2.5;
+  fast.Heading = SeaHeading::Following;
+  fast.DurationS = 19.95;
+  fast.Steps = 1234567;
+  const std::string csv = SeriesCsv({fast, Failed("Cut")}, {1, 0});
+  EXPECT_EQ(
+      csv,
+      "Run,Case,Boat file,Hull type,Length (ft),Weight (lb),Sea state,Wave height (ft),"
+      "Heading,Mean speed (kt),Duration (s),Steps,Heave sig. DA (ft),Pitch sig. DA (deg),"
+      "A1/10 (g),Highest impact (g),VDV (m/s^1.75),To EU action value (min)\n"
+      "Cut,Read beyond end of file: /runs/Cut.VRD,,,,,,,,,,,,,,,,\n"
+      "Fast,\"Deep vee, \"\"light\"\"\",VEE.BOT,2,24.5,12000,Sinusoidal Sea,2.5,following,9.5,"
+      "19.95,1234567,,,,,,\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,15 +128,18 @@ TEST(QtDialogs, ExportDialogReturnsItsFields) {
   EXPECT_EQ(choice->Multiplier, "2.50");
   EXPECT_EQ(choice->Scale, 2);
   EXPECT_EQ(choice->File, "D02SINE.gif");
-  // The File menu holds the command right after Open.
+  // The File menu holds the command right after the commands that open (Open, Open Folder...).
   QAction* open = p.MainQt().Action("Open2");
+  QAction* openFolder = p.MainQt().Action("OpenFolder1");
   QAction* exportVideo = p.MainQt().Action("ExportVideo1");
   ASSERT_NE(exportVideo, nullptr);
   const auto* menu = qobject_cast<QMenu*>(open->parent());
   ASSERT_NE(menu, nullptr);
   const QList<QAction*> items = menu->actions();
   ASSERT_GE(items.indexOf(open), 0);
-  EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(open) + 1);
+  EXPECT_EQ(items.indexOf(openFolder), items.indexOf(open) + 1);
+  EXPECT_EQ(openFolder->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(openFolder) + 1);
   EXPECT_EQ(p.MainQt().Action("ExportVideo1")->text(), "Export Video...");
 }
 

@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
   // run's own, never in the user's.
   QTemporaryDir settings;
   qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  // The runs table's cache of unchanged runs, likewise.
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
   QApplication app(argc, argv);
   QApplication::setOrganizationName("VRDView2Tests");
   QApplication::setApplicationName("VRDView2Tests");

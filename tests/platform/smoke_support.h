@@ -15,21 +15,27 @@
 
 namespace vrd::test {
 
-// The Qt platform with the open dialog answered and message boxes counted, not waited for.
+// The Qt platform with the open, folder and CSV dialogs answered and message boxes counted, not
+// waited for.
 class ScriptedPlatform : public platform::QtPlatform {
  public:
   std::string runFile;
   std::vector<std::string> messages;
+  std::string folder;   // the folder dialog's answer
+  std::string csvFile;  // the CSV save dialog's answer
   std::optional<std::string> AskRunFile() override { return runFile; }
+  std::optional<std::string> AskFolder() override { return folder; }
+  std::optional<std::string> AskCsvFile(const std::string&) override { return csvFile; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 };
 
 // Runs the event loop until the viewer has no job under way (an open, the plots' curves, the
-// statistics of a range) and the results are shown; false after `timeoutMs` without that.
+// statistics of a range, the runs table of a folder) and the results are shown; false after
+// `timeoutMs` without that.
 inline bool WaitForJobs(const App& app, int timeoutMs = 30000) {
   QElapsedTimer clock;
   clock.start();
-  while (app.Opening || app.CurvesComing || app.Stats || app.Spectra) {
+  while (app.Opening || app.CurvesComing || app.Stats || app.Spectra || app.Series) {
     if (clock.elapsed() > timeoutMs) {
       return false;
     }

@@ -20,6 +20,7 @@
 #include "common.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
+#include "core/text.h"
 #include "files/data_files.h"
 #include "files/history.h"
 #include "files/names.h"
@@ -179,20 +180,6 @@ void CsvRow(const Json& j, std::vector<std::string>* header, std::vector<std::st
     }
     fields.push_back(CsvField(value));
   }
-}
-
-std::string CsvQuoted(const std::string& s) {
-  if (s.find_first_of(",\"\n\r") == std::string::npos) {
-    return s;
-  }
-  std::string q = "\"";
-  for (const char c : s) {
-    q += c;
-    if (c == '"') {
-      q += '"';
-    }
-  }
-  return q + "\"";
 }
 
 void PrintTable(const std::string& file, const RunFigures& r) {

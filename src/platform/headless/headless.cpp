@@ -131,6 +131,48 @@ std::optional<std::string> HeadlessPlatform::AskRunFile() {
   return answer;
 }
 
+std::optional<std::string> HeadlessPlatform::AskFolder() {
+  if (folders.empty()) {
+    return std::nullopt;
+  }
+  auto answer = folders.front();
+  folders.pop_front();
+  return answer;
+}
+
+std::optional<std::string> HeadlessPlatform::AskCsvFile(const std::string& initial) {
+  csvShown.push_back(initial);
+  if (csvFiles.empty()) {
+    return std::nullopt;
+  }
+  auto answer = csvFiles.front();
+  csvFiles.pop_front();
+  return answer;
+}
+
+void HeadlessRunsWindow::ShowFolder(const std::string& f,
+                                    const std::vector<std::filesystem::path>& files) {
+  visible = true;
+  folder = f;
+  ++folders;
+  rows.assign(files.size(), SeriesRow{});
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    rows[i].File = files[i];
+    rows[i].Name = files[i].stem().string();
+  }
+  filled.assign(files.size(), false);
+  order.clear();
+  done = 0;
+  total = files.size();
+  progressText.clear();
+}
+
+void HeadlessRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
+  rows.at(index) = row;
+  filled.at(index) = true;
+  order.push_back(index);
+}
+
 std::optional<std::string> HeadlessPlatform::AskMultiplier(const std::string& initial) {
   multiplierShown.push_back(initial);
   if (multipliers.empty()) {
@@ -173,7 +215,7 @@ ExportFn HeadlessPlatform::Exporter() {
 
 void HeadlessWorkers::Run(std::function<void()> work, std::function<void()> done) {
   if (deferred) {
-    pending_.emplace_back(std::move(work), std::move(done));
+    pending_.push_back(Held{std::move(work), std::move(done)});
     return;
   }
   if (work) {
@@ -191,17 +233,33 @@ void HeadlessWorkers::WaitForAll() {
 int HeadlessWorkers::RunPending() {
   int ran = 0;
   while (!pending_.empty()) {
-    auto [work, done] = std::move(pending_.front());
+    Held job = std::move(pending_.front());
     pending_.pop_front();
-    if (work) {
-      work();
+    if (job.Work && !job.Worked) {
+      job.Work();
     }
-    if (done) {
-      done();
+    if (job.Done) {
+      job.Done();
     }
     ++ran;
   }
   return ran;
+}
+
+int HeadlessWorkers::RunPendingWork() {
+  int worked = 0;
+  // By index: a work may start jobs of its own, which join the end of the queue.
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (!pending_[i].Worked) {
+      pending_[i].Worked = true;
+      if (pending_[i].Work) {
+        std::function<void()> work = pending_[i].Work;
+        work();
+      }
+      ++worked;
+    }
+  }
+  return worked;
 }
 
 void HeadlessPlatform::Advance(std::int64_t ms) {

@@ -233,6 +233,53 @@ class HeadlessPlotsWindow : public PlotsWindow {
   bool spectraComputing = false;          // "computing..." shown until the next SetSpectra
 };
 
+// The runs window: records the rows as they come and the progress; a test sorts the table,
+// opens a row's run, saves and closes.
+class HeadlessRunsWindow : public RunsWindow {
+ public:
+  void ShowFolder(const std::string& folder,
+                  const std::vector<std::filesystem::path>& files) override;
+  void SetRow(std::size_t index, const SeriesRow& row) override;
+  void SetProgress(std::size_t d, std::size_t t, const std::string& line) override {
+    done = d;
+    total = t;
+    progressText = d < t ? line : std::string();
+  }
+  void Hide() override { visible = false; }
+  bool Visible() const override { return visible; }
+  std::optional<RunsSort> Sort() const override { return sort; }
+  // The user double-clicks row `index` (or presses Enter on it).
+  void Activate(std::size_t index) {
+    if (onOpenRun && index < rows.size()) {
+      onOpenRun(rows[index].File.string());
+    }
+  }
+  // The user clicks "Save CSV...".
+  void SaveCsv() {
+    if (onSaveCsv) {
+      onSaveCsv();
+    }
+  }
+  // The user clicks the window's close button.
+  void Close() {
+    visible = false;
+    if (onClose) {
+      onClose();
+    }
+  }
+
+  bool visible = false;
+  std::string folder;              // the folder shown
+  int folders = 0;                 // ShowFolder calls
+  std::vector<SeriesRow> rows;     // a row per run: its file and name until its figures come
+  std::vector<bool> filled;        // whether each row has come
+  std::vector<std::size_t> order;  // the rows' indices in the order they came
+  std::size_t done = 0;            // the progress bar: rows come, of total
+  std::size_t total = 0;
+  std::string progressText;      // the bar's text; empty once every row has come
+  std::optional<RunsSort> sort;  // as the user sorted the table
+};
+
 // The workers on the headless platform: by default a job's work and then its `done` run at once,
 // inside the call that starts it, so that a test sees the viewer as it is once the work is
 // shown. A test that sets `deferred` holds the jobs until it runs them (RunPending), to see the
@@ -244,12 +291,20 @@ class HeadlessWorkers : public Workers {
   // Runs the held jobs, each work then its done, in the order they were started (and those
   // they start meanwhile). Returns how many ran.
   int RunPending();
+  // Runs the work of the held jobs only: their `done` stay held for RunPending, as on a real
+  // platform where a `done` waits for the user's thread. Returns how many worked.
+  int RunPendingWork();
 
   bool deferred = false;
   std::size_t Pending() const { return pending_.size(); }
 
  private:
-  std::deque<std::pair<std::function<void()>, std::function<void()>>> pending_;
+  struct Held {
+    std::function<void()> Work;
+    std::function<void()> Done;
+    bool Worked = false;  // its work has run
+  };
+  std::deque<Held> pending_;
 };
 
 class HeadlessPlatform : public Platform {
@@ -261,6 +316,7 @@ class HeadlessPlatform : public Platform {
   Timer& PlaybackTimer() override { return timer; }
   Workers& Jobs() override { return workers; }
   Timer& JobTimer() override { return jobTimer; }
+  RunsWindow& Runs() override { return runs; }
   void WatchFile(const std::string& path, std::function<void()> changed) override {
     watched = path;
     onWatchedChange = std::move(changed);
@@ -279,6 +335,8 @@ class HeadlessPlatform : public Platform {
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor c) override { cursor = c; }
   std::optional<std::string> AskRunFile() override;
+  std::optional<std::string> AskFolder() override;
+  std::optional<std::string> AskCsvFile(const std::string& initial) override;
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
   std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
   std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) override;
@@ -307,6 +365,7 @@ class HeadlessPlatform : public Platform {
   HeadlessTimer timer;
   HeadlessWorkers workers;
   HeadlessTimer jobTimer;
+  HeadlessRunsWindow runs;
   HeadlessTimer followTimer;
   std::string watched;  // the file watched, if any
   std::function<void()> onWatchedChange;
@@ -314,6 +373,9 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> messages;                          // every message shown, in order
   std::deque<std::optional<std::string>> runFiles;            // answers of the open dialog
   std::size_t runFilesAsked = 0;                              // times the open dialog was shown
+  std::deque<std::optional<std::string>> folders;             // answers of the folder dialog
+  std::deque<std::optional<std::string>> csvFiles;            // answers of the CSV save dialog
+  std::vector<std::string> csvShown;                          // names the save dialog offered
   std::deque<std::optional<std::string>> multipliers;         // answers of the multiplier dialog
   std::vector<std::string> multiplierShown;                   // initial texts the dialog showed
   std::deque<std::optional<ExportChoice>> exportAnswers;      // answers of the export dialog

@@ -62,10 +62,13 @@ const char* const kKeysText =
     "  Home, End        first, last step\n"
     "  + and -          play twice as fast, twice as slow (multiplier 1/1024 to 1024)\n"
     "  Ctrl+O           open a run;  F5 reload it;  Esc cancel an open under way\n"
+    "  Ctrl+Shift+O     open a folder: the table of its runs and their figures\n"
     "  Ctrl+Q           quit;  F1 this summary\n"
     "\n"
     "What is where\n"
-    "  File             Open, Open Recent, Reload, Follow (a run still being computed),\n"
+    "  File             Open, Open Folder... (the runs table: sort, filter, double-click to\n"
+    "                   open a run, Save CSV...), Open Recent, Reload, Follow (a run still\n"
+    "                   being computed),\n"
     "                   Export Video... (video, GIF or pictures of a time range)\n"
     "  Go, Stop         play the run at the pace the multiplier sets (VideoTimeAdj)\n"
     "  Plots            speed, heave, pitch and acceleration against time, the statistics\n"
@@ -101,6 +104,9 @@ QtMainWindow::QtMainWindow() {
   QAction* open = AddCommand(file, "Open", Command::Open);
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   keyActions_.append(open);
+  QAction* openFolder = AddCommand(file, "Open Folder...", Command::OpenFolder);
+  openFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  keyActions_.append(openFolder);
   AddCommand(file, "Export Video...", Command::ExportVideo);
   AddCommand(file, "Case Book...", Command::CaseBook);
   AddCommand(file, "Reload", Command::Reload)->setShortcut(QKeySequence(Qt::Key_F5));

@@ -30,6 +30,7 @@ QtPlatform::QtPlatform()
     : main_(std::make_unique<QtMainWindow>()),
       video_(std::make_unique<QtVideoWindow>(main_.get())),
       plots_(std::make_unique<QtPlotsWindow>(main_.get(), video_.get())),
+      runs_(std::make_unique<QtRunsWindow>()),
       progress_(std::make_unique<QtProgressWindow>(main_.get())) {
   // The keys of the Playback menu work in the plots window too.
   plots_->addActions(main_->KeyActions());
@@ -129,6 +130,30 @@ std::optional<std::string> QtPlatform::AskRunFile() {
   // Like the original dialog, the folder of the chosen file becomes the current folder.
   QDir::setCurrent(QFileInfo(chosen).absolutePath());
   return chosen.toStdString();
+}
+
+std::optional<std::string> QtPlatform::AskFolder() {
+  QFileDialog dialog(TopWindow(), "Open Folder", QDir::currentPath());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtPlatform::AskCsvFile(const std::string& initial) {
+  // Over the runs window, whose button asks.
+  QWidget* over = runs_->isVisible() ? static_cast<QWidget*>(runs_.get()) : TopWindow();
+  QFileDialog dialog(over, "Save CSV", QString::fromStdString(initial),
+                     "CSV (*.csv);;All files (*)");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix("csv");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front().toStdString();
 }
 
 void QtPlatform::Quit() {

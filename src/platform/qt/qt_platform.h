@@ -1,4 +1,4 @@
-// The platform on Qt 6 Widgets: the windows (main, video, plots, the export's progress), the
+// The platform on Qt 6 Widgets: the windows (main, video, plots, runs, the export's progress), the
 // playback's and the export's timers, the dialogs, message boxes, the busy cursor and the user's
 // settings. Each window has a file of its own; this object makes them and answers for them.
 #pragma once
@@ -12,6 +12,7 @@
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_plots.h"
 #include "platform/qt/qt_progress_window.h"
+#include "platform/qt/qt_runs_window.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_video_window.h"
 #include "platform/qt/qt_workers.h"
@@ -31,6 +32,7 @@ class QtPlatform : public Platform {
   Timer& PlaybackTimer() override { return timer_; }
   Workers& Jobs() override { return workers_; }
   Timer& JobTimer() override { return jobTimer_; }
+  RunsWindow& Runs() override { return *runs_; }
   void WatchFile(const std::string& path, std::function<void()> changed) override;
   void StopWatching() override;
   Timer& FollowTimer() override { return followTimer_; }
@@ -38,6 +40,8 @@ class QtPlatform : public Platform {
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor cursor) override;
   std::optional<std::string> AskRunFile() override;
+  std::optional<std::string> AskFolder() override;
+  std::optional<std::string> AskCsvFile(const std::string& initial) override;
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
   std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
   std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) override;
@@ -55,6 +59,7 @@ class QtPlatform : public Platform {
   QtMainWindow& MainQt() { return *main_; }
   QtVideoWindow& VideoQt() { return *video_; }
   QtPlotsWindow& PlotsQt() { return *plots_; }
+  QtRunsWindow& RunsQt() { return *runs_; }
   // The window a dialog opens over: the video window while it is shown, else the main window.
   QWidget* TopWindow() const;
 
@@ -62,6 +67,7 @@ class QtPlatform : public Platform {
   std::unique_ptr<QtMainWindow> main_;
   std::unique_ptr<QtVideoWindow> video_;
   std::unique_ptr<QtPlotsWindow> plots_;
+  std::unique_ptr<QtRunsWindow> runs_;
   QtTimer timer_;
   QtTimer exportTimer_;
   QtTimer jobTimer_;

@@ -1,0 +1,342 @@
+// The runs window on Qt 6 Widgets; see qt_runs_window.h.
+#include "platform/qt/qt_runs_window.h"
+
+#include <QAbstractTableModel>
+#include <QCloseEvent>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vrd::platform {
+
+namespace {
+
+// The window's first size, and the widest a column of text is made when fitted to its rows (a
+// run's error names its file with the whole path; the tooltip shows it all).
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 460;
+constexpr int kWidestTextColumn = 240;
+
+QString Text(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+SeriesColumn ColumnAt(int section) {
+  return SeriesColumns().at(static_cast<std::size_t>(section)).Column;
+}
+
+}  // namespace
+
+// The rows of the table in the runs' name order: each run's file and name at once, its figures
+// (or why it has none) once they come.
+class RunsModel : public QAbstractTableModel {
+ public:
+  struct Entry {
+    SeriesRow Row;
+    bool Came = false;  // its figures, or the reason it has none, are in
+  };
+
+  void Reset(const std::vector<std::filesystem::path>& files) {
+    beginResetModel();
+    entries_.assign(files.size(), Entry{});
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      entries_[i].Row.File = files[i];
+      entries_[i].Row.Name = files[i].stem().string();
+    }
+    endResetModel();
+  }
+
+  void Set(std::size_t i, const SeriesRow& row) {
+    if (i >= entries_.size()) {
+      return;
+    }
+    entries_[i] = Entry{row, true};
+    const int r = static_cast<int>(i);
+    emit dataChanged(index(r, 0), index(r, columnCount({}) - 1));
+  }
+
+  const SeriesRow& Row(int r) const { return entries_.at(static_cast<std::size_t>(r)).Row; }
+
+  // A cell's text as the table shows it.
+  QString CellText(int r, int column) const {
+    const Entry& e = entries_.at(static_cast<std::size_t>(r));
+    const SeriesColumn c = ColumnAt(column);
+    if (!e.Came && c != SeriesColumn::Run) {
+      return c == SeriesColumn::Case ? QStringLiteral("computing\u2026") : QString();
+    }
+    return Text(SeriesCellText(e.Row, c));
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(SeriesColumns().size());
+  }
+
+  QVariant data(const QModelIndex& at, int role) const override {
+    if (!at.isValid()) {
+      return {};
+    }
+    const Entry& e = entries_.at(static_cast<std::size_t>(at.row()));
+    const SeriesColumnInfo& info = SeriesColumns().at(static_cast<std::size_t>(at.column()));
+    switch (role) {
+      case Qt::DisplayRole:
+        return CellText(at.row(), at.column());
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter |
+                                   (info.Numeric ? Qt::AlignRight : Qt::AlignLeft));
+      case Qt::ForegroundRole:
+        if (!e.Came) {
+          return QColor(Qt::gray);
+        }
+        if (!e.Row.Ok) {
+          return QColor(170, 0, 0);  // dark red: the run could not be opened
+        }
+        return {};
+      case Qt::ToolTipRole: {
+        // The run's file and what its load reported; a failure's whole line.
+        if (info.Column == SeriesColumn::Case && e.Came && !e.Row.Ok) {
+          return Text(e.Row.Error);
+        }
+        if (info.Column != SeriesColumn::Run) {
+          return {};
+        }
+        QString tip = Text(e.Row.File.string());
+        for (const std::string& m : e.Row.Messages) {
+          tip += "\n" + Text(m);
+        }
+        return tip;
+      }
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount({})) {
+      return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    // The unit on a line of its own: a column of figures is then as narrow as its figures, and
+    // the eighteen columns of a run fit a wide screen.
+    const SeriesColumnInfo& c = SeriesColumns().at(static_cast<std::size_t>(section));
+    return Text(c.Unit.empty() ? c.Title : c.Title + "\n(" + c.Unit + ")");
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+namespace {
+
+// Sorts by SeriesRowBefore (numbers by value, rows without a figure last in either direction,
+// ties in the runs' name order) and keeps the rows that hold the filter's text in a cell.
+class RunsProxy : public QSortFilterProxyModel {
+ public:
+  explicit RunsProxy(RunsModel* model) : model_(model) { setSourceModel(model); }
+
+  void SetFilterText(const QString& text) {
+    text_ = text.trimmed();
+    invalidateFilter();
+  }
+
+ protected:
+  // Qt sorts in descending order by lessThan(right, left): then lessThan(x, y) must say that y
+  // is shown before x.
+  bool lessThan(const QModelIndex& x, const QModelIndex& y) const override {
+    const SeriesColumn c = ColumnAt(x.column());
+    const SeriesRow& a = model_->Row(x.row());
+    const SeriesRow& b = model_->Row(y.row());
+    if (sortOrder() == Qt::AscendingOrder) {
+      if (SeriesRowBefore(a, b, c, false)) {
+        return true;
+      }
+      return !SeriesRowBefore(b, a, c, false) && x.row() < y.row();
+    }
+    if (SeriesRowBefore(b, a, c, true)) {
+      return true;
+    }
+    return !SeriesRowBefore(a, b, c, true) && y.row() < x.row();
+  }
+
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (text_.isEmpty() || parent.isValid()) {
+      return true;
+    }
+    for (int column = 0; column < model_->columnCount({}); ++column) {
+      if (model_->CellText(row, column).contains(text_, Qt::CaseInsensitive)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  RunsModel* model_;
+  QString text_;
+};
+
+}  // namespace
+
+QtRunsWindow::QtRunsWindow() {
+  setObjectName("RunsWindow");
+  setWindowTitle("Runs");
+  // A window of its own, as the plots are: it never hides the main window for good.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setMinimumSize(480, 240);
+  resize(kDefaultWidth, kDefaultHeight);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  folder_ = new QLabel(this);
+  folder_->setObjectName("RunsFolder");
+  folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  top->addWidget(folder_, 1);
+  top->addWidget(new QLabel("Filter:", this));
+  filter_ = new QLineEdit(this);
+  filter_->setObjectName("RunsFilter");
+  filter_->setPlaceholderText("rows holding this text");
+  filter_->setClearButtonEnabled(true);
+  filter_->setMinimumWidth(220);
+  top->addWidget(filter_);
+  layout->addLayout(top);
+
+  model_ = new RunsModel();
+  model_->setParent(this);
+  auto* proxy = new RunsProxy(model_);
+  proxy->setParent(this);
+  proxy_ = proxy;
+  table_ = new QTableView(this);
+  table_->setObjectName("RunsTable");
+  table_->setModel(proxy_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTextElideMode(Qt::ElideMiddle);
+  table_->setWordWrap(false);
+  table_->setAlternatingRowColors(true);
+  table_->verticalHeader()->setVisible(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  // In the runs' name order until the user clicks a header.
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table_->horizontalHeader()->setSortIndicatorShown(true);
+  table_->setSortingEnabled(true);
+  table_->setToolTip("Double-click a run (or press Enter) to open it in the viewer");
+  layout->addWidget(table_, 1);
+
+  auto* bottom = new QHBoxLayout();
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("RunsProgress");
+  progress_->setTextVisible(true);
+  progress_->setMinimumWidth(260);
+  progress_->hide();
+  bottom->addWidget(progress_);
+  bottom->addStretch(1);
+  save_ = new QPushButton("Save CSV...", this);
+  save_->setObjectName("RunsSaveCsv");
+  save_->setToolTip("Save every row of the table, in the order shown, as CSV");
+  save_->setEnabled(false);
+  bottom->addWidget(save_);
+  layout->addLayout(bottom);
+
+  connect(filter_, &QLineEdit::textChanged, this,
+          [proxy](const QString& text) { proxy->SetFilterText(text); });
+  connect(table_, &QTableView::activated, this, [this](const QModelIndex& at) {
+    if (!at.isValid() || !onOpenRun) {
+      return;
+    }
+    const QModelIndex source = proxy_->mapToSource(at);
+    onOpenRun(model_->Row(source.row()).File.string());
+  });
+  connect(save_, &QPushButton::clicked, this, [this] {
+    if (onSaveCsv) {
+      onSaveCsv();
+    }
+  });
+}
+
+QtRunsWindow::~QtRunsWindow() = default;
+
+void QtRunsWindow::ShowFolder(const std::string& folder,
+                              const std::vector<std::filesystem::path>& files) {
+  setWindowTitle("Runs -- " + Text(folder));
+  folder_->setText(Text(folder));
+  model_->Reset(files);
+  sized_ = false;
+  table_->resizeColumnsToContents();
+  show();
+  raise();
+  activateWindow();
+}
+
+void QtRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
+  model_->Set(index, row);
+}
+
+void QtRunsWindow::SetProgress(std::size_t done, std::size_t total, const std::string& text) {
+  const bool computing = done < total;
+  progress_->setVisible(computing);
+  save_->setEnabled(!computing && total > 0);
+  if (computing) {
+    // QProgressBar counts in int: a folder never holds two billion runs, but the bar is kept in
+    // range whatever it is given.
+    const auto clamp = [](std::size_t n) {
+      return static_cast<int>(std::min<std::size_t>(n, 1 << 30));
+    };
+    progress_->setRange(0, clamp(total));
+    progress_->setValue(clamp(done));
+    QString format = Text(text);
+    progress_->setFormat(format.replace('%', "%%"));
+    return;
+  }
+  if (!sized_) {
+    // Every row has come: the columns fit their rows, a long text column no wider than a limit.
+    sized_ = true;
+    table_->resizeColumnsToContents();
+    for (int c = 0; c < proxy_->columnCount(); ++c) {
+      if (!SeriesColumns().at(static_cast<std::size_t>(c)).Numeric) {
+        table_->setColumnWidth(c, std::min(table_->columnWidth(c), kWidestTextColumn));
+      }
+    }
+  }
+}
+
+std::optional<RunsSort> QtRunsWindow::Sort() const {
+  const int column = proxy_->sortColumn();
+  if (column < 0 || column >= proxy_->columnCount()) {
+    return std::nullopt;
+  }
+  return RunsSort{ColumnAt(column), proxy_->sortOrder() == Qt::DescendingOrder};
+}
+
+std::vector<std::string> QtRunsWindow::ShownColumn(SeriesColumn column) const {
+  int section = 0;
+  while (section < proxy_->columnCount() && ColumnAt(section) != column) {
+    ++section;
+  }
+  std::vector<std::string> texts;
+  for (int r = 0; r < proxy_->rowCount(); ++r) {
+    texts.push_back(proxy_->data(proxy_->index(r, section)).toString().toStdString());
+  }
+  return texts;
+}
+
+void QtRunsWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (onClose) {
+    onClose();
+  }
+}
+
+}  // namespace vrd::platform

@@ -1,0 +1,121 @@
+// The real runs window (offscreen), filled by the viewer from a folder of three runs: a click on
+// a numeric column's header sorts by value (9.5 kt before 10 kt) with the run that has no figure
+// last either way, the filter box keeps the rows holding its text in any letter case, and
+// "Save CSV..." writes every row in the order shown.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/run_plots.h"
+#include "smoke_support.h"
+#include "support/fixtures.h"
+#include "viewer/app.h"
+#include "viewer/commands.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+
+using platform::Command;
+using platform::QtRunsWindow;
+
+// The speed (ft/s) whose mean the table shows as `kt`.
+float FeetPerSecond(double kt) {
+  return static_cast<float>(kt / kKnotsPerFtps);
+}
+
+class QtRuns : public ::testing::Test {
+ protected:
+  QtRuns() : app(p) {
+    ConnectCommands(app);
+    app.SeriesCache = false;
+    test::WriteRunFiles(dir.Path(), "Cut", test::SampleRun(), test::SampleBoat(),
+                        test::SteadySteps(40, 0.05));
+    fs::resize_file(dir / "Cut.VRD", 10);
+    test::WriteRunFiles(dir.Path(), "Fast", test::SampleRun(), test::SampleBoat(),
+                        test::SteadySteps(60, 0.05, FeetPerSecond(10.0)));
+    test::WriteRunFiles(dir.Path(), "Slow", test::SampleRun(), test::SampleBoat(),
+                        test::SteadySteps(60, 0.05, FeetPerSecond(9.5)));
+  }
+
+  QtRunsWindow& Window() { return p.RunsQt(); }
+  std::vector<std::string> ShownRuns() { return Window().ShownColumn(SeriesColumn::Run); }
+
+  // A click on the header of `column`, as the user sorts by it.
+  void ClickHeader(SeriesColumn column) {
+    QHeaderView* header = Window().Table()->horizontalHeader();
+    const int section = static_cast<int>(column);
+    const QPointF at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2.0,
+                     header->height() / 2.0);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+      QCoreApplication::sendEvent(header->viewport(), &e);
+    }
+  }
+
+  test::TempDir dir;
+  test::ScriptedPlatform p;
+  App app;
+};
+
+TEST_F(QtRuns, SortsNumbersByValueFiltersRowsAndSavesEveryRowInTheOrderShown) {
+  p.folder = dir.Path().string();
+  p.Main().onCommand(Command::OpenFolder);
+  ASSERT_TRUE(test::WaitForJobs(app));
+  QtRunsWindow& w = Window();
+  ASSERT_TRUE(w.isVisible());
+  EXPECT_EQ(w.objectName(), "RunsWindow");
+  EXPECT_FALSE(w.Progress()->isVisible());  // every row has come
+  EXPECT_TRUE(w.SaveButton()->isEnabled());
+  ASSERT_EQ(SeriesColumns()[static_cast<std::size_t>(SeriesColumn::MeanSpeed)].Column,
+            SeriesColumn::MeanSpeed);
+  EXPECT_EQ(w.Table()
+                ->model()
+                ->headerData(static_cast<int>(SeriesColumn::MeanSpeed), Qt::Horizontal)
+                .toString(),
+            "Mean speed\n(kt)");
+  EXPECT_EQ(ShownRuns(), (std::vector<std::string>{"Cut", "Fast", "Slow"}));  // name order
+  EXPECT_EQ(w.ShownColumn(SeriesColumn::MeanSpeed),
+            (std::vector<std::string>{"", "10.00", "9.50"}));
+  EXPECT_FALSE(w.Sort());
+
+  // By value, not by text ("10.00" < "9.50"); the cut run, without a figure, last either way.
+  ClickHeader(SeriesColumn::MeanSpeed);
+  EXPECT_EQ(ShownRuns(), (std::vector<std::string>{"Slow", "Fast", "Cut"}));
+  ClickHeader(SeriesColumn::MeanSpeed);
+  EXPECT_EQ(ShownRuns(), (std::vector<std::string>{"Fast", "Slow", "Cut"}));
+  ASSERT_TRUE(w.Sort());
+  EXPECT_TRUE(w.Sort()->Descending);
+
+  // The filter keeps the rows that hold its text in a cell, in any letter case.
+  w.Filter()->setText("SLOW");
+  EXPECT_EQ(ShownRuns(), std::vector<std::string>{"Slow"});
+  w.Filter()->setText("beyond end");  // the cut run's message
+  EXPECT_EQ(ShownRuns(), std::vector<std::string>{"Cut"});
+
+  // Every row, hidden by the filter or not, in the order the table is sorted in.
+  const fs::path out = dir / "runs.csv";
+  p.csvFile = out.string();
+  w.SaveButton()->click();
+  std::ifstream in(out);
+  std::vector<std::string> firsts;
+  for (std::string line; std::getline(in, line);) {
+    firsts.push_back(line.substr(0, line.find(',')));
+  }
+  EXPECT_EQ(firsts, (std::vector<std::string>{"Run", "Fast", "Slow", "Cut"}));
+  EXPECT_TRUE(p.messages.empty());
+}
+
+}  // namespace
+}  // namespace vrd
