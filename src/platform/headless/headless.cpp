@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vrd::platform {
 
@@ -27,6 +28,17 @@ namespace {
 // clock is once per millisecond: the clock must move on between two of its ticks.
 std::int64_t Period(int intervalMs) {
   return intervalMs > 0 ? intervalMs : 1;
+}
+
+// The next scripted answer of a dialog, taken from `answers`; cancelled (none) once they run
+// out.
+std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& answers) {
+  if (answers.empty()) {
+    return std::nullopt;
+  }
+  auto answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
 }
 
 }  // namespace
@@ -123,31 +135,16 @@ void HeadlessPlatform::ShowMessage(const std::string& text) {
 
 std::optional<std::string> HeadlessPlatform::AskRunFile() {
   ++runFilesAsked;
-  if (runFiles.empty()) {
-    return std::nullopt;
-  }
-  auto answer = runFiles.front();
-  runFiles.pop_front();
-  return answer;
+  return NextAnswer(runFiles);
 }
 
 std::optional<std::string> HeadlessPlatform::AskFolder() {
-  if (folders.empty()) {
-    return std::nullopt;
-  }
-  auto answer = folders.front();
-  folders.pop_front();
-  return answer;
+  return NextAnswer(folders);
 }
 
 std::optional<std::string> HeadlessPlatform::AskCsvFile(const std::string& initial) {
   csvShown.push_back(initial);
-  if (csvFiles.empty()) {
-    return std::nullopt;
-  }
-  auto answer = csvFiles.front();
-  csvFiles.pop_front();
-  return answer;
+  return NextAnswer(csvFiles);
 }
 
 void HeadlessRunsWindow::ShowFolder(const std::string& f,
@@ -175,12 +172,7 @@ void HeadlessRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
 
 std::optional<std::string> HeadlessPlatform::AskMultiplier(const std::string& initial) {
   multiplierShown.push_back(initial);
-  if (multipliers.empty()) {
-    return std::nullopt;
-  }
-  auto answer = multipliers.front();
-  multipliers.pop_front();
-  return answer;
+  return NextAnswer(multipliers);
 }
 
 std::optional<ExportChoice> HeadlessPlatform::AskExport(const ExportChoice& initial) {

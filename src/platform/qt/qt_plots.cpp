@@ -1,5 +1,6 @@
 // The plots window on Qt 6 Widgets; see qt_plots.h.
 #include "platform/qt/qt_plots.h"
+#include "platform/qt/qt_own_window.h"
 
 #include <qcustomplot.h>
 #include <QAction>
@@ -90,10 +91,7 @@ QPoint PlacePlots(const QRect& mainFrame, const QRect& videoFrame, const QSize& 
 QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
     : main_(mainWindow), video_(videoWindow) {
   setWindowTitle("Plots");
-  // A window of its own, as the video window is: it never hides the main window for good.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  MakeOwnWindow(*this);
   setMinimumSize(360, 320);
   resize(kDefaultWidth, kDefaultHeight);
 

@@ -1,5 +1,6 @@
 // The runs window on Qt 6 Widgets; see qt_runs_window.h.
 #include "platform/qt/qt_runs_window.h"
+#include "platform/qt/qt_own_window.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -190,10 +191,7 @@ class RunsProxy : public QSortFilterProxyModel {
 QtRunsWindow::QtRunsWindow() {
   setObjectName("RunsWindow");
   setWindowTitle("Runs");
-  // A window of its own, as the plots are: it never hides the main window for good.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  MakeOwnWindow(*this);
   setMinimumSize(480, 240);
   resize(kDefaultWidth, kDefaultHeight);
 

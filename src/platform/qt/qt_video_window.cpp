@@ -1,5 +1,6 @@
 // The video window on Qt 6 Widgets; see qt_video_window.h.
 #include "platform/qt/qt_video_window.h"
+#include "platform/qt/qt_own_window.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -24,11 +25,7 @@ const char* const kVideoGeometryKey = "video/geometry";
 
 QtVideoWindow::QtVideoWindow(QWidget* mainWindow) : main_(mainWindow) {
   setWindowTitle("Video");
-  // A window of its own beside the main window, not one kept above it: maximised, it must not
-  // hide the main window for good, which comes forward when clicked or chosen.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  MakeOwnWindow(*this);
   setMinimumSize(kFrameWidth / 4, kFrameHeight / 4 + 1);
   resize(kFrameWidth, kFrameHeight + 1);
   setAcceptDrops(true);
