@@ -531,7 +531,14 @@ void QueueReplot(QCustomPlot& plot) {
     plot.replot(QCustomPlot::rpQueuedReplot);
     return;
   }
-  auto* watcher = plot.findChild<ReplotWhenShown*>(QString(), Qt::FindDirectChildrenOnly);
+  // Looked up by its C++ type: the watcher has no meta-object of its own, so Qt's findChild
+  // would take any child for it.
+  ReplotWhenShown* watcher = nullptr;
+  for (QObject* child : plot.children()) {
+    if ((watcher = dynamic_cast<ReplotWhenShown*>(child)) != nullptr) {
+      break;
+    }
+  }
   if (watcher == nullptr) {
     watcher = new ReplotWhenShown(&plot);
     plot.installEventFilter(watcher);
