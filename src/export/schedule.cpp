@@ -16,10 +16,6 @@ bool PositiveNumber(double v) {
   return std::isfinite(v) && v > 0.0;
 }
 
-double Tolerance(double t) {
-  return kOnStepTolerance * std::max(1.0, std::fabs(t));
-}
-
 }  // namespace
 
 FrameSchedule MakeSchedule(double t0, double t1, double fps, double multiplier,
@@ -38,11 +34,13 @@ FrameSchedule MakeSchedule(double t0, double t1, double fps, double multiplier,
   const double first = stepTimes.front();
   const double last = stepTimes.back();
   const std::string range = ShortestText(first) + " .. " + ShortestText(last) + " s";
-  if (!std::isfinite(t0) || t0 < first - Tolerance(first) || t0 > last + Tolerance(last)) {
+  if (!std::isfinite(t0) || t0 < first - OnStepTolerance(first) ||
+      t0 > last + OnStepTolerance(last)) {
     throw std::invalid_argument("the start time " + ShortestText(t0) +
                                 " s lies outside the run's times " + range);
   }
-  if (!std::isfinite(t1) || t1 > last + Tolerance(last) || t1 < first - Tolerance(first)) {
+  if (!std::isfinite(t1) || t1 > last + OnStepTolerance(last) ||
+      t1 < first - OnStepTolerance(first)) {
     throw std::invalid_argument("the end time " + ShortestText(t1) +
                                 " s lies outside the run's times " + range);
   }
@@ -80,22 +78,6 @@ double FrameTime(const FrameSchedule& schedule, std::int64_t k) {
   // t_k = T0 + k / (F M), from k each time rather than by adding a period, so that rounding does
   // not accumulate over a long video.
   return schedule.T0 + static_cast<double>(k) / (schedule.Fps * schedule.Multiplier);
-}
-
-int StepOfFrame(const std::vector<double>& stepTimes, double t) {
-  const double limit = t + Tolerance(t);
-  // Invariant: stepTimes[lo] <= limit (or lo is 0), and every index from hi on is after it.
-  std::size_t lo = 0;
-  std::size_t hi = stepTimes.size();
-  while (hi - lo > 1) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (stepTimes[mid] <= limit) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return static_cast<int>(lo);
 }
 
 }  // namespace vrd

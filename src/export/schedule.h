@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "video/playback.h"
+
 namespace vrd {
 
 // A video of `Count` frames at `Fps` frames per second (display time) whose simulated time
@@ -36,12 +38,6 @@ FrameSchedule MakeSchedule(double t0, double t1, double fps, double multiplier,
 // Simulated time of frame k, s.
 double FrameTime(const FrameSchedule& schedule, std::int64_t k);
 
-// The step a frame at time `t` shows: the last step whose time is at or before `t` (never a
-// later one), found by bisection over times that do not decrease. A step within
-// kOnStepTolerance x max(1, |t|) after `t` counts as at it: frame times and stored step times are
-// both rounded binary fractions (3 x 0.1 is 0.30000000000000004, 3 / 10 is 0.3), and a frame that
-// falls on a step must show that step. Times before the first step give step 0.
-inline constexpr double kOnStepTolerance = 1e-9;
-int StepOfFrame(const std::vector<double>& stepTimes, double t);
+// StepOfFrame, the step a frame at a time shows, is the playback's (video/playback.h).
 
 }  // namespace vrd

@@ -57,4 +57,24 @@ std::optional<PlaybackFrame> NextPlaybackFrame(const Scene& scene, const TimeHis
                        next.IntervalMs};
 }
 
+double OnStepTolerance(double t) {
+  return kOnStepTolerance * std::max(1.0, std::fabs(t));
+}
+
+int StepOfFrame(std::span<const double> stepTimes, double t) {
+  const double limit = t + OnStepTolerance(t);
+  // Invariant: stepTimes[lo] <= limit (or lo is 0), and every index from hi on is after it.
+  std::size_t lo = 0;
+  std::size_t hi = stepTimes.size();
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (stepTimes[mid] <= limit) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return static_cast<int>(lo);
+}
+
 }  // namespace vrd

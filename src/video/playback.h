@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/messages.h"
@@ -45,5 +46,15 @@ std::optional<PlaybackFrame> NextPlaybackFrame(
     const Scene& scene, const TimeHistory& history, const Frame& last, const Camera& camera,
     float timeMultiplier, Messages& messages,
     double notBefore = -std::numeric_limits<double>::infinity());
+
+// The step a frame at time `t` shows: the last step whose time is at or before `t` (never a
+// later one), found by bisection over times that do not decrease. A step within
+// kOnStepTolerance x max(1, |t|) after `t` counts as at it: frame times and stored step times are
+// both rounded binary fractions (3 x 0.1 is 0.30000000000000004, 3 / 10 is 0.3), and a frame that
+// falls on a step must show that step. Times before the first step give step 0.
+inline constexpr double kOnStepTolerance = 1e-9;
+// kOnStepTolerance x max(1, |t|): how far apart two times may be and still be one step's, s.
+double OnStepTolerance(double t);
+int StepOfFrame(std::span<const double> stepTimes, double t);
 
 }  // namespace vrd

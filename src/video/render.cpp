@@ -37,4 +37,30 @@ void RenderFrame(const Frame& frame, Canvas& canvas, Messages& messages) {
                  FrameText(frame.T, frame.Accel, frame.Speed));
 }
 
+std::string PanelName(const std::string& name) {
+  // Characters counted as UTF-8 sequences: a continuation byte (10xxxxxx) starts none.
+  std::size_t chars = 0;
+  std::size_t cut = name.size();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0U) != 0x80U) {
+      if (chars == kPanelNameChars - 3) {
+        cut = i;  // where the cut name would end
+      }
+      if (++chars > kPanelNameChars) {
+        return name.substr(0, cut) + "...";
+      }
+    }
+  }
+  return name;
+}
+
+void RenderPanel(const Frame& frame, const std::string& name, Canvas& canvas, Messages& messages) {
+  RenderFrame(frame, canvas, messages);
+  if (!name.empty()) {
+    const double scale = canvas.Scale();
+    canvas.TextOut(static_cast<int>(std::lround(kPanelNameX * scale)),
+                   static_cast<int>(std::lround(kTextY * scale)), PanelName(name));
+  }
+}
+
 }  // namespace vrd

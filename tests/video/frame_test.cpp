@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "support/fixtures.h"
 #include "video/frame.h"
+#include "video/render.h"
 
 namespace vrd {
 namespace {
@@ -251,6 +252,69 @@ TEST(FrameText, NumbersInTheirFields) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FrameText(c.T, c.accel, c.speed), c.text);
+  }
+}
+
+// A panel of runs compared names its run left of the text line, cut to fit there (a character of
+// several bytes is kept whole).
+TEST(PanelName, CutToFitLeftOfTheTextLine) {
+  std::string accents;
+  for (int i = 0; i < 30; ++i) {
+    accents += "\u00e9";
+  }
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"D06RANDM", "D06RANDM"},
+      {std::string(28, 'x'), std::string(28, 'x')},
+      {std::string(29, 'x'), std::string(25, 'x') + "..."},
+      {accents, accents.substr(0, 50) + "..."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PanelName(c.name), c.shown) << c.name;
+  }
+}
+
+// The text a canvas is given, with where.
+class TextCanvas : public Canvas {
+ public:
+  explicit TextCanvas(double scale) : scale_(scale) {}
+  double Scale() const override { return scale_; }
+  void Clear() override { texts.clear(); }
+  void SetPenColor(std::uint32_t) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int x, int y, const std::string& text) override { texts.push_back({x, y, text}); }
+  struct Text {
+    int x, y;
+    std::string text;
+  };
+  std::vector<Text> texts;
+
+ private:
+  double scale_;
+};
+
+TEST(RenderPanel, TheFrameAsAloneThenTheRunsNameLeftOfTheTextLine) {
+  Frame frame;
+  frame.List.Entries[0] = DisplayPoint{kListEnd, 0};
+  frame.List.Count = 1;
+  frame.T = 1.5;
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    TextCanvas canvas(scale);
+    Messages messages;
+    RenderPanel(frame, "B", canvas, messages);
+    ASSERT_EQ(canvas.texts.size(), 2u);
+    EXPECT_EQ(canvas.texts[0].text, FrameText(1.5, 0, 0));
+    EXPECT_EQ(canvas.texts[0].x, static_cast<int>(kTextX * scale));
+    EXPECT_EQ(canvas.texts[1].text, "B");
+    EXPECT_EQ(canvas.texts[1].x, static_cast<int>(kPanelNameX * scale));
+    EXPECT_EQ(canvas.texts[1].y, canvas.texts[0].y);
+    // No name: the frame exactly as RenderFrame draws it.
+    RenderPanel(frame, "", canvas, messages);
+    EXPECT_EQ(canvas.texts.size(), 1u);
   }
 }
 
