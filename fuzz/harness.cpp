@@ -119,13 +119,15 @@ void CheckLabels(const platform::HeadlessMainWindow& main) {
 }
 
 void CheckShown(const App& app, const platform::HeadlessPlatform& platform) {
-  if (app.Video.Current.List.Count > 0) {
-    CheckList(app.Video.Current.List);
+  for (const Frame& panel : app.Video.Current.Panels) {
+    if (panel.List.Count > 0) {
+      CheckList(panel.List);
+    }
   }
   if (app.State.VideoReady) {
     CheckStations(app.Run->Scene.Stations);
   }
-  CheckCanvas(platform.video.frame.ops);
+  CheckCanvas(platform.video.frames[0].ops);
   CheckCanvas(platform.video.shown);
   CheckLabels(platform.main);
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "video/playback.h"
+
 namespace vrd {
 
 RunCurvesBuilder::RunCurvesBuilder(std::int64_t steps)
@@ -73,6 +75,22 @@ RunCurves BuildRunCurves(const TimeHistory& h) {
   RunCurvesBuilder builder;
   PassSteps(h, 0, h.Header.LastStep, {builder.Filler()});
   return builder.Finish();
+}
+
+std::vector<std::int64_t> CursorSteps(const PlotRun& run, std::int64_t jt) {
+  if (jt < 0 || static_cast<std::size_t>(jt) >= run.Times.size()) {
+    return {};
+  }
+  if (run.Compared.empty()) {
+    return run.Curves != nullptr ? std::vector<std::int64_t>{jt} : std::vector<std::int64_t>{};
+  }
+  const double t = run.Times[static_cast<std::size_t>(jt)];
+  std::vector<std::int64_t> steps;
+  steps.reserve(run.Compared.size());
+  for (const PlotLine& line : run.Compared) {
+    steps.push_back(StepOfFrame(line.Times, t));
+  }
+  return steps;
 }
 
 }  // namespace vrd

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/minmax_pyramid.h"
 #include "core/messages.h"
@@ -60,15 +61,34 @@ class RunCurvesBuilder {
 // open reported the steps' index mismatches already).
 RunCurves BuildRunCurves(const TimeHistory& h);
 
-// What the plots window shows of a run: its title, the time of every step and the curves.
+// One run of several compared, as the plots overlay it.
+struct PlotLine {
+  std::string Name;                   // the run's name, in the legend
+  std::span<const double> Times;      // s, the run's own step times
+  const RunCurves* Curves = nullptr;  // owned by the viewer while the runs are shown
+};
+
+// What the plots window shows of a run (its title, the time of every step and the curves), or of
+// runs compared (their curves overlaid on the union of their step times).
 struct PlotRun {
   std::string Title;
-  std::span<const double> Times;      // s, StepTimes of the open history
-  const RunCurves* Curves = nullptr;  // owned by the viewer while the run is open
+  // s, the time line the cursor's steps index: StepTimes of the open history, or the union of
+  // the step times of the runs compared.
+  std::span<const double> Times;
+  const RunCurves* Curves = nullptr;  // owned by the viewer while the run is open; null comparing
   // The same run, grown (a run followed as it is computed): the range in view stays where it is
   // unless the whole run was in view, which then takes in the new steps.
   bool Grown = false;
   std::string Name{};  // the run's name, which the files saved from its plots are named after
+  // The runs compared, in the order chosen (empty for a run alone): each drawn in a colour of its
+  // own over its own steps, the cursor's value shown for every one.
+  std::vector<PlotLine> Compared{};
 };
+
+// The step of each run of `run` at step `jt` of its time line, as the video shows them: `jt`
+// itself for a run alone; for runs compared, each one's last step at or before that time (its
+// first before it starts, its last once it has ended). Empty for no run or a step outside the
+// time line.
+std::vector<std::int64_t> CursorSteps(const PlotRun& run, std::int64_t jt);
 
 }  // namespace vrd

@@ -168,26 +168,30 @@ class MainWindow {
   std::function<void()> onRecentMenuShown;
 };
 
-// The video window and its off-screen frame.
+// The video window and its off-screen frame: one panel for a run alone, a panel per run compared,
+// stacked top to bottom, each a frame of its own.
 class VideoWindow {
  public:
   virtual ~VideoWindow() = default;
   virtual void Show() = 0;  // not modal, above the main window
   virtual void Hide() = 0;
   virtual bool Visible() const = 0;
-  // The frame bitmap: created when the video is set up, freed when it is closed.
+  // How many panels the next CreateFrame makes (1 at first); the window takes their shape.
+  virtual void SetPanels(std::size_t count) = 0;
+  // The frame bitmaps, one per panel: created when the video is set up, freed when it is closed.
   virtual void CreateFrame() = 0;
   virtual void FreeFrame() = 0;
-  virtual vrd::Canvas& Frame() = 0;  // only between CreateFrame and FreeFrame
-  // Copies the frame onto the window (what a tick or DrawStep shows).
+  // Panel `panel`'s canvas (0 the top one); only between CreateFrame and FreeFrame.
+  virtual vrd::Canvas& Frame(std::size_t panel) = 0;
+  // Copies the frames onto the window (what a tick or DrawStep shows).
   virtual void Present() = 0;
 
   // The user closed the window (its close button); it is hidden.
   std::function<void()> onClose;
   // A file dropped on the window.
   std::function<void(const std::string& path)> onOpenFile;
-  // The window changed size: Frame() is now a new, empty canvas of the new size, to be drawn
-  // again (until then the window shows the last frame scaled).
+  // The window changed size: every Frame(i) is now a new, empty canvas of the new size, to be
+  // drawn again (until then the window shows the last frames scaled).
   std::function<void()> onResized;
 };
 
@@ -208,6 +212,7 @@ struct ExportChoice {
   std::string Fps = "25";  // frames per second, as typed
   std::string Multiplier;  // the time multiplier, as typed
   int Scale = 1;           // the picture is 620 x 300 times this
+  std::size_t Panels = 1;  // runs stacked in each picture (compared); the dialog shows the size
   bool Caption = false;    // the run's name and the step's time written on every frame
   std::string File;        // the output file (or folder, for pictures)
 };
@@ -248,6 +253,13 @@ inline PlotSpectra NoSpectra(const std::string& why) {
   return s;
 }
 
+// The statistics of the range in view of every run compared, each against the base's.
+struct ComparedStats {
+  std::vector<std::string> Names;  // the runs, in the order compared
+  std::size_t Base = 0;            // the index of the base among them
+  std::vector<RunStats> Stats;     // of each run, in that order
+};
+
 // The impacts the plots window lists, the highest first.
 inline constexpr std::size_t kListedImpacts = 50;
 
@@ -279,6 +291,10 @@ class PlotsWindow {
   // notes say why figures are empty); until they come, ShowStatsComputing.
   virtual void SetStats(const RunStats& stats) = 0;
   virtual void ShowStatsComputing() = 0;
+  // With runs compared (SetRun with PlotRun::Compared): their statistics of the range in view,
+  // shown as a table with a column per run and, for each run but the base, its difference to the
+  // base (CompareFigures, DifferenceText). The impacts listed and the peaks are the base's.
+  virtual void SetComparedStats(const ComparedStats& stats) = 0;
   // The spectra of the range in view, computed for the range onViewChanged reported while the
   // window was shown; without a spectrum (no run, too few samples, steps with no even grid)
   // `spectra.Notes` says why and nothing older stays drawn. Until they come,
@@ -295,6 +311,8 @@ class PlotsWindow {
   std::function<void(std::int64_t jt)> onSeekStep;
   // The user clicked or dragged in a plot at the time `t` (s).
   std::function<void(double t)> onSeekTime;
+  // With runs compared: the user chose run `index` (of those compared) as the base.
+  std::function<void(std::size_t index)> onBaseChosen;
   // The user closed the window (its close button); it is hidden.
   std::function<void()> onClose;
 };
@@ -327,6 +345,9 @@ class RunsWindow {
 
   // The user asked to open a run (a double click or Enter on its row): its run file.
   std::function<void(const std::string& file)> onOpenRun;
+  // The user asked to compare the runs of the rows selected ("Compare"): their run files, in the
+  // order the table shows them (the first is the base).
+  std::function<void(const std::vector<std::string>& files)> onCompare;
   // The user asked to save the table as CSV ("Save CSV...").
   std::function<void()> onSaveCsv;
   // The user closed the window (its close button); it is hidden.

@@ -3,6 +3,8 @@
 
 #include "viewer/export_job.h"
 
+#include <utility>
+
 namespace vrd {
 
 App::App(platform::Platform& platform)
@@ -29,6 +31,16 @@ void App::ReleaseRun(std::shared_ptr<const LoadedRun> run) {
   if (run) {
     P.Jobs().Run([run = std::move(run)]() mutable { run.reset(); }, {});
   }
+}
+
+void App::ReleaseShown() {
+  Run.reset();
+  if (Shown.Empty()) {
+    return;
+  }
+  // The union of long runs' times is large too: it goes with them.
+  auto old = std::make_shared<RunStack>(std::exchange(Shown, RunStack{}));
+  P.Jobs().Run([old = std::move(old)]() mutable { old.reset(); }, {});
 }
 
 }  // namespace vrd

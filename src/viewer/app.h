@@ -21,12 +21,14 @@
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "run/run.h"
+#include "run/stack.h"
 #include "video/frame.h"
 
 namespace vrd {
 
 // The current step, the range the time bar covers and the flags that the main window and the
-// video share.
+// video share. Steps are those of the time line of the runs shown (RunStack): the run's own, or
+// the union of the step times of the runs compared.
 struct ViewerState {
   std::int32_t CurrentJT = 0;   // the current step; the time bar follows it
   std::int32_t LowJT = 0;       // first step covered by the time bar
@@ -39,12 +41,14 @@ struct ViewerState {
   float TimeMultiplier = 1.0f;  // > 0; larger is slower
 };
 
-// The video window's own state.
+// The video window's own state. Its frames are stacks: one panel for a run alone, a panel per
+// run compared.
 struct VideoState {
-  Frame Current;                 // the frame last built (drawn, or prepared for the next tick)
-  Frame OnScreen;                // the frame the window shows
-  bool Playing = false;          // the playback timer runs
-  Camera Following;              // the playback's camera, following the run's smoothed track
+  StackFrame Current;    // the frames last built (drawn, or prepared for the next tick)
+  StackFrame OnScreen;   // the frames the window shows
+  bool Playing = false;  // the playback timer runs
+  // The playback's cameras, one per run, each following its run's smoothed track.
+  std::vector<Camera> Following;
   bool FrameInProgress = false;  // a frame is being built (a message box may be open in it)
   // The playback's pace: the run time AnchorT (s) was shown at AnchorMs on the platform's clock,
   // and run time T is due at AnchorMs + 1000 M (T - AnchorT), so that the time spent drawing
@@ -61,20 +65,22 @@ enum class StepCause { Moved, Followed };
 struct App;
 struct ExportJob;
 
-// An open under way: the run is loaded by a worker while the run shown so far stays, and is put
-// in its place on the user's thread once loaded. The worker writes Done and Total as it reads,
-// and the outcome before its `done` runs; Cancel stops it.
+// An open under way: the run (or the runs to compare) is loaded by a worker while what is shown
+// so far stays, and is put in its place on the user's thread once loaded. The worker writes
+// Reading, Done and Total as it reads, and the outcome before its `done` runs; Cancel stops it.
 struct OpenJob {
-  std::string File;  // the run file being opened
+  std::vector<std::string> Files;  // the run file being opened, or the runs to compare
   std::atomic<bool> Cancel{false};
-  std::atomic<std::int64_t> Done{0};   // steps read
-  std::atomic<std::int64_t> Total{0};  // steps to read
-  bool WithCurves = false;             // the plots' curves ride along the pass
+  std::atomic<std::size_t> Reading{0};  // the index in Files of the run being read
+  std::atomic<std::int64_t> Done{0};    // steps read of that run
+  std::atomic<std::int64_t> Total{0};   // steps to read of that run
+  bool WithCurves = false;              // the plots' curves ride along the pass
   bool Grow = false;  // the run shown, grown: it takes its place keeping the step and playback
-  // The outcome, written by the worker before its `done` runs on the user's thread.
+  // The outcome, written by the worker before its `done` runs on the user's thread: the runs
+  // (and their time line) and their curves, one per file.
   MessageRecord Messages;
-  std::shared_ptr<const LoadedRun> Run;
-  std::optional<RunCurves> Curves;
+  RunStack Stack;
+  std::vector<std::optional<RunCurves>> Curves;
   std::exception_ptr Error;
   // What the open does once the run is shown (a reload goes back to the time it showed).
   std::function<void(App&)> Then;
@@ -110,8 +116,13 @@ struct App {
   platform::Platform& P;
   Messages messages;  // shown through P.ShowMessage, counted per command
 
-  // The run shown, or none. Only read once loaded: an export may hold it beside the viewer.
+  // The run shown, or none; with runs compared, the base. Only read once loaded: an export may
+  // hold it beside the viewer.
   std::shared_ptr<const LoadedRun> Run;
+  // What the video, the time bar and the plots show: the run alone, or the runs compared (each in
+  // a panel of its own, top to bottom, in the order chosen), on one time line.
+  RunStack Shown;
+  std::size_t Base = 0;  // the index in Shown.Runs of Run: the base the others are compared with
   ViewerState State;
   VideoState Video;
   // Told, in order, whenever the current step has changed (the labels, the plots' cursor, the
@@ -122,10 +133,14 @@ struct App {
   bool Following = false;            // File > Follow: the run shown grows with its history
   std::string Watched;               // the history file watched while following
 
-  std::optional<RunCurves> Curves;  // the plots' curves of the run shown, once built
+  // The plots' curves of each run shown (Shown.Runs), once built.
+  std::vector<RunCurves> Curves;
   bool PlotsShown = false;          // the plots window holds Curves and the run's step times
   bool CurvesComing = false;        // a worker builds the curves of the run shown
   std::shared_ptr<StatsJob> Stats;  // the statistics under way, if any
+  // With runs compared: the statistics of each over the range shown, as they came (none until
+  // then), kept so that another base can be chosen without computing them again.
+  std::vector<RunStats> ComparedStats;
   // The time range (s) whose statistics the plots window shows, while it shows any.
   std::optional<std::pair<double, double>> StatsRange;
   std::shared_ptr<SpectraJob> Spectra;  // the spectra under way, if any
@@ -136,21 +151,29 @@ struct App {
   std::vector<SeriesRow> SeriesRows;  // its rows (a file and a name until the row has come)
   std::size_t SeriesShown = 0;        // rows come
   bool SeriesCache = true;  // rows of unchanged runs are read from, and written to, the cache
-  std::string RunFile;      // the run file chosen last (File > Reload opens it)
+  // The run file chosen last, or the runs compared last (File > Reload opens them again).
+  std::vector<std::string> RunFiles;
   std::set<std::string> InternalErrorsShown;  // each program error is shown once
   std::unique_ptr<ExportJob> Export;          // the export running or last finished
   platform::ExportChoice LastExport;          // the export dialog's last answer
-  std::string LastExportRun;                  // the run it was given for
+  std::string LastExportRun;                  // the runs it was given for (ExportedKey)
   platform::CaseBookChoice LastCaseBook;      // the case book dialog's last answer
   bool CaseBookRunning = false;               // the companion is writing a case book
 
   // Lets a run go (the one shown before another): a large run is freed on a worker, so that the
   // user's thread never waits for it.
   void ReleaseRun(std::shared_ptr<const LoadedRun> run);
+  // Lets the runs shown go (before others are shown), as ReleaseRun does: Run and Shown are
+  // empty afterwards.
+  void ReleaseShown();
 
-  // The run's history and its step times; only while a run is shown.
+  // Runs are compared (several shown at once).
+  bool Comparing() const { return Shown.Size() > 1; }
+  // The history of the run shown (the base when comparing), and the step times of the time line
+  // shown with its last step; only while a run is shown.
   const TimeHistory& History() const { return Run->History; }
-  const std::vector<double>& Times() const { return Run->History.StepTimes; }
+  const std::vector<double>& Times() const { return Shown.Times(); }
+  int LastStep() const { return Shown.LastStep(); }
 };
 
 }  // namespace vrd

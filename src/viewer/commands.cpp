@@ -77,6 +77,9 @@ void ConnectCommands(App& app) {
   app.P.Plots().onSeekStep = [&app](std::int64_t jt) {
     RunCommand(app, "ImpactSeek", [&app, jt] { SeekToImpact(app, jt); });
   };
+  app.P.Plots().onBaseChosen = [&app](std::size_t index) {
+    RunCommand(app, "ChooseBase", [&app, index] { ChooseBase(app, index); });
+  };
   // A recent run chosen, or a file dropped on either window, opens as File > Open would.
   const auto openFile = [&app](const std::string& path) {
     RunCommand(app, "OpenRunFile", [&app, &path] { OpenRunFile(app, path); });
@@ -86,6 +89,9 @@ void ConnectCommands(App& app) {
   auto& runs = app.P.Runs();
   runs.onOpenRun = [&app](const std::string& path) {
     RunCommand(app, "OpenListedRun", [&app, &path] { OpenListedRun(app, path); });
+  };
+  runs.onCompare = [&app](const std::vector<std::string>& files) {
+    RunCommand(app, "CompareRuns", [&app, &files] { CompareListedRuns(app, files); });
   };
   runs.onSaveCsv = [&app] { RunCommand(app, "SaveRunsCsv", [&app] { SaveSeriesCsv(app); }); };
   runs.onClose = [&app] { RunCommand(app, "RunsClosed", [&app] { RunsClosed(app); }); };

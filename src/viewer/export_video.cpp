@@ -21,6 +21,21 @@ bool Running(const App& app) {
   return app.Export && !app.Export->Finished.load();
 }
 
+// The name an export is offered under: the run's, or for runs compared the first's with
+// "-compare".
+std::string ExportedName(const App& app) {
+  return app.Comparing() ? app.Shown.Runs.front()->Name + "-compare" : app.Run->Name;
+}
+
+// What the last export's file name was offered for: the run, or the runs compared.
+std::string ExportedKey(const App& app) {
+  std::string key;
+  for (const auto& run : app.Shown.Runs) {
+    key += run->Base + "\n";
+  }
+  return key;
+}
+
 }  // namespace
 
 ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& choice) {
@@ -120,9 +135,12 @@ void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) 
   }
   platform::ExportChoice initial = app.LastExport;
   initial.Multiplier = Trim(MultiplierText(app.State.TimeMultiplier));
-  if (initial.File.empty() || app.LastExportRun != app.Run->Base) {
-    initial.File = app.Run->Name + (initial.Format == "png" ? std::string("_frames")
-                                                            : std::string(".") + initial.Format);
+  // What is exported: the run, or the runs compared stacked (named after the first).
+  const std::string shown = ExportedName(app);
+  initial.Panels = app.Shown.Size();
+  if (initial.File.empty() || app.LastExportRun != ExportedKey(app)) {
+    initial.File = shown + (initial.Format == "png" ? std::string("_frames")
+                                                    : std::string(".") + initial.Format);
   }
   // The range the plots show is offered while they show this run.
   initial.PlotsView = app.PlotsShown && app.P.Plots().Visible() ? app.StatsRange : std::nullopt;
@@ -139,7 +157,7 @@ void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) 
     return;
   }
   app.LastExport = *choice;
-  app.LastExportRun = app.Run->Base;
+  app.LastExportRun = ExportedKey(app);
   const ExportRequest request = ReadExportChoice(app, *choice);
   if (!request.Error.empty()) {
     app.P.ShowMessage(request.Error);
@@ -151,14 +169,18 @@ void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) 
   ExportJob& job = *app.Export;
   job.Target = request.Options.Out.string();
   job.Format = request.Options.Format;
-  // The worker only reads the run (which it holds, so that opening another one meanwhile
-  // leaves it in place) and writes the job's own fields.
-  job.Worker =
-      std::thread([&job, run = app.Run, options = request.Options, exporter = app.P.Exporter()] {
+  // The worker only reads the runs (which it holds, so that opening others meanwhile leaves them
+  // in place) and writes the job's own fields.
+  job.Worker = std::thread(
+      [&job, runs = app.Shown.Runs, options = request.Options, exporter = app.P.Exporter()] {
         RunInBackground();
         try {
+          std::vector<const LoadedRun*> stacked;
+          for (const auto& run : runs) {
+            stacked.push_back(run.get());
+          }
           job.Result = exporter(
-              *run, options, &job.Cancel,
+              stacked, options, &job.Cancel,
               [&job](std::int64_t done, std::int64_t total) {
                 job.Total.store(total);
                 job.Done.store(done);
@@ -208,6 +230,9 @@ void PollExport(App& app) {
   std::string text = "Exported " +
                      GroupThousands(static_cast<std::uint64_t>(finished->Result.Frames)) +
                      " frames to " + finished->Result.Out.string();
+  if (!finished->Result.Note.empty()) {
+    text += "\n" + finished->Result.Note;
+  }
   // The first few messages the frames raised (a damaged step), as the playback would show them.
   const std::size_t shown = std::min<std::size_t>(finished->Log.size(), 3);
   for (std::size_t i = 0; i < shown; ++i) {

@@ -25,6 +25,10 @@ void WatchRunShown(App& app) {
 }  // namespace
 
 void ToggleFollow(App& app) {
+  if (!app.Following && app.Comparing()) {
+    app.P.ShowMessage(kFollowAlone);
+    return;
+  }
   app.Following = !app.Following;
   app.P.Main().SetChecked(platform::Command::Follow, app.Following);
   if (!app.Following) {
@@ -42,7 +46,7 @@ void LookAtHistory(App& app) {
     return;
   }
   WatchRunShown(app);
-  if (!app.Run || app.Opening) {
+  if (!app.Run || app.Opening || app.Comparing()) {
     return;  // nothing shown yet, or an open under way: the next look will tell
   }
   switch (LookAgain(app.History())) {

@@ -10,8 +10,13 @@ namespace vrd {
 
 // How often the file is looked at while following, ms.
 inline constexpr int kFollowPollMs = 1000;
+// Said when Follow is turned on while runs are compared.
+inline constexpr const char* kFollowAlone =
+    "Follow follows one run as it is computed: open that run alone (File > Open), then Follow.";
 
-// The menu command Follow: on (watching the run shown, and any run shown later) or off.
+// The menu command Follow: on (watching the run shown, and any run shown later) or off. Runs
+// compared are not followed: turned on while comparing, it says so and stays off; a comparison
+// shown turns it off.
 void ToggleFollow(App& app);
 // Looks at the history file again (the file system said it changed, or the second is up).
 void LookAtHistory(App& app);

@@ -11,6 +11,7 @@
 #include "analysis/run_inputs.h"
 #include "core/regular_file.h"
 #include "core/text.h"
+#include "viewer/follow.h"
 #include "viewer/labels.h"
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
@@ -70,7 +71,7 @@ int StepAtTime(const std::vector<double>& times, int jt, double t) {
 }
 
 void ReloadRun(App& app) {
-  if (app.RunFile.empty()) {
+  if (app.RunFiles.empty()) {
     return;  // no run has been chosen yet
   }
   std::function<void(App&)> then;
@@ -80,19 +81,23 @@ void ReloadRun(App& app) {
     const double t = app.Times()[static_cast<std::size_t>(jt)];
     then = [jt, t](App& a) { SeekToStep(a, StepAtTime(a.Times(), jt, t)); };
   }
-  OpenChosenRun(app, app.RunFile, std::move(then));
+  OpenChosenRuns(app, app.RunFiles, std::move(then));
 }
 
 namespace {
 
-// Shows how far the open has read, in the status bar.
+// Shows how far the open has read, in the status bar ("Opening R2.VRD (2 of 3): 40 %").
 void ShowOpenProgress(App& app) {
   const OpenJob& job = *app.Opening;
   const std::int64_t total = job.Total.load();
-  const std::string name = std::filesystem::path(job.File).filename().string();
+  const std::size_t reading = std::min(job.Reading.load(), job.Files.size() - 1);
+  const std::string name = std::filesystem::path(job.Files[reading]).filename().string();
+  const std::string of = job.Files.size() > 1 ? " (" + std::to_string(reading + 1) + " of " +
+                                                    std::to_string(job.Files.size()) + ")"
+                                              : std::string();
   const std::string part =
       total > 0 ? ": " + std::to_string(job.Done.load() * 100 / total) + " %" : std::string();
-  app.P.Main().SetProgressText("Opening " + name + part + " (Esc cancels)");
+  app.P.Main().SetProgressText("Opening " + name + of + part + " (Esc cancels)");
 }
 
 // On the user's thread, once the worker is done: the messages the load raised, then the run
@@ -118,12 +123,17 @@ void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
     }
     // Any other error is shown by the command around this, and the run shown stays.
   }
-  if (job->Grow && app.Run && job->Run->LastStep() >= app.Run->LastStep()) {
-    GrowRun(app, job->Run, std::move(job->Curves));
+  const std::shared_ptr<const LoadedRun> first = job->Stack.Runs.front();
+  if (job->Grow && app.Run && !app.Comparing() && first->LastStep() >= app.Run->LastStep()) {
+    GrowRun(app, first, std::move(job->Curves.front()));
     return;
   }
-  ShowRun(app, job->Run, std::move(job->Curves));
-  RememberRun(app, FullPath(job->File));
+  if (job->Files.size() > 1) {
+    ShowComparison(app, std::move(job->Stack), std::move(job->Curves));
+  } else {
+    ShowRun(app, first, std::move(job->Curves.front()));
+    RememberRun(app, FullPath(job->Files.front()));
+  }
   if (job->Then) {
     job->Then(app);
   }
@@ -132,12 +142,17 @@ void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
 }  // namespace
 
 void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then, bool grow) {
-  app.RunFile = file;
+  OpenChosenRuns(app, {file}, std::move(then), grow);
+}
+
+void OpenChosenRuns(App& app, const std::vector<std::string>& files, std::function<void(App&)> then,
+                    bool grow) {
+  app.RunFiles = files;
   // A newer open replaces one still under way.
   CancelOpen(app);
   auto job = std::make_shared<OpenJob>();
-  job->File = file;
-  job->Grow = grow;
+  job->Files = files;
+  job->Grow = grow && files.size() == 1;
   job->WithCurves = PlotsWanted(app);
   job->Then = std::move(then);
   app.Opening = job;
@@ -154,10 +169,21 @@ void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> 
             job->Total.store(total);
             job->Done.store(done);
           };
-          RunInputs inputs;
-          job->Run = std::make_shared<const LoadedRun>(
-              LoadRun(job->File, RunParts{.Curves = job->WithCurves}, inputs, messages, control));
-          job->Curves = std::move(inputs.Curves);
+          std::vector<std::shared_ptr<const LoadedRun>> runs;
+          for (std::size_t i = 0; i < job->Files.size(); ++i) {
+            if (job->Cancel.load()) {
+              throw LoadCancelled();
+            }
+            job->Total.store(0);
+            job->Done.store(0);
+            job->Reading.store(i);
+            RunInputs inputs;
+            runs.push_back(std::make_shared<const LoadedRun>(LoadRun(
+                job->Files[i], RunParts{.Curves = job->WithCurves}, inputs, messages, control)));
+            job->Curves.push_back(std::move(inputs.Curves));
+          }
+          // The union of the runs' step times is made here too, off the user's thread.
+          job->Stack = StackOf(std::move(runs));
         } catch (...) {
           job->Error = std::current_exception();
         }
@@ -182,32 +208,86 @@ void PollJobs(App& app) {
   }
 }
 
-void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
+namespace {
+
+// Puts `stack` in place of what is shown: the runs shown before are let go, the time bar covers
+// the new time line at its first step, the captions, labels and case text are the new ones', the
+// video shows its first frames and the plots (when wanted) the curves.
+void ShowStack(App& app, RunStack stack, std::vector<std::optional<RunCurves>> curves) {
   StopPlayback(app);
-  // The plots hold the old run's step times: they let go first.
+  // The plots hold the old runs' step times: they let go first.
   ClosePlots(app);
-  app.ReleaseRun(std::exchange(app.Run, std::move(run)));
+  app.ReleaseShown();
+  app.Shown = std::move(stack);
+  app.Base = 0;
+  app.Run = app.Shown.Runs.front();
   ResetStepRange(app);
-  auto& main = app.P.Main();
-  main.SetCaption("Current Run Name = " + app.Run->Base);
+  ShowRunCaption(app);
   ShowStepRange(app);
   ShowCurrentLabels(app);
-  main.SetCaseText(app.Run->CaseText);
+  app.P.Main().SetCaseText(ShownCaseText(app));
   SetUpVideo(app);
   DrawStep(app, app.State.CurrentJT);
   SetUpPlots(app, std::move(curves));
   ShowStatus(app);
 }
 
+}  // namespace
+
+void ShowRunCaption(App& app) {
+  if (!app.Comparing()) {
+    app.P.Main().SetCaption("Current Run Name = " + app.Run->Base);
+    return;
+  }
+  std::string names;
+  for (const auto& run : app.Shown.Runs) {
+    names += (names.empty() ? "" : ", ") + run->Name;
+  }
+  app.P.Main().SetCaption("Comparing " + names + " (base " + app.Run->Name + ")");
+}
+
+std::string ShownCaseText(const App& app) {
+  if (!app.Comparing()) {
+    return app.Run->CaseText;
+  }
+  // Each run's case under its name, in the order of the panels.
+  std::string text;
+  for (const auto& run : app.Shown.Runs) {
+    std::string own = run->CaseText;
+    while (!own.empty() && (own.back() == '\n' || own.back() == '\r')) {
+      own.pop_back();
+    }
+    text += (text.empty() ? "" : "\n\n") + run->Name + ":\n" + own;
+  }
+  return text;
+}
+
+void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
+  std::vector<std::optional<RunCurves>> each;
+  each.push_back(std::move(curves));
+  ShowStack(app, StackOf(std::move(run)), std::move(each));
+}
+
+void ShowComparison(App& app, RunStack stack, std::vector<std::optional<RunCurves>> curves) {
+  // Following a run as it is computed is for a run alone.
+  if (app.Following) {
+    ToggleFollow(app);
+  }
+  ShowStack(app, std::move(stack), std::move(curves));
+}
+
 void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
   // The run before stays alive to the end: the plots compare the new steps with its range.
-  const std::shared_ptr<const LoadedRun> before = std::exchange(app.Run, std::move(run));
+  const std::shared_ptr<const LoadedRun> before = std::exchange(app.Run, run);
+  app.Shown = StackOf(std::move(run));
   ViewerState& s = app.State;
   const bool atLast = s.CurrentJT == s.HighJT;
   // The camera follows the new run's track (the same for the steps before, smoothed again near
   // the old end).
-  if (app.Video.Following.TrackX != nullptr) {
-    app.Video.Following.TrackX = &app.Run->TrackX;
+  for (Camera& camera : app.Video.Following) {
+    if (camera.TrackX != nullptr) {
+      camera.TrackX = &app.Run->TrackX;
+    }
   }
   s.HighJT = app.Run->LastStep();
   s.Stride = StrideFor(s.HighJT);
@@ -219,16 +299,15 @@ void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
     SetCurrentStep(app, s.CurrentJT, StepCause::Followed);
   }
   if (app.PlotsShown && curves) {
-    app.Curves = std::move(curves);
-    app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves,
-                                 /*Grown=*/true, app.Run->Name});
+    app.Curves.assign(1, std::move(*curves));
+    app.P.Plots().SetRun(PlotRunOf(app, /*grown=*/true));
     app.StatsRange.reset();  // the range's figures are computed again with the new steps
     app.SpectraRange.reset();
     PlotCursorFollows(app, StepCause::Followed);
   } else if (app.PlotsShown) {
     // The window shows the old steps only until its curves come again.
     ClosePlots(app);
-    SetUpPlots(app, std::nullopt);
+    SetUpPlots(app, {});
   }
   app.ReleaseRun(before);
 }

@@ -33,6 +33,11 @@ void OpenRunFile(App& app, const std::string& file);
 // With `grow`, the run is the one shown, grown: it takes its place as GrowRun does.
 void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then = {},
                    bool grow = false);
+// The same for several run files at once: one opens as OpenChosenRun opens it, several (at most
+// kMostCompared) are loaded one after the other by the same worker and shown compared
+// (ShowComparison). A run that fails to load leaves what is shown as it was.
+void OpenChosenRuns(App& app, const std::vector<std::string>& files,
+                    std::function<void(App&)> then = {}, bool grow = false);
 // Puts the run shown, grown by steps written since it was loaded, in its place: the time bar,
 // the labels and the plots take in the new steps; the current step stays where it was, or, when
 // it was the last step, moves to the new last step; a playback goes on.
@@ -47,6 +52,15 @@ void PollJobs(App& app);
 // new one at its first step, the captions, labels and case text are the new run's, the video
 // shows its first frame and the plots (when wanted) its curves.
 void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves);
+// Puts runs loaded for comparing in place of what is shown, as ShowRun does: the video stacks a
+// panel per run, the time bar covers the union of their step times, the first run is the base and
+// the plots overlay their curves (`curves` one per run, when the open's passes gathered them).
+// Following a run as it is computed stops.
+void ShowComparison(App& app, RunStack stack, std::vector<std::optional<RunCurves>> curves);
+// The main window's caption for what is shown: the run's file, or the runs compared and the base.
+void ShowRunCaption(App& app);
+// The case text shown: the run's, or every run's under its name.
+std::string ShownCaseText(const App& app);
 
 // How many runs File > Open Recent lists.
 inline constexpr std::size_t kRecentRuns = 8;

@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "video/playback.h"
 #include "video/render.h"
@@ -32,10 +34,20 @@ class FrameGuard {
   VideoState& v_;
 };
 
+// Draws the frames of `frame` onto the video window's canvases, a panel per run (each with its
+// run's name when runs are compared).
+void RenderShown(App& app, const StackFrame& frame) {
+  for (std::size_t i = 0; i < frame.Panels.size(); ++i) {
+    const std::string name = app.Comparing() ? app.Shown.Runs[i]->Name : std::string();
+    RenderPanel(frame.Panels[i], name, app.P.Video().Frame(i), app.messages);
+  }
+}
+
 }  // namespace
 
 void SetUpVideo(App& app) {
   auto& video = app.P.Video();
+  video.SetPanels(app.Shown.Size());
   video.CreateFrame();
   app.Video = VideoState{};
   app.State.VideoReady = true;
@@ -60,9 +72,8 @@ void DrawStep(App& app, int jt) {
     return;
   }
   FrameGuard guard(app.Video);
-  app.Video.Current =
-      PrepareFrame(app.Run->View(), app.History(), jt, Camera{}, TiltRule::Still, app.messages);
-  RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
+  app.Video.Current = PrepareStack(app.Shown, jt, {}, TiltRule::Still, app.messages);
+  RenderShown(app, app.Video.Current);
   ShowVideo(app);
   app.P.Video().Present();
   app.Video.OnScreen = app.Video.Current;
@@ -88,10 +99,10 @@ void VideoResized(App& app) {
   // size. Stopped, the window shows the frame on screen, which is not the one prepared last when
   // the playback stopped between two ticks.
   if (app.Video.Playing) {
-    RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
+    RenderShown(app, app.Video.Current);
     return;
   }
-  RenderFrame(app.Video.OnScreen, app.P.Video().Frame(), app.messages);
+  RenderShown(app, app.Video.OnScreen);
   app.P.Video().Present();
 }
 
@@ -110,7 +121,7 @@ void Go(App& app) {
     Stop(app);  // Go while playing stops, as Stop does
     return;
   }
-  if (app.State.CurrentJT >= app.Run->LastStep()) {
+  if (app.State.CurrentJT >= app.LastStep()) {
     // At the end of the run Go plays it again from its first step.
     SetCurrentStep(app, app.State.LowJT, StepCause::Followed);
   }
@@ -139,7 +150,7 @@ void VideoClosed(App& app) {
 }
 
 void StartPlayback(App& app, int jt) {
-  if (!app.Video.Playing && jt < app.Run->LastStep()) {
+  if (!app.Video.Playing && jt < app.LastStep()) {
     if (app.Video.FrameInProgress) {
       return;  // a message box of the frame being built is open; its step is not drawn yet
     }
@@ -147,7 +158,7 @@ void StartPlayback(App& app, int jt) {
     app.P.Plots().SetPlaying(true);
     ShowStatus(app);
     DrawStep(app, jt);
-    app.Video.Following = FollowFrom(app.Run->TrackX, app.Video.Current);
+    app.Video.Following = FollowStack(app.Shown, app.Video.Current);
     app.P.PlaybackTimer().Start(kFirstTickMs);
   } else {
     StopPlayback(app);
@@ -189,8 +200,8 @@ void PlaybackTick(App& app) {
     v.AnchorT = v.Current.T;
   }
   const double runTimeNow = v.AnchorT + static_cast<double>(now - v.AnchorMs) / (1000.0 * m);
-  const auto next = NextPlaybackFrame(app.Run->View(), app.History(), v.Current, v.Following,
-                                      app.State.TimeMultiplier, app.messages, runTimeNow);
+  auto next = NextStackFrame(app.Shown, v.Current, v.Following, app.State.TimeMultiplier,
+                             app.messages, runTimeNow);
   if (!next && app.Following) {
     // The last step held has been shown: the playback waits there for the steps still being
     // written (Stop ends it), looking again at every tick.
@@ -200,17 +211,17 @@ void PlaybackTick(App& app) {
   if (!next) {
     // The last step has just been shown.
     StopPlayback(app);
-    app.State.PlaybackJT = app.Run->LastStep();
+    app.State.PlaybackJT = app.LastStep();
     FollowShownStep(app);
     return;
   }
-  app.Video.Current = next->Next;
+  app.Video.Current = std::move(*next);
   app.State.PlaybackJT = app.Video.Current.JT;
   const double due = static_cast<double>(v.AnchorMs) + 1000.0 * m * (v.Current.T - v.AnchorT);
   const double wait = std::nearbyint(due - static_cast<double>(now));
   app.P.PlaybackTimer().SetInterval(wait >= 1 ? (wait < INT_MAX ? static_cast<int>(wait) : INT_MAX)
                                               : 1);
-  RenderFrame(app.Video.Current, app.P.Video().Frame(), app.messages);
+  RenderShown(app, app.Video.Current);
 }
 
 }  // namespace vrd

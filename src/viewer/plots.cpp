@@ -1,6 +1,7 @@
 // The plots window's side of the viewer; see plots.h.
 #include "viewer/plots.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "analysis/run_spectra.h"
 #include "analysis/stats.h"
 #include "core/errors.h"
+#include "viewer/open.h"
 #include "viewer/run_command.h"
 #include "viewer/time_nav.h"
 
@@ -16,11 +18,10 @@ namespace vrd {
 
 namespace {
 
-// The window shows the run's curves.
-void ShowCurves(App& app, RunCurves curves) {
+// The window shows the curves of the runs shown.
+void ShowCurves(App& app, std::vector<RunCurves> curves) {
   app.Curves = std::move(curves);
-  app.P.Plots().SetRun(PlotRun{"Plots -- " + app.Run->Name, app.Times(), &*app.Curves,
-                               /*Grown=*/false, app.Run->Name});
+  app.P.Plots().SetRun(PlotRunOf(app, /*grown=*/false));
   app.PlotsShown = true;
   PlotCursorFollows(app, StepCause::Followed);
   ShowRange(app, app.Times().front(), app.Times().back());
@@ -63,14 +64,23 @@ std::vector<std::string> SpectraNotes(const RangeSpectra& r, std::vector<std::st
   return notes;
 }
 
-// The curves of the run shown: those the open's pass gathered, or else, on the first showing,
-// from a pass of their own over the history on a worker (the window shows them when they come).
-void ShowRunCurves(App& app, std::optional<RunCurves> curves) {
+// The curves of the runs shown: those the open's passes gathered, or else, on the first showing,
+// from passes of their own over the histories on a worker (the window shows them when they
+// come). `curves` holds one entry per run shown, or none.
+void ShowRunCurves(App& app, std::vector<std::optional<RunCurves>> curves) {
   if (app.PlotsShown || !app.Run) {
     return;
   }
-  if (curves) {
-    ShowCurves(app, std::move(*curves));
+  const bool gathered =
+      curves.size() == app.Shown.Size() &&
+      std::all_of(curves.begin(), curves.end(),
+                  [](const std::optional<RunCurves>& c) { return c.has_value(); });
+  if (gathered) {
+    std::vector<RunCurves> each;
+    for (std::optional<RunCurves>& c : curves) {
+      each.push_back(std::move(*c));
+    }
+    ShowCurves(app, std::move(each));
     return;
   }
   if (app.CurvesComing) {
@@ -78,41 +88,62 @@ void ShowRunCurves(App& app, std::optional<RunCurves> curves) {
   }
   app.CurvesComing = true;
   struct Outcome {
-    std::optional<RunCurves> Curves;
+    std::vector<RunCurves> Curves;
     std::exception_ptr Error;
   };
   auto outcome = std::make_shared<Outcome>();
-  const std::shared_ptr<const LoadedRun> run = app.Run;
+  const RunStack shown = app.Shown;
   app.P.Jobs().Run(
-      [run, outcome] {
+      [shown, outcome] {
         try {
-          outcome->Curves = BuildRunCurves(run->History);
+          for (const auto& run : shown.Runs) {
+            outcome->Curves.push_back(BuildRunCurves(run->History));
+          }
         } catch (...) {
           outcome->Error = std::current_exception();
         }
       },
-      [&app, run, outcome] {
-        if (!app.CurvesComing || app.Run != run) {
-          return;  // another run is shown now
+      [&app, shown, outcome] {
+        if (!app.CurvesComing || app.Shown.Runs != shown.Runs) {
+          return;  // other runs are shown now
         }
         app.CurvesComing = false;
         RunCommand(app, "PlotCurves", [&] {
           if (outcome->Error) {
             std::rethrow_exception(outcome->Error);
           }
-          ShowCurves(app, std::move(*outcome->Curves));
+          ShowCurves(app, std::move(outcome->Curves));
         });
       });
 }
 
 }  // namespace
 
+PlotRun PlotRunOf(const App& app, bool grown) {
+  if (!app.Comparing()) {
+    return PlotRun{"Plots -- " + app.Run->Name, app.Times(), &app.Curves.at(0), grown,
+                   app.Run->Name};
+  }
+  PlotRun run;
+  std::string names;
+  for (std::size_t i = 0; i < app.Shown.Size(); ++i) {
+    const LoadedRun& r = *app.Shown.Runs[i];
+    names += (names.empty() ? "" : ", ") + r.Name;
+    run.Compared.push_back(PlotLine{r.Name, r.History.StepTimes, &app.Curves.at(i)});
+  }
+  run.Title = "Plots -- " + names;
+  run.Times = app.Times();
+  run.Grown = grown;
+  run.Name = app.Shown.Runs.front()->Name + "-compare";
+  return run;
+}
+
 bool PlotsWanted(App& app) {
   auto& plots = app.P.Plots();
   return plots.Visible() || plots.RememberedOpen();
 }
 
-void SetUpPlots(App& app, std::optional<RunCurves> curves) {
+void SetUpPlots(App& app, std::vector<std::optional<RunCurves>> curves) {
   if (PlotsWanted(app)) {
     ShowRunCurves(app, std::move(curves));
     app.P.Plots().Show();
@@ -128,7 +159,8 @@ void ClosePlots(App& app) {
   app.P.Plots().SetRun(PlotRun{});
   app.P.Plots().SetStats(RunStats{});
   app.P.Plots().SetSpectra(platform::NoSpectra("no run is loaded"));
-  app.Curves.reset();
+  app.Curves.clear();
+  app.ComparedStats.clear();
   app.PlotsShown = false;
   app.StatsRange.reset();
   app.SpectraRange.reset();
@@ -144,7 +176,7 @@ void TogglePlots(App& app) {
     SpectraNotWanted(app);
     return;
   }
-  ShowRunCurves(app, std::nullopt);
+  ShowRunCurves(app, {});
   plots.Show();
   plots.RememberOpen(true);
   SpectraOfRangeInView(app);
@@ -190,29 +222,38 @@ void ShowRangeStats(App& app, double t0, double t1) {
   app.Stats = job;
   app.P.Plots().ShowStatsComputing();
   struct Outcome {
-    RunStats Stats;
+    std::vector<RunStats> Stats;  // of each run shown
     std::exception_ptr Error;
   };
   auto outcome = std::make_shared<Outcome>();
-  const std::shared_ptr<const LoadedRun> run = app.Run;
+  // Runs compared each get their statistics of the same range, one after the other.
+  const std::vector<std::shared_ptr<const LoadedRun>> runs = app.Shown.Runs;
   app.P.Jobs().Run(
-      [job, run, outcome, t0, t1] {
+      [job, runs, outcome, t0, t1] {
         try {
-          outcome->Stats = ComputeRunStats(ReadRunSeries(run->History, t0, t1, &job->Cancel));
+          for (const auto& run : runs) {
+            outcome->Stats.push_back(
+                ComputeRunStats(ReadRunSeries(run->History, t0, t1, &job->Cancel)));
+          }
         } catch (...) {
           outcome->Error = std::current_exception();
         }
       },
       [&app, job, outcome] {
         if (app.Stats != job) {
-          return;  // a newer range, or another run
+          return;  // a newer range, or other runs
         }
         app.Stats.reset();
         RunCommand(app, "PlotStats", [&] {
           if (outcome->Error) {
             std::rethrow_exception(outcome->Error);
           }
-          app.P.Plots().SetStats(outcome->Stats);
+          if (app.Comparing()) {
+            app.ComparedStats = std::move(outcome->Stats);
+            ShowComparedStats(app);
+          } else {
+            app.P.Plots().SetStats(outcome->Stats.front());
+          }
         });
       });
 }
@@ -291,10 +332,45 @@ void CancelSpectra(App& app) {
 
 void SeekToImpact(App& app, std::int64_t jt) {
   if (!app.PlotsShown || !app.Run || jt < 0 ||
-      jt >= static_cast<std::int64_t>(app.Times().size())) {
+      jt >= static_cast<std::int64_t>(app.Run->History.StepTimes.size())) {
     return;
   }
-  MoveToStep(app, jt);
+  if (!app.Comparing()) {
+    MoveToStep(app, jt);
+    return;
+  }
+  // The impacts listed are the base's: its step's time on the time line of the runs compared.
+  MoveToStep(app,
+             StepOfFrame(app.Times(), app.Run->History.StepTimes[static_cast<std::size_t>(jt)]));
+}
+
+void ShowComparedStats(App& app) {
+  if (!app.Comparing() || app.ComparedStats.size() != app.Shown.Size()) {
+    return;
+  }
+  platform::ComparedStats shown;
+  for (const auto& run : app.Shown.Runs) {
+    shown.Names.push_back(run->Name);
+  }
+  shown.Base = app.Base;
+  shown.Stats = app.ComparedStats;
+  app.P.Plots().SetComparedStats(shown);
+}
+
+void ChooseBase(App& app, std::size_t index) {
+  if (!app.Comparing() || index >= app.Shown.Size() || index == app.Base) {
+    return;
+  }
+  app.Base = index;
+  app.Run = app.Shown.Runs[index];
+  ShowRunCaption(app);
+  // The differences are taken again against the new base; the statistics stay. The spectra, the
+  // impacts and the peaks are the base's: its spectra are computed for the range in view.
+  ShowComparedStats(app);
+  if (app.StatsRange) {
+    app.SpectraRange.reset();
+    ShowRangeSpectra(app, app.StatsRange->first, app.StatsRange->second);
+  }
 }
 
 }  // namespace vrd

@@ -4,17 +4,22 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "viewer/app.h"
 
 namespace vrd {
 
+// What the window is given to draw of the runs shown: the run's curves over its steps, or those
+// of the runs compared over the union of their steps (`grown`: the run shown, grown).
+PlotRun PlotRunOf(const App& app, bool grown);
 // Whether the window will show the run about to open (it is open, or was open last time): the
 // open's pass then builds the curves too.
 bool PlotsWanted(App& app);
 // After a run has been put in place: the window shows it, and opens with it when it was open
-// last time. `curves` holds the curves the open's pass gathered, if it gathered any.
-void SetUpPlots(App& app, std::optional<RunCurves> curves);
+// last time. `curves` holds the curves the open's passes gathered, one per run shown, if they
+// gathered any.
+void SetUpPlots(App& app, std::vector<std::optional<RunCurves>> curves);
 // Before the run shown is let go: the window lets go of its step times and curves.
 void ClosePlots(App& app);
 // The menu command Plots: shows the window (with the run's curves) or hides it.
@@ -39,7 +44,15 @@ void ShowRangeSpectra(App& app, double t0, double t1);
 void CancelStats(App& app);
 // Stops the spectra under way: their figures are no longer wanted.
 void CancelSpectra(App& app);
-// An impact chosen in the window's list: its step becomes current through the time bar's path.
+// An impact chosen in the window's list (a step of the run shown, or of the base when runs are
+// compared): its step, or the step of its time on the time line of the runs compared, becomes
+// current through the time bar's path.
 void SeekToImpact(App& app, std::int64_t jt);
+// With runs compared: the statistics of each over the range in view go to the window, with the
+// base (ComparedStats), once every run's have come.
+void ShowComparedStats(App& app);
+// With runs compared: run `index` becomes the base the others' figures are compared with (the
+// caption says so; the impacts, peaks and spectra are its own).
+void ChooseBase(App& app, std::size_t index);
 
 }  // namespace vrd

@@ -204,6 +204,20 @@ void OpenListedRun(App& app, const std::string& file) {
   OpenRunFile(app, file);
 }
 
+void CompareListedRuns(App& app, const std::vector<std::string>& files) {
+  if (files.size() < 2 || files.size() > kMostCompared) {
+    app.P.ShowMessage(kCompareCount);
+    return;
+  }
+  for (const std::string& file : files) {
+    if (!IsRunFileName(file)) {
+      app.messages.Report(kNotRunFile, FullPath(file) + "\n" + kNotRunFile);
+      return;
+    }
+  }
+  OpenChosenRuns(app, files);
+}
+
 void SaveSeriesCsv(App& app) {
   if (app.SeriesFolder.empty()) {
     return;  // no table shown

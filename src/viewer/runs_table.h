@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "viewer/app.h"
 
@@ -34,6 +35,12 @@ void RunsClosed(App& app);
 // A double click or Enter on a row: its run opens as File > Open opens a file; the runs window
 // stays.
 void OpenListedRun(App& app, const std::string& file);
+// Said when "Compare" is asked for with too few or too many runs selected.
+inline constexpr const char* kCompareCount =
+    "Select two to eight runs in the table (Ctrl+click or Shift+click), then Compare.";
+// "Compare": the runs of the rows selected (in the order shown; the first is the base) open
+// together and are shown compared (OpenChosenRuns); the runs window stays. Two to eight runs.
+void CompareListedRuns(App& app, const std::vector<std::string>& files);
 // "Save CSV...": asks for a file and writes the table there (SeriesCsv: every row, in the order
 // the window shows them), whole or not at all. Before every row has come it says so instead.
 void SaveSeriesCsv(App& app);

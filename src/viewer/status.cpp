@@ -30,7 +30,9 @@ std::string StatusText(const App& app) {
   }
   const ViewerState& s = app.State;
   const float m = s.TimeMultiplier;
-  return std::string(app.Video.Playing ? "Playing" : "Stopped") + "    time multiplier " +
+  const std::string comparing =
+      app.Comparing() ? "Comparing " + std::to_string(app.Shown.Size()) + " runs    " : "";
+  return comparing + (app.Video.Playing ? "Playing" : "Stopped") + "    time multiplier " +
          Trim(MultiplierText(m)) + ": " + MultiplierMeaning(m) + "    step " +
          GroupThousands(static_cast<std::uint64_t>(s.CurrentJT)) + " of 0.." +
          GroupThousands(static_cast<std::uint64_t>(s.HighJT)) + " (" +

@@ -43,7 +43,7 @@ int PageStep(const App& app) {
 void ResetStepRange(App& app) {
   ViewerState& s = app.State;
   s.LowJT = 0;
-  s.HighJT = app.Run->LastStep();
+  s.HighJT = app.LastStep();
   s.CurrentJT = 0;
   s.CurrentTime = app.Times()[0];
   s.Stride = StrideFor(s.HighJT);
@@ -75,8 +75,12 @@ void SetCurrentStep(App& app, int jt, StepCause cause) {
 }
 
 void FollowShownStep(App& app) {
+  // The step each run shows is read again for its index check.
   float values[kValuesPerStep] = {};
-  ReadStep(app.History(), app.State.ShownJT, values, app.messages);
+  for (std::size_t i = 0; i < app.Shown.Size(); ++i) {
+    ReadStep(app.Shown.Runs[i]->History, app.Shown.StepOf(i, app.State.ShownJT), values,
+             app.messages);
+  }
   SetCurrentStep(app, app.State.ShownJT, StepCause::Followed);
 }
 

@@ -117,7 +117,7 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
       CommandScope command(app.messages);
       DrawStep(app, jt);
       ++drawn;
-      inside += InsidePicture(app.Video.Current.List) ? 1 : 0;
+      inside += InsidePicture(app.Video.Current.Panels.at(0).List) ? 1 : 0;
     }
     EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
     EXPECT_GE(drawn, std::min(last + 1, kSampledSteps + 1));

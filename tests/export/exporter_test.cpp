@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../platform/pictures.h"
 #include "export/qt/exporter.h"
 #include "run/run.h"
 #include "support/fixtures.h"
@@ -354,6 +355,137 @@ TEST_F(Export, MissingEncoderIsOneLineNamingThePackage) {
   const ExportResult r = Run(o);
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(r.Frames, 6);
+}
+
+// The largest scale of runs stacked keeps a frame within 4096 x 4096 pixels; a run alone keeps
+// the scale asked for.
+TEST(StackedScale, AFrameStaysWithin4096Pixels) {
+  const struct {
+    int requested;
+    std::size_t panels;
+    int scale;
+  } cases[] = {{1, 1, 1}, {8, 1, 8}, {8, 2, 6}, {4, 3, 4}, {5, 3, 4}, {8, 8, 1}, {2, 8, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.requested) + " x " + std::to_string(c.panels));
+    const int s = StackedScale(c.requested, c.panels);
+    EXPECT_EQ(s, c.scale);
+    if (c.panels > 1) {
+      EXPECT_LE(620 * s, 4096);
+      EXPECT_LE(300 * s * static_cast<int>(c.panels), 4096);
+    }
+    EXPECT_EQ(StackedScaleNote(c.requested, c.panels).empty(), s == c.requested);
+  }
+  EXPECT_EQ(StackedScaleNote(5, 3),
+            "The scale was lowered from 5 to 4 so that the frame of 3 runs stacked stays within "
+            "4096 x 4096 pixels: 2480 x 3600.");
+}
+
+// Two runs of different lengths stacked: A (2 s) above B (1 s, another speed). Every panel is the
+// frame its run alone shows at that time, with the run's name; past B's end its panel holds B's
+// last frame; frames.csv gives each run's step and time.
+class StackedExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Messages messages;
+    a = std::make_unique<LoadedRun>(
+        LoadRun(test::WriteRunFiles(dir.Path(), "A", test::SampleRunInWaves(), test::SampleBoat(),
+                                    test::SteadySteps(21, 0.1)),
+                messages));
+    b = std::make_unique<LoadedRun>(
+        LoadRun(test::WriteRunFiles(dir.Path(), "B", test::SampleRunInWaves(3), test::SampleBoat(),
+                                    test::SteadySteps(11, 0.1, 30.0f, 0.4f)),
+                messages));
+  }
+
+  ExportResult Export(const std::vector<const LoadedRun*>& runs, const ExportOptions& o) {
+    return ExportRuns(runs, o, nullptr, {}, log);
+  }
+
+  QImage Picture(const std::string& folder, int k) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", k);
+    return QImage(QString::fromStdString((dir / folder / name).string()))
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<LoadedRun> a;
+  std::unique_ptr<LoadedRun> b;
+  std::vector<std::string> log;
+};
+
+// The part of a panel that is the frame alone: everything but the name's corner, left of the
+// text line and above the picture.
+bool SameButTheName(const QImage& panel, const QImage& alone) {
+  if (panel.size() != alone.size()) {
+    return false;
+  }
+  for (int y = 0; y < panel.height(); ++y) {
+    for (int x = y < 40 ? 250 : 0; x < panel.width(); ++x) {
+      if (panel.pixel(x, y) != alone.pixel(x, y)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool RedIn(const QImage& image, const QRect& r) {
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(StackedExport, PastTheShorterRunsEndItsPanelHoldsItsLastFrame) {
+  ASSERT_EQ(Export({a.get(), b.get()}, Options(dir / "both", 10)).Frames, 21);
+  ASSERT_EQ(Export({a.get()}, Options(dir / "a", 10)).Frames, 21);
+  ASSERT_EQ(Export({b.get()}, Options(dir / "b", 10)).Frames, 11);
+  EXPECT_TRUE(log.empty());
+
+  const std::string csv = ReadText(dir / "both" / "frames.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "frame,T,JT A,T A,JT B,T B");
+  EXPECT_NE(csv.find("\n5,0.5,5,0.5,5,0.5\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n15,1.5,15,1.5,10,1\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n20,2,20,2,10,1\n"), std::string::npos) << csv;
+
+  const QImage lastOfB = Picture("b", 10);
+  for (const int k : {0, 5, 10, 15, 20}) {
+    SCOPED_TRACE(k);
+    const QImage both = Picture("both", k);
+    ASSERT_EQ(both.size(), QSize(620, 600));
+    const QImage top = both.copy(0, 0, 620, 300);
+    const QImage bottom = both.copy(0, 300, 620, 300);
+    EXPECT_TRUE(SameButTheName(top, Picture("a", k)));
+    EXPECT_TRUE(SameButTheName(bottom, k <= 10 ? Picture("b", k) : lastOfB));
+    // The names stand left of the text lines; a run alone has none there.
+    EXPECT_TRUE(RedIn(top, QRect(0, 10, 240, 25)));
+    EXPECT_TRUE(RedIn(bottom, QRect(0, 10, 240, 25)));
+    EXPECT_FALSE(RedIn(Picture("a", k), QRect(0, 10, 240, 25)));
+    if (::testing::Test::HasFailure()) {
+      both.save(test::BesideTheProgram(QString("stacked-%1.png").arg(k)));
+    }
+  }
+}
+
+TEST_F(StackedExport, TheScaleIsLoweredWithANoteAndTheRangeIsTheRunsTogether) {
+  ExportOptions o = Options(dir / "big", 10, 8);
+  o.To = 0.0;
+  const ExportResult r = Export({a.get(), b.get()}, o);
+  EXPECT_EQ(r.Frames, 1);
+  EXPECT_EQ(r.Note, StackedScaleNote(8, 2));
+  EXPECT_EQ(Picture("big", 0).size(), QSize(620 * 6, 300 * 6 * 2));
+  // From the start of either to the end of the longer; beyond it is refused.
+  ExportOptions late = Options(dir / "late", 10);
+  late.From = 1.5;
+  EXPECT_EQ(Export({b.get(), a.get()}, late).Frames, 6);
+  late.To = 2.5;
+  EXPECT_THROW(Export({a.get(), b.get()}, late), std::invalid_argument);
+  EXPECT_THROW(Export({}, Options(dir / "none", 10)), std::invalid_argument);
 }
 
 }  // namespace

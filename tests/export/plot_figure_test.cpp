@@ -68,7 +68,7 @@ std::pair<double, double> Extremes(const SampleCurves& c, int i, double t0, doub
 }
 
 QCPGraph* Curve(const PlotFigure& f, int i) {
-  return f.LaneRect(i)->graphs().front();
+  return f.Curve(i);
 }
 
 QString Title(const QCustomPlot& plot) {
@@ -538,7 +538,6 @@ TEST(PlotFigure, SavesByTheExtensionOnly) {
   }
   EXPECT_EQ(QImage(QString::fromStdString((dir / "b.PNG").string())).size(), QSize(400, 300));
 }
-
 
 // A hundred thousand peaks: the kExceedanceTail highest are each marked, and every peak left
 // out lies beside a mark, within a small fraction of a pixel of it on both axes; the marks come

@@ -398,9 +398,11 @@ class HostileInput : public test::ViewerTest, public ::testing::WithParamInterfa
   // Nothing drawn holds a non-finite number: the display list of the last frame, the station
   // table while the video is set up, the frame's text line and the labels.
   void CheckShown() {
-    for (int i = 0; i < app.Video.Current.List.Count; ++i) {
-      const DisplayPoint& p = app.Video.Current.List.Entries[static_cast<std::size_t>(i)];
-      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "display list entry " << i;
+    for (const Frame& panel : app.Video.Current.Panels) {
+      for (int i = 0; i < panel.List.Count; ++i) {
+        const DisplayPoint& p = panel.List.Entries[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "display list entry " << i;
+      }
     }
     if (app.State.VideoReady) {
       for (const HullSection& s : app.Run->Scene.Stations) {
@@ -410,7 +412,7 @@ class HostileInput : public test::ViewerTest, public ::testing::WithParamInterfa
       }
     }
     std::vector<std::string> texts;
-    for (const auto* ops : {&platform.video.frame.ops, &platform.video.shown}) {
+    for (const auto* ops : {&platform.video.frames[0].ops, &platform.video.shown}) {
       for (const auto& op : *ops) {
         if (op.kind == platform::CanvasOp::Text) {
           texts.push_back(op.text);

@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <qcustomplot.h>
+#include <QItemSelectionModel>
+#include <QTableWidget>
 #include "analysis/run_plots.h"
+#include "export/qt/plot_figure.h"
 #include "smoke_support.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
@@ -115,6 +119,86 @@ TEST_F(QtRuns, SortsNumbersByValueFiltersRowsAndSavesEveryRowInTheOrderShown) {
   }
   EXPECT_EQ(firsts, (std::vector<std::string>{"Run", "Fast", "Slow", "Cut"}));
   EXPECT_TRUE(p.messages.empty());
+}
+
+// "Compare" is offered while two to eight runs that opened are selected; it compares them in the
+// order shown, the first the base: the plots overlay them with a legend of their names in
+// distinct colours and each one's value at the cursor, the statistics stand in a column per run
+// with the differences to the base, the base can be changed, and the video stacks their panels.
+TEST_F(QtRuns, CompareTheRunsSelectedInTheOrderShown) {
+  p.folder = dir.Path().string();
+  p.Main().onCommand(Command::OpenFolder);
+  ASSERT_TRUE(test::WaitForJobs(app));
+  QtRunsWindow& w = Window();
+  ClickHeader(SeriesColumn::MeanSpeed);
+  ASSERT_EQ(ShownRuns(), (std::vector<std::string>{"Slow", "Fast", "Cut"}));
+  QItemSelectionModel* selection = w.Table()->selectionModel();
+  const auto select = [&](std::vector<int> rows) {
+    selection->clearSelection();
+    for (const int r : rows) {
+      selection->select(w.Table()->model()->index(r, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  };
+  EXPECT_FALSE(w.CompareButton()->isEnabled());
+  select({0});
+  EXPECT_FALSE(w.CompareButton()->isEnabled());  // one run
+  select({0, 1, 2});
+  EXPECT_FALSE(w.CompareButton()->isEnabled());  // the cut run cannot be opened
+  select({1, 0});
+  ASSERT_TRUE(w.CompareButton()->isEnabled());
+  EXPECT_EQ(w.SelectedFiles(),
+            (std::vector<std::string>{(dir / "Slow.VRD").string(), (dir / "Fast.VRD").string()}));
+
+  p.Main().onCommand(Command::Plots);
+  w.CompareButton()->click();
+  ASSERT_TRUE(test::WaitForJobs(app));
+  ASSERT_TRUE(app.Comparing());
+  EXPECT_EQ(p.MainQt().windowTitle().toStdString().find("Comparing Slow, Fast (base Slow)"), 0u)
+      << p.MainQt().windowTitle().toStdString();
+  EXPECT_EQ(p.VideoQt().Panels(), 2u);
+  ASSERT_NE(p.VideoQt().Shown(1), nullptr);
+
+  platform::QtPlotsWindow& plots = p.PlotsQt();
+  ASSERT_TRUE(plots.isVisible());
+  const PlotFigure& figure = plots.Figure();
+  ASSERT_NE(figure.Legend(), nullptr);
+  ASSERT_EQ(figure.Legend()->itemCount(), 2);
+  EXPECT_EQ(figure.Curve(0, 0)->name(), "Slow (base)");
+  EXPECT_EQ(figure.Curve(0, 1)->name(), "Fast");
+  for (int lane = 0; lane < kPlotCurves; ++lane) {
+    EXPECT_NE(figure.Curve(lane, 0)->pen().color(), figure.Curve(lane, 1)->pen().color());
+    EXPECT_EQ(figure.Curve(lane, 0)->pen().color(), QColor::fromRgb(RunColour(0)));
+  }
+  p.Main().onTimeBarScroll(30);
+  EXPECT_EQ(figure.CursorValues(0), (std::vector<std::string>{"9.500", "10.000 kt"}));
+
+  QTableWidget* table = plots.StatsPanel();
+  ASSERT_EQ(table->columnCount(), 5);
+  QStringList headings;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    headings << table->horizontalHeaderItem(c)->text();
+  }
+  EXPECT_EQ(headings, (QStringList{"Figure", "Unit", "Slow (base)", "Fast", "\u0394 Fast"}));
+  // The mean speed: 9.50 and 10.00 kt, Fast 5.3 % above the base.
+  bool found = false;
+  for (int r = 0; r < table->rowCount() && !found; ++r) {
+    const QTableWidgetItem* label = table->item(r, 0);
+    if (label != nullptr && label->text() == "Mean" && table->item(r, 1)->text() == "kt") {
+      found = true;
+      EXPECT_EQ(table->item(r, 2)->text(), "9.500");
+      EXPECT_EQ(table->item(r, 3)->text(), "10.000");
+      EXPECT_EQ(table->item(r, 4)->text(), "+5.3 %");
+    }
+  }
+  EXPECT_TRUE(found);
+
+  plots.BaseChoice()->setCurrentIndex(1);
+  EXPECT_EQ(app.Base, 1u);
+  EXPECT_EQ(figure.Curve(0, 1)->name(), "Fast (base)");
+  EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Slow");
+  EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Fast (base)");
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
 }  // namespace

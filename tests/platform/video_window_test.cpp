@@ -34,7 +34,7 @@ TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
   OpenSample(test::SteadySteps(5, 0.1));
   ASSERT_TRUE(app.State.VideoReady);
   ImageCanvas canvas;
-  Frame frame = app.Video.Current;
+  Frame frame = app.Video.Current.Panels.at(0);
   frame.T = 0.0;
   frame.Accel = 0.0f;
   frame.Speed = 20.0f;
@@ -70,7 +70,7 @@ TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
 TEST(QtVideo, WindowAtRatioOneShowsTheRendererPixels) {
   platform::QtVideoWindow window;
   window.CreateFrame();
-  auto& frame = window.Frame();
+  auto& frame = window.Frame(0);
   frame.Clear();
   frame.SetPenColor(kBlue);
   frame.MoveTo(40, 180);
@@ -120,13 +120,13 @@ TEST(QtVideo, HighDensityReplayIsCrispNotEnlarged) {
 TEST_F(ViewerTest, AResizedVideoWindowShowsTheRendererAtItsSize) {
   OpenSample(test::SteadySteps(5, 0.1));
   ASSERT_TRUE(app.State.VideoReady);
-  const Frame frame = app.Video.Current;
+  const Frame frame = app.Video.Current.Panels.at(0);
   for (const QSize size : {QSize(1240, 602), QSize(930, 520)}) {
     SCOPED_TRACE(size.width());
     platform::QtVideoWindow window;
     window.resize(size);
     window.CreateFrame();
-    RenderFrame(frame, window.Frame(), app.messages);
+    RenderFrame(frame, window.Frame(0), app.messages);
     window.Present();
     const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), size);

@@ -445,6 +445,49 @@ TEST_F(VrdTool, ExportManyRunsIntoOneFolder) {
   EXPECT_TRUE(std::filesystem::exists(dir / "more" / "R1" / "frames.csv"));
 }
 
+// Runs stacked: R1 (1.9 s) above R2 (1 s) in one set of pictures over both runs' times, each run's
+// step in frames.csv, a note when the scale is lowered; fewer than two runs are refused.
+TEST_F(VrdTool, ExportComparedRunsStacked) {
+  const auto second = test::WriteRunFiles(dir.Path(), "R2", test::SampleRun(), test::SampleBoat(),
+                                          test::SteadySteps(11, 0.1));
+  const Result r = RunTool(
+      "export " + Q(vrd) + " " + Q(second) + " " + Q(dir / "both") + " --compare --fps 10", dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("exported 20 frames of " + vrd.string() + ", " + second.string()),
+            std::string::npos)
+      << r.out;
+  std::ifstream csv(dir / "both" / "frames.csv");
+  std::string header;
+  std::string line;
+  std::getline(csv, header);
+  EXPECT_EQ(header, "frame,T,JT R1,T R1,JT R2,T R2");
+  for (int k = 0; k <= 15; ++k) {
+    std::getline(csv, line);
+  }
+  EXPECT_EQ(line, "15,1.5,15,1.5,10,1");  // R2 has ended: its last step
+
+  // One frame at scale 8, lowered to 6 to stay within 4096 pixels.
+  const Result big = RunTool("export " + Q(vrd) + " " + Q(second) + " " + Q(dir / "big") +
+                                 " --compare --from 1.5 --to 1.5 --scale 8",
+                             dir);
+  ASSERT_EQ(big.status, 0) << big.err;
+  EXPECT_NE(big.err.find("vrdtool: note: The scale was lowered from 8 to 6"), std::string::npos)
+      << big.err;
+  // The picture's size, from its PNG header (width and height, big-endian, at bytes 16 and 20).
+  const std::vector<std::uint8_t> png = test::ReadBytes(dir / "big" / "frame_000000.png");
+  ASSERT_GE(png.size(), 24u);
+  const auto be32 = [&png](std::size_t at) {
+    return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+           (std::uint32_t{png[at + 2]} << 8) | std::uint32_t{png[at + 3]};
+  };
+  EXPECT_EQ(be32(16), 620u * 6);
+  EXPECT_EQ(be32(20), 2u * 300 * 6);
+  const Result one =
+      RunTool("export " + Q(vrd) + " " + Q(dir / "alone") + " --compare --fps 10", dir);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.err.find("--compare stacks 2 to 8 runs"), std::string::npos) << one.err;
+}
+
 // On a terminal (script(1) gives the command one), the progress bar is drawn on stderr: frames
 // done of the total, the rate and the time left; --quiet leaves it out.
 TEST_F(VrdTool, ProgressBarOnATerminalOnly) {

@@ -151,7 +151,7 @@ TEST_F(ViewerTest, AResizedVideoWindowIsDrawnAgain) {
   SetCurrentStep(app, 0, StepCause::Followed);
   const auto before = platform.video.shown;
   const int presents = platform.video.presents;
-  platform.video.frame.ops.clear();  // the new, empty canvas
+  platform.video.frames[0].ops.clear();  // the new, empty canvas
   platform.video.onResized();
   EXPECT_EQ(platform.video.presents, presents + 1);
   EXPECT_EQ(platform.video.shown.size(), before.size());

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 class ExportDialog : public ViewerTest {
  protected:
-  ExportDialog() { platform.exporter = ExportRun; }
+  ExportDialog() { platform.exporter = ExportRuns; }
 
   // Lets the export timer tick until the progress window closes (the worker runs in real time).
   void WaitForExport() {

@@ -212,7 +212,7 @@ TEST_F(ViewerTest, AResizeAfterStopDrawsTheStepShown) {
     platform.main.Choose("Stop1");
     ASSERT_NE(app.State.PlaybackJT, app.State.CurrentJT);
     const std::string shown = ShownText();
-    platform.video.frame.ops.clear();
+    platform.video.frames[0].ops.clear();
     platform.video.onResized();
     EXPECT_EQ(ShownText(), shown);
     EXPECT_EQ(ShownText().substr(0, 12), TimeField(app.State.CurrentJT * 0.01).substr(0, 12));

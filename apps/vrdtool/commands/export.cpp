@@ -3,6 +3,8 @@
 // pictures with frames.csv, frame k showing the simulated time T0 + k / (F M).
 // vrdtool export RUN.VRD... --out-dir DIR --format F: each run into DIR/<run>.<F>, as many at
 // once as the machine has cores, each in a vrdtool process of its own.
+// vrdtool export BASE.VRD OTHER.VRD... OUT --compare: the runs stacked one above the other in
+// each frame, all at the same time.
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "export/process.h"
 #include "export/qt/exporter.h"
 #include "offscreen.h"
+#include "run/stack.h"
 
 namespace vrd::tool {
 
@@ -36,6 +39,7 @@ struct ExportCommandOptions {
   int scale = 1;
   bool quiet = false;
   bool caption = false;  // the run's name and the step's time written on every frame
+  bool compare = false;  // the runs (all but the last argument) stacked into OUT
   std::string outDir;
   std::string format;
   int jobs = 0;
@@ -111,7 +115,8 @@ bool ShowProgress(const ExportCommandOptions& o) {
   return !o.quiet && ::isatty(STDERR_FILENO) == 1;
 }
 
-void ExportOne(const ExportCommandOptions& o, const std::string& file, const std::string& out) {
+void ExportOne(const ExportCommandOptions& o, const std::vector<std::string>& files,
+               const std::string& out) {
   ExportOptions options;
   options.Out = out;
   options.Format = FormatOfPath(out);
@@ -125,9 +130,21 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
   }
   CatchInterrupts();
   MessageLog& log = ToolLog();
-  const LoadedRun run = LoadToolRun(file, log);
+  std::vector<LoadedRun> runs;
+  runs.reserve(files.size());
+  for (const std::string& file : files) {
+    runs.push_back(LoadToolRun(file, log));
+  }
+  std::vector<const LoadedRun*> stacked;
+  for (const LoadedRun& run : runs) {
+    stacked.push_back(&run);
+  }
   if (o.caption) {
-    options.Caption = run.Name;
+    options.Caption = runs.front().Name;  // runs stacked each caption their own panel
+  }
+  std::string named;
+  for (const std::string& file : files) {
+    named += (named.empty() ? "" : ", ") + file;
   }
   const auto gui = OffscreenGui();
   std::unique_ptr<ProgressBar> bar;
@@ -136,8 +153,8 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
   }
   ExportResult result;
   try {
-    result = ExportRun(
-        run, options, &gInterrupted,
+    result = ExportRuns(
+        stacked, options, &gInterrupted,
         [&bar](std::int64_t done, std::int64_t total) {
           if (bar) {
             bar->Update(done, total);
@@ -149,11 +166,14 @@ void ExportOne(const ExportCommandOptions& o, const std::string& file, const std
     throw ToolError("interrupted: nothing written to " + out);
   } catch (const std::invalid_argument& e) {
     bar.reset();
-    throw ToolError(std::string(e.what()) + ": " + file);
+    throw ToolError(std::string(e.what()) + ": " + named);
   }
   bar.reset();
+  if (!result.Note.empty()) {
+    std::cerr << "vrdtool: note: " << result.Note << "\n";
+  }
   if (!o.quiet) {
-    std::cout << "exported " << result.Frames << " frames of " << file << " to "
+    std::cout << "exported " << result.Frames << " frames of " << named << " to "
               << result.Out.string() << "\n";
   }
   for (const auto& m : log.log) {
@@ -264,6 +284,18 @@ void ExportBatch(const ExportCommandOptions& o) {
 }
 
 void Export(const ExportCommandOptions& o) {
+  if (o.compare) {
+    if (!o.outDir.empty() || !o.format.empty()) {
+      throw ToolError("--compare writes one file: give the runs and OUT, without --out-dir");
+    }
+    const std::size_t runs = o.args.empty() ? 0 : o.args.size() - 1;
+    if (runs < 2 || runs > kMostCompared) {
+      throw ToolError("--compare stacks 2 to " + std::to_string(kMostCompared) +
+                      " runs: give BASE.VRD OTHER.VRD... OUT");
+    }
+    ExportOne(o, std::vector<std::string>(o.args.begin(), o.args.end() - 1), o.args.back());
+    return;
+  }
   if (!o.outDir.empty() || !o.format.empty()) {
     if (o.outDir.empty() || o.format.empty()) {
       throw ToolError("--out-dir and --format go together");
@@ -274,7 +306,7 @@ void Export(const ExportCommandOptions& o) {
   if (o.args.size() != 2) {
     throw ToolError("give a run and the output (RUN.VRD OUT), or runs with --out-dir and --format");
   }
-  ExportOne(o, o.args[0], o.args[1]);
+  ExportOne(o, {o.args[0]}, o.args[1]);
 }
 
 }  // namespace
@@ -283,7 +315,10 @@ void AddExportCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "export", "Export a run as video (.mp4, .webm), GIF (.gif) or PNG pictures (a folder)");
   auto o = std::make_shared<ExportCommandOptions>();
-  cmd->add_option("RUN_OUT", o->args, "RUN.VRD OUT, or RUN.VRD... with --out-dir")->required();
+  cmd->add_option(
+         "RUN_OUT", o->args,
+         "RUN.VRD OUT; RUN.VRD... with --out-dir; BASE.VRD OTHER.VRD... OUT with --compare")
+      ->required();
   cmd->add_option("--from", o->from, "first frame's time T0 (s); default: the run's start");
   cmd->add_option("--to", o->to, "end of the range T1 (s); default: the run's end");
   cmd->add_option("--fps", o->fps, "frames per second (default 25)");
@@ -292,6 +327,9 @@ void AddExportCommand(CLI::App& app) {
   cmd->add_flag("--quiet", o->quiet, "no progress bar and no summary");
   cmd->add_flag("--caption", o->caption,
                 "write the run's name and the time of the step shown at the foot of every frame");
+  cmd->add_flag("--compare", o->compare,
+                "stack the runs one above the other in each frame, all at the same time (2 to 8 "
+                "runs, the scale lowered to keep a frame within 4096 x 4096 pixels)");
   cmd->add_option("--out-dir", o->outDir, "folder for a batch: each run to DIR/<run>.<format>");
   cmd->add_option("--format", o->format, "format of a batch: mp4, webm, gif or png");
   cmd->add_option("--jobs", o->jobs, "runs exported at once in a batch (default: the cores)");

@@ -15,10 +15,12 @@
 #include "core/errors.h"
 #include "core/messages.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "export/output.h"
 #include "export/png.h"
 #include "export/yuv.h"
 #include "files/history.h"
+#include "run/stack.h"
 #include "video/frame.h"
 #include "video/playback.h"
 #include "video/qt/image_canvas.h"
@@ -65,13 +67,16 @@ void WriteFile(const std::filesystem::path& path, const char* data, std::size_t 
 // one before it is not drawn again.
 class FrameMaker {
  public:
-  FrameMaker(const LoadedRun& run, int scale, std::string caption, Messages& messages)
+  // `name`, when not empty, is written in the frame as a panel of runs compared names its run.
+  FrameMaker(const LoadedRun& run, int scale, std::string caption, std::string name,
+             Messages& messages)
       : run_(run),
         messages_(messages),
         scene_(run.View()),
         canvas_(scale),
         scale_(scale),
-        caption_(std::move(caption)) {}
+        caption_(std::move(caption)),
+        name_(std::move(name)) {}
 
   struct Shown {
     int JT = 0;
@@ -92,7 +97,7 @@ class FrameMaker {
       } else {
         frame = PrepareFrame(scene_, run_.History, jt, camera_, rule, messages_);
       }
-      RenderFrame(frame, canvas_, messages_);
+      RenderPanel(frame, name_, canvas_, messages_);
       if (!caption_.empty()) {
         WriteCaption(frame.T);
       }
@@ -130,19 +135,79 @@ class FrameMaker {
   Camera camera_;
   int scale_ = 1;
   std::string caption_;
+  std::string name_;
   QImage captioned_;  // the canvas's picture with the caption written on it
   int jt_ = -1;
   TiltRule rule_ = TiltRule::Still;
   double t_ = 0;
 };
 
+// The frames of one run, or of runs compared stacked one above the other: each run's frame is
+// drawn by a FrameMaker of its own, exactly as that run alone would be (with its name in its
+// panel, and its caption), and the panels are copied into one picture. Every run shows its last
+// step at or before the frame's time: its first until its start comes, its last once it ended.
+class StackMaker {
+ public:
+  StackMaker(const std::vector<const LoadedRun*>& runs, int scale, const std::string& caption,
+             Messages& messages) {
+    const bool stacked = runs.size() > 1;
+    makers_.reserve(runs.size());
+    for (const LoadedRun* run : runs) {
+      makers_.emplace_back(*run, scale, stacked && !caption.empty() ? run->Name : caption,
+                           stacked ? run->Name : std::string(), messages);
+    }
+    if (stacked) {
+      stacked_ =
+          QImage(makers_.front().Width(),
+                 makers_.front().Height() * static_cast<int>(makers_.size()), QImage::Format_RGB32);
+      stacked_.fill(Qt::white);
+    }
+    shown_.resize(makers_.size());
+  }
+
+  struct Shown {
+    const std::vector<FrameMaker::Shown>* Panels = nullptr;  // each run's step and time
+    const QImage* Image = nullptr;
+    bool Repeated = false;  // the same picture as the frame before
+  };
+
+  Shown Draw(const FrameSchedule& schedule, std::int64_t k) {
+    bool repeated = true;
+    for (std::size_t i = 0; i < makers_.size(); ++i) {
+      shown_[i] = makers_[i].Draw(schedule, k);
+      repeated = repeated && shown_[i].Repeated;
+    }
+    if (makers_.size() == 1) {
+      return Shown{&shown_, shown_.front().Image, repeated};
+    }
+    if (!repeated) {
+      QPainter painter(&stacked_);
+      for (std::size_t i = 0; i < makers_.size(); ++i) {
+        if (!shown_[i].Repeated) {
+          painter.drawImage(0, static_cast<int>(i) * makers_[i].Height(), *shown_[i].Image);
+        }
+      }
+    }
+    return Shown{&shown_, &stacked_, repeated};
+  }
+
+  int Width() const { return makers_.front().Width(); }
+  int Height() const { return makers_.front().Height() * static_cast<int>(makers_.size()); }
+
+ private:
+  std::vector<FrameMaker> makers_;
+  std::vector<FrameMaker::Shown> shown_;
+  QImage stacked_;  // the panels of runs compared, one above the other
+};
+
 // Frames of one pass over the schedule, each handed to `sink`, with progress counted from
 // `doneBefore` of `total`.
 template <typename Sink>
-void Pass(const LoadedRun& run, const FrameSchedule& schedule, const ExportOptions& o,
-          Messages& messages, const std::atomic<bool>* cancel, const ExportProgressFn& progress,
-          std::int64_t doneBefore, std::int64_t total, Sink&& sink) {
-  FrameMaker maker(run, o.Scale, o.Caption, messages);
+void Pass(const std::vector<const LoadedRun*>& runs, const FrameSchedule& schedule,
+          const ExportOptions& o, int scale, Messages& messages, const std::atomic<bool>* cancel,
+          const ExportProgressFn& progress, std::int64_t doneBefore, std::int64_t total,
+          Sink&& sink) {
+  StackMaker maker(runs, scale, o.Caption, messages);
   for (std::int64_t k = 0; k < schedule.Count; ++k) {
     Check(cancel);
     sink(k, maker.Draw(schedule, k));
@@ -150,6 +215,32 @@ void Pass(const LoadedRun& run, const FrameSchedule& schedule, const ExportOptio
       progress(doneBefore + k + 1, total);
     }
   }
+}
+
+// The header of frames.csv: "frame,JT,T" for a run alone; for runs stacked the frame's time,
+// then the step and the step's time of each run ("frame,T,JT D01,T D01,JT D02,T D02").
+std::string FramesCsvHeader(const std::vector<const LoadedRun*>& runs) {
+  if (runs.size() == 1) {
+    return "frame,JT,T\n";
+  }
+  std::string header = "frame,T";
+  for (const LoadedRun* run : runs) {
+    header += "," + CsvQuoted("JT " + run->Name) + "," + CsvQuoted("T " + run->Name);
+  }
+  return header + "\n";
+}
+
+// A line of frames.csv for frame k at time t.
+std::string FramesCsvLine(std::int64_t k, double t, const std::vector<FrameMaker::Shown>& panels) {
+  if (panels.size() == 1) {
+    return std::to_string(k) + "," + std::to_string(panels.front().JT) + "," +
+           ShortestText(panels.front().T) + "\n";
+  }
+  std::string line = std::to_string(k) + "," + ShortestText(t);
+  for (const FrameMaker::Shown& p : panels) {
+    line += "," + std::to_string(p.JT) + "," + ShortestText(p.T);
+  }
+  return line + "\n";
 }
 
 }  // namespace
@@ -161,13 +252,23 @@ std::vector<std::uint8_t> EncodePng(const QImage& image) {
                         static_cast<std::size_t>(rgb.bytesPerLine()));
 }
 
-ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
+ExportResult ExportRun(const LoadedRun& run, const ExportOptions& options,
                        const std::atomic<bool>* cancel, const ExportProgressFn& progress,
                        std::vector<std::string>& log) {
+  return ExportRuns({&run}, options, cancel, progress, log);
+}
+
+ExportResult ExportRuns(const std::vector<const LoadedRun*>& runs, const ExportOptions& o,
+                        const std::atomic<bool>* cancel, const ExportProgressFn& progress,
+                        std::vector<std::string>& log) {
   if (o.Scale < 1 || o.Scale > kMaxExportScale) {
     throw std::invalid_argument("the scale must be a whole number from 1 to " +
                                 std::to_string(kMaxExportScale) + ", not " +
                                 std::to_string(o.Scale));
+  }
+  if (runs.empty() || runs.size() > kMostCompared) {
+    throw std::invalid_argument("an export stacks 1 to " + std::to_string(kMostCompared) +
+                                " runs, not " + std::to_string(runs.size()));
   }
   std::optional<std::filesystem::path> ffmpeg;
   if (o.Format != ExportFormat::Png) {
@@ -179,12 +280,29 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
 
   Messages messages;
   messages.AttachLog(&log);
-  const std::vector<double>& times = run.History.StepTimes;
-  if (!run.History.HistoryOpen || times.empty() || run.TrackX.size() != times.size()) {
-    throw std::invalid_argument("the run is not loaded whole: " + run.File.string());
+  for (const LoadedRun* run : runs) {
+    const std::vector<double>& times = run->History.StepTimes;
+    if (!run->History.HistoryOpen || times.empty() || run->TrackX.size() != times.size()) {
+      throw std::invalid_argument("the run is not loaded whole: " + run->File.string());
+    }
+  }
+  // A run alone is exported over its own steps; runs stacked over every time any of them has,
+  // from the earliest first step to the latest last one.
+  const std::vector<double>* span = &runs.front()->History.StepTimes;
+  std::vector<double> ends;
+  if (runs.size() > 1) {
+    double first = span->front();
+    double last = span->back();
+    for (const LoadedRun* run : runs) {
+      first = std::min(first, run->History.StepTimes.front());
+      last = std::max(last, run->History.StepTimes.back());
+    }
+    ends = {first, last};
+    span = &ends;
   }
   const FrameSchedule schedule = MakeSchedule(
-      o.From.value_or(times.front()), o.To.value_or(times.back()), o.Fps, o.Multiplier, times);
+      o.From.value_or(span->front()), o.To.value_or(span->back()), o.Fps, o.Multiplier, *span);
+  const int scale = StackedScale(o.Scale, runs.size());
 
   const bool folder = o.Format == ExportFormat::Png;
   if (folder) {
@@ -197,15 +315,16 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
     }
   }
   PendingOutput out(o.Out, folder ? PendingOutput::Kind::Folder : PendingOutput::Kind::File);
-  const RawVideo raw{kFrameWidth * o.Scale, kFrameHeight * o.Scale, o.Fps};
+  const RawVideo raw{kFrameWidth * scale, kFrameHeight * scale * static_cast<int>(runs.size()),
+                     o.Fps};
 
   switch (o.Format) {
     case ExportFormat::Png: {
-      std::string csv = "frame,JT,T\n";
+      std::string csv = FramesCsvHeader(runs);
       PngEncoder png;
       const std::vector<std::uint8_t>* bytes = nullptr;
-      Pass(run, schedule, o, messages, cancel, progress, 0, schedule.Count,
-           [&](std::int64_t k, const FrameMaker::Shown& f) {
+      Pass(runs, schedule, o, scale, messages, cancel, progress, 0, schedule.Count,
+           [&](std::int64_t k, const StackMaker::Shown& f) {
              // A frame that repeats the one before it is the same file again.
              if (!f.Repeated || bytes == nullptr) {
                bytes = &png.Encode(f.Image->constBits(), f.Image->width(), f.Image->height(),
@@ -213,7 +332,7 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
              }
              WriteFile(out.Temp() / FramePictureName(k),
                        reinterpret_cast<const char*>(bytes->data()), bytes->size());
-             csv += std::to_string(k) + "," + std::to_string(f.JT) + "," + ShortestText(f.T) + "\n";
+             csv += FramesCsvLine(k, FrameTime(schedule, k), *f.Panels);
            });
       WriteFile(out.Temp() / "frames.csv", csv.data(), csv.size());
       break;
@@ -226,8 +345,8 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
       yuv.Pixels = RawPixels::Yuv420p;
       EncoderProcess encoder(*ffmpeg, EncoderArgs(o.Format, yuv, out.Temp()));
       std::vector<std::uint8_t> frame;
-      Pass(run, schedule, o, messages, cancel, progress, 0, schedule.Count,
-           [&](std::int64_t, const FrameMaker::Shown& f) {
+      Pass(runs, schedule, o, scale, messages, cancel, progress, 0, schedule.Count,
+           [&](std::int64_t, const StackMaker::Shown& f) {
              // A frame that repeats the one before it (the step did not change) is converted
              // once.
              if (!f.Repeated || frame.empty()) {
@@ -249,16 +368,16 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
       const std::int64_t total = 2 * schedule.Count;
       {
         EncoderProcess encoder(*ffmpeg, GifPaletteArgs(raw, palette.Temp()));
-        Pass(run, schedule, o, messages, cancel, progress, 0, total,
-             [&](std::int64_t, const FrameMaker::Shown& f) {
+        Pass(runs, schedule, o, scale, messages, cancel, progress, 0, total,
+             [&](std::int64_t, const StackMaker::Shown& f) {
                encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
                              cancel);
              });
         encoder.Finish();
       }
       EncoderProcess encoder(*ffmpeg, GifArgs(raw, palette.Temp(), out.Temp()));
-      Pass(run, schedule, o, messages, cancel, progress, schedule.Count, total,
-           [&](std::int64_t, const FrameMaker::Shown& f) {
+      Pass(runs, schedule, o, scale, messages, cancel, progress, schedule.Count, total,
+           [&](std::int64_t, const StackMaker::Shown& f) {
              encoder.Write(f.Image->constBits(), static_cast<std::size_t>(f.Image->sizeInBytes()),
                            cancel);
            });
@@ -268,7 +387,7 @@ ExportResult ExportRun(const LoadedRun& run, const ExportOptions& o,
   }
   Check(cancel);
   out.Commit(schedule.Count);
-  return ExportResult{schedule.Count, out.Target()};
+  return ExportResult{schedule.Count, out.Target(), StackedScaleNote(o.Scale, runs.size())};
 }
 
 }  // namespace vrd

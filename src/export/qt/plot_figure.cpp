@@ -47,6 +47,8 @@ PlotFigure::PlotFigure(QCustomPlot& plot) : plot_(plot) {
   // The layers below (the overlay included, which the figure does not use) share one buffer:
   // every buffer is cleared and blended onto the widget on each redraw.
   plot_.layer("overlay")->setMode(QCPLayer::lmLogical);
+  // The impact marks above every curve, whenever the curves were made.
+  plot_.addLayer("marks", plot_.layer("main"), QCustomPlot::limAbove);
   plot_.addLayer("cursor", plot_.layer(plot_.layerCount() - 1), QCustomPlot::limAbove);
   cursorLayer_ = plot_.layer("cursor");
   cursorLayer_->setMode(QCPLayer::lmBuffered);
@@ -74,15 +76,14 @@ PlotFigure::PlotFigure(QCustomPlot& plot) : plot_(plot) {
     for (QCPAxis* a : {x, y}) {
       a->grid()->setPen(QPen(QColor(222, 222, 222), 0, Qt::SolidLine));
     }
-    lane.graph = plot_.addGraph(x, y);
-    lane.graph->setPen(QPen(kCurveColours[static_cast<std::size_t>(i)], 1));
-    lane.graph->setAdaptiveSampling(false);  // the curve comes reduced per pixel column
     if (i == kPlotCurves - 1) {
       // The impacts' peaks over the acceleration, the highest tenth in a mark of its own.
       impactMarks_ = plot_.addGraph(x, y);
+      impactMarks_->setLayer("marks");
       impactMarks_->setLineStyle(QCPGraph::lsNone);
       impactMarks_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kImpactColour, 5));
       tenthMarks_ = plot_.addGraph(x, y);
+      tenthMarks_->setLayer("marks");
       tenthMarks_->setLineStyle(QCPGraph::lsNone);
       tenthMarks_->setScatterStyle(
           QCPScatterStyle(QCPScatterStyle::ssTriangle, QPen(kTenthColour, 2), Qt::NoBrush, 9));
@@ -183,13 +184,91 @@ double LaneMargin(double lo, double hi, int height, int room) {
   return std::max(share, room * r / (h - 2 * room));
 }
 
+void PlotFigure::MakeCurves(std::size_t lines, bool compared) {
+  // The legend's items point at the curves: they go before any curve does.
+  if (legend_ != nullptr) {
+    legend_->clearItems();
+  }
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    Lane& lane = lanes_[i];
+    while (lane.graphs.size() > lines) {
+      plot_.removeGraph(lane.graphs.back());
+      lane.graphs.pop_back();
+    }
+    while (lane.graphs.size() < lines) {
+      QCPGraph* g =
+          plot_.addGraph(lane.rect->axis(QCPAxis::atBottom), lane.rect->axis(QCPAxis::atLeft));
+      g->setAdaptiveSampling(false);  // the curve comes reduced per pixel column
+      lane.graphs.push_back(g);
+    }
+    for (std::size_t j = 0; j < lines; ++j) {
+      const QColor colour = compared ? QColor::fromRgb(RunColour(j)) : kCurveColours[i];
+      lane.graphs[j]->setPen(QPen(colour, 1));
+      lane.graphs[j]->setName(j < lines_.size() ? Q(lines_[j].Name) : QString());
+    }
+    const std::size_t values = compared ? lines : 0;
+    while (lane.values.size() > values) {
+      plot_.removeItem(lane.values.back());
+      lane.values.pop_back();
+    }
+    while (lane.values.size() < values) {
+      auto* text = new QCPItemText(&plot_);
+      text->setLayer(cursorLayer_);
+      text->setClipToAxisRect(false);
+      text->position->setType(QCPItemPosition::ptAbsolute);
+      text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+      text->setPadding(QMargins(4, 0, 4, 0));
+      lane.values.push_back(text);
+    }
+    for (std::size_t j = 0; j < values; ++j) {
+      lane.values[j]->setColor(QColor::fromRgb(RunColour(j)));
+    }
+  }
+  if (compared && legend_ == nullptr) {
+    // A row of its own below the title: the runs' names in their colours, side by side.
+    plot_.plotLayout()->insertRow(1);
+    legend_ = new QCPLegend;
+    plot_.plotLayout()->addElement(1, 0, legend_);
+    legend_->setLayer("legend");
+    legend_->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend_->setBorderPen(Qt::NoPen);
+    legend_->setBrush(Qt::NoBrush);
+    legend_->setIconSize(22, 10);
+    legend_->setMargins(QMargins(4, 0, 4, 2));
+    // As high as its one line: the lanes share the rest.
+    plot_.plotLayout()->setRowStretchFactor(1, 0.001);
+  } else if (!compared && legend_ != nullptr) {
+    plot_.plotLayout()->remove(legend_);
+    plot_.plotLayout()->simplify();
+    legend_ = nullptr;
+  }
+  if (legend_ != nullptr) {
+    for (QCPGraph* g : lanes_[0].graphs) {
+      legend_->addItem(new QCPPlottableLegendItem(legend_, g));
+    }
+  }
+}
+
+void PlotFigure::SetBase(std::size_t base) {
+  base_ = base;
+  if (!Comparing()) {
+    return;
+  }
+  for (std::size_t j = 0; j < lines_.size() && j < lanes_[0].graphs.size(); ++j) {
+    lanes_[0].graphs[j]->setName(Q(lines_[j].Name) + (j == base_ ? " (base)" : ""));
+  }
+  plot_.replot(QCustomPlot::rpQueuedReplot);
+}
+
 bool PlotFigure::SetRun(const PlotRun& run) {
   cursorJT_ = -1;
   if (!HasSteps(run)) {
     run_ = PlotRun{};
+    lines_.clear();
+    MakeCurves(1, false);
     title_->setText("Plots: no run loaded");
     for (Lane& lane : lanes_) {
-      lane.graph->data()->clear();
+      lane.graphs.front()->data()->clear();
     }
     MarkImpacts(ImpactStats{});
     t0_ = 0;
@@ -199,6 +278,13 @@ bool PlotFigure::SetRun(const PlotRun& run) {
   }
   const bool wholeInView = HasRun() && t0_ <= run_.Times.front() && t1_ >= run_.Times.back();
   run_ = run;
+  if (run.Compared.empty()) {
+    lines_.assign(1, PlotLine{run.Name, run.Times, run.Curves});
+  } else {
+    lines_ = run.Compared;
+  }
+  MakeCurves(lines_.size(), !run.Compared.empty());
+  SetBase(base_ < lines_.size() ? base_ : 0);
   title_->setText(Q(run_.Title));
   // A grown run keeps the range in view, unless that was the whole run; a new one shows all.
   const auto [first, last] = Extent();
@@ -263,7 +349,7 @@ void PlotFigure::Redraw() {
 }
 
 void PlotFigure::Reduce(double ratio) {
-  if (run_.Curves == nullptr) {
+  if (!HasRun()) {
     // No run: empty lanes over 0..1 s with no figures on their axes, none of the run before.
     for (Lane& lane : lanes_) {
       lane.rect->axis(QCPAxis::atBottom)->setRange(t0_, t1_);
@@ -284,21 +370,28 @@ void PlotFigure::Reduce(double ratio) {
   const int width = lanes_[0].rect->width();
   const int columns =
       std::max(static_cast<int>(std::lround((width > 1 ? width : plot_.width()) * ratio)), 1);
-  const auto begin = ColumnSteps(run_.Times, t0_, t1_, columns);
+  // Each run's steps per column, once for its four curves.
+  std::vector<std::vector<std::int64_t>> begins;
+  begins.reserve(lines_.size());
+  for (const PlotLine& line : lines_) {
+    begins.push_back(ColumnSteps(line.Times, t0_, t1_, columns));
+  }
   const double at = StrokePlace(lanes_[0].rect->left(), ratio);
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
-    const PlotCurve& curve = (*run_.Curves)[i];
-    ReduceToColumns(curve.Pyramid, run_.Times, begin, t0_, t1_, reduced_, at);
-    lanes_[i].graph->setData(QVector<double>(reduced_.T.begin(), reduced_.T.end()),
-                             QVector<double>(reduced_.V.begin(), reduced_.V.end()), true);
-    // The vertical axis spans what is in view: the extremes of the visible steps.
+    // The vertical axis spans what is in view: the extremes of the visible steps of every run.
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < reduced_.T.size(); ++k) {
-      const double v = reduced_.V[k];
-      if (reduced_.T[k] >= t0_ && reduced_.T[k] <= t1_ && std::isfinite(v)) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+    for (std::size_t j = 0; j < lines_.size(); ++j) {
+      const PlotCurve& curve = (*lines_[j].Curves)[i];
+      ReduceToColumns(curve.Pyramid, lines_[j].Times, begins[j], t0_, t1_, reduced_, at);
+      lanes_[i].graphs[j]->setData(QVector<double>(reduced_.T.begin(), reduced_.T.end()),
+                                   QVector<double>(reduced_.V.begin(), reduced_.V.end()), true);
+      for (std::size_t k = 0; k < reduced_.T.size(); ++k) {
+        const double v = reduced_.V[k];
+        if (reduced_.T[k] >= t0_ && reduced_.T[k] <= t1_ && std::isfinite(v)) {
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
       }
     }
     if (!(lo <= hi)) {
@@ -322,17 +415,30 @@ void PlotFigure::SetCursor(std::int64_t jt) {
 }
 
 void PlotFigure::PlaceCursor() {
-  const bool shown = run_.Curves != nullptr && cursorJT_ >= 0 &&
-                     cursorJT_ < static_cast<std::int64_t>(run_.Times.size());
+  const bool shown =
+      HasRun() && cursorJT_ >= 0 && cursorJT_ < static_cast<std::int64_t>(run_.Times.size());
   const double t = shown ? run_.Times[static_cast<std::size_t>(cursorJT_)] : 0.0;
-  // The values stand beside the cursor's line: none while it is outside the view.
+  // The values stand beside the cursor's line: none while it is outside the view. Those of runs
+  // compared stand in a row from the lane's left, as long as there is a cursor.
   const bool inView = shown && t >= t0_ && t <= t1_;
   for (Lane& lane : lanes_) {
     lane.cursor->setVisible(inView);
-    lane.value->setVisible(inView);
+    lane.value->setVisible(inView && !Comparing());
+    for (QCPItemText* value : lane.values) {
+      value->setVisible(shown);
+    }
   }
   timeText_->setVisible(shown);
   if (!shown) {
+    return;
+  }
+  timeText_->setText(Q("_T = " + FixedFigure(t, 3) + " s   _JT = " + std::to_string(cursorJT_)));
+  if (Comparing()) {
+    for (Lane& lane : lanes_) {
+      lane.cursor->point1->setCoords(t, 0);
+      lane.cursor->point2->setCoords(t, 1);
+    }
+    PlaceComparedValues(static_cast<std::size_t>(cursorJT_));
     return;
   }
   const auto j = static_cast<std::size_t>(cursorJT_);
@@ -341,7 +447,7 @@ void PlotFigure::PlaceCursor() {
   const Qt::Alignment side = leftOfCursor ? Qt::AlignRight : Qt::AlignLeft;
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     Lane& lane = lanes_[i];
-    const PlotCurve& curve = (*run_.Curves)[i];
+    const PlotCurve& curve = (*lines_.front().Curves)[i];
     lane.cursor->point1->setCoords(t, 0);
     lane.cursor->point2->setCoords(t, 1);
     const float v = curve.Pyramid.Values[j];  // the step's own value
@@ -353,12 +459,49 @@ void PlotFigure::PlaceCursor() {
     lane.value->setPositionAlignment(side | Qt::AlignBottom);
     lane.value->position->setCoords(t, lane.rect->top() - 2);
   }
-  timeText_->setText(Q("_T = " + FixedFigure(t, 3) + " s   _JT = " + std::to_string(cursorJT_)));
+}
+
+void PlotFigure::PlaceComparedValues(std::size_t jt) {
+  // Each run's value at the step it shows at the cursor's time (as the video shows it), in its
+  // colour, side by side in the strip above the lane.
+  const std::vector<std::int64_t> steps = CursorSteps(run_, static_cast<std::int64_t>(jt));
+  const QFontMetrics metrics(lanes_[0].values.empty() ? plot_.font()
+                                                      : lanes_[0].values.front()->font());
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    Lane& lane = lanes_[i];
+    int x = lane.rect->left();
+    for (std::size_t j = 0; j < lane.values.size() && j < steps.size(); ++j) {
+      const PlotCurve& curve = (*lines_[j].Curves)[i];
+      const float v = curve.Pyramid.Values[static_cast<std::size_t>(steps[j])];
+      const QString text = Q((std::isnan(v) ? std::string("(none)") : FixedFigure(v, 3)) +
+                             (j + 1 == lane.values.size() ? " " + curve.Unit : std::string()));
+      lane.values[j]->setText(text);
+      lane.values[j]->position->setCoords(x, lane.rect->top() - 2);
+      x += metrics.horizontalAdvance(text) + 8 + 6;  // the padding either side, and a gap
+    }
+  }
 }
 
 std::string PlotFigure::CursorText(int i) const {
   const Lane& lane = lanes_.at(static_cast<std::size_t>(i));
+  if (Comparing()) {
+    std::string joined;
+    for (const std::string& v : CursorValues(i)) {
+      joined += (joined.empty() ? "" : "  ") + v;
+    }
+    return joined;
+  }
   return lane.value->visible() ? lane.value->text().toStdString() : std::string();
+}
+
+std::vector<std::string> PlotFigure::CursorValues(int i) const {
+  std::vector<std::string> values;
+  for (const QCPItemText* value : lanes_.at(static_cast<std::size_t>(i)).values) {
+    if (value->visible()) {
+      values.push_back(value->text().toStdString());
+    }
+  }
+  return values;
 }
 
 std::string PlotFigure::CursorTimeText() const {
@@ -427,6 +570,11 @@ bool PlotFigure::Save(const QString& path, QSize size, const QString& title) {
 
 QCPAxisRect* PlotFigure::LaneRect(int i) const {
   return lanes_.at(static_cast<std::size_t>(i)).rect;
+}
+
+QCPGraph* PlotFigure::Curve(int i, std::size_t line) const {
+  const Lane& lane = lanes_.at(static_cast<std::size_t>(i));
+  return line < lane.graphs.size() ? lane.graphs[line] : nullptr;
 }
 
 double PlotFigure::TimeAt(double x) const {

@@ -26,6 +26,7 @@ class QCPGraph;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPLayer;
+class QCPLegend;
 class QCPTextElement;
 
 namespace vrd {
@@ -34,9 +35,20 @@ namespace vrd {
 // of a double near the end of a long run.
 inline constexpr double kNarrowestSpan = 1e-6;
 
-// Whether `run` has anything to draw: curves, and at least one step.
+// Whether `run` has anything to draw: curves (of the run, or of runs compared), and at least one
+// step.
 inline bool HasSteps(const PlotRun& run) {
-  return run.Curves != nullptr && !run.Times.empty();
+  return (run.Curves != nullptr || !run.Compared.empty()) && !run.Times.empty();
+}
+
+// The colours of runs compared, in the order compared: the Okabe-Ito palette, whose eight hues
+// stay told apart under every common kind of colour blindness (blue, vermillion, bluish green,
+// reddish purple, orange, sky blue, black, yellow).
+inline constexpr std::array<unsigned, 8> kRunColours{0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7,
+                                                     0xE69F00, 0x56B4E9, 0x000000, 0xF0E442};
+// The colour of run `i` of those compared (0xRRGGBB), the palette repeated beyond eight.
+inline unsigned RunColour(std::size_t i) {
+  return kRunColours[i % kRunColours.size()];
 }
 
 // The view t0..t1 (s) kept inside a run's times first..last: a range that reaches beyond an end
@@ -73,9 +85,14 @@ class PlotFigure {
   // the run before). The figure keeps `run.Times` and `*run.Curves` until the next SetRun, so
   // they must live until then. Returns whether the run's view was set (ShowWholeRun); false for
   // no run.
+  // Runs compared (run.Compared) are overlaid: a curve per run in each lane, in the run's colour
+  // (RunColour), with a legend of their names below the title.
   bool SetRun(const PlotRun& run);
-  bool HasRun() const { return run_.Curves != nullptr; }
+  bool HasRun() const { return HasSteps(run_); }
   const PlotRun& Run() const { return run_; }
+  bool Comparing() const { return !run_.Compared.empty(); }
+  // With runs compared: the legend's entry of each run is its name, the base's marked "(base)".
+  void SetBase(std::size_t base);
 
   // The time range in view (s). SetView draws the curves for t0..t1, widened about its middle
   // to kNarrowestSpan and kept inside the run (ClampView); a range that is not finite is
@@ -101,8 +118,10 @@ class PlotFigure {
   std::int64_t Cursor() const { return cursorJT_; }
   // The text beside the cursor in lane `i` (0 speed .. 3 acceleration), in the strip above the
   // lane, and the cursor's own time and step, at the right of the title; empty while no cursor
-  // is shown. Neither covers a curve or a mark.
+  // is shown. Neither covers a curve or a mark. With runs compared, the strip holds each run's
+  // value in the run's colour, from the lane's left (CursorValues), and CursorText joins them.
   std::string CursorText(int i) const;
+  std::vector<std::string> CursorValues(int i) const;
   std::string CursorTimeText() const;
   QCPItemText* CursorLabel(int i) const;
   QCPItemText* CursorTimeLabel() const { return timeText_; }
@@ -130,6 +149,10 @@ class PlotFigure {
   QCustomPlot* Plot() const { return &plot_; }
   // The axis rect of lane `i` (0 speed .. 3 acceleration), where its curve is drawn.
   QCPAxisRect* LaneRect(int i) const;
+  // The curve of run `line` in lane `i` (line 0 for a run alone), and the legend of runs compared
+  // (null for a run alone).
+  QCPGraph* Curve(int i, std::size_t line = 0) const;
+  QCPLegend* Legend() const { return legend_; }
   // The time (s) at a pixel column of the lanes.
   double TimeAt(double x) const;
 
@@ -141,12 +164,16 @@ class PlotFigure {
   // Lays the figure out on `viewport` (pixels).
   void LayOutAt(const QRect& viewport);
   void ThinMarks();
+  // A curve in each lane for each run of `lines`, in its colour; the legend of runs compared.
+  void MakeCurves(std::size_t lines, bool compared);
+  void PlaceComparedValues(std::size_t j);
 
   struct Lane {
     QCPAxisRect* rect = nullptr;
-    QCPGraph* graph = nullptr;
+    std::vector<QCPGraph*> graphs;  // a curve per run
     QCPItemStraightLine* cursor = nullptr;
     QCPItemText* value = nullptr;
+    std::vector<QCPItemText*> values;  // runs compared: each one's value at the cursor
   };
 
   QCustomPlot& plot_;
@@ -158,6 +185,9 @@ class PlotFigure {
   std::array<Lane, kPlotCurves> lanes_;
 
   PlotRun run_;
+  std::vector<PlotLine> lines_;  // what each lane draws: the run, or each run compared
+  QCPLegend* legend_ = nullptr;  // runs compared: their names, below the title
+  std::size_t base_ = 0;         // the base among runs compared
   std::vector<Impact> impacts_;  // every impact marked, the highest first
   std::size_t tenth_ = 0;        // the first tenth_ of impacts_ are the highest tenth
   std::int64_t cursorJT_ = -1;

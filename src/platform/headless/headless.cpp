@@ -72,9 +72,26 @@ void HeadlessMainWindow::SetTimeBarRange(int min, int max) {
 void HeadlessPlotsWindow::SetRun(const PlotRun& run) {
   ++runsSet;
   curves = run.Curves;
-  title = curves ? run.Title : std::string();
-  steps = curves ? run.Times.size() : 0;
+  run_ = run;
+  comparedNames.clear();
+  comparedCurves.clear();
+  for (const PlotLine& line : run.Compared) {
+    comparedNames.push_back(line.Name);
+    comparedCurves.push_back(line.Curves);
+  }
+  const bool shown = curves != nullptr || !run.Compared.empty();
+  title = shown ? run.Title : std::string();
+  steps = shown ? run.Times.size() : 0;
   cursorValues.clear();
+  comparedCursorValues.clear();
+}
+
+void HeadlessPlotsWindow::SetComparedStats(const ComparedStats& s) {
+  ++comparedSet;
+  statsComputing = false;
+  compared = s;
+  stats = s.Stats.at(s.Base);
+  listedImpacts = HighestImpacts(stats.Impacts, kListedImpacts);
 }
 
 void HeadlessPlotsWindow::SetStats(const RunStats& s) {
@@ -93,6 +110,15 @@ void HeadlessPlotsWindow::SetSpectra(const PlotSpectra& s) {
 void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
   cursorMoves.push_back(jt);
   cursorValues.clear();
+  comparedCursorValues.clear();
+  const std::vector<std::int64_t> at = CursorSteps(run_, jt);
+  for (std::size_t i = 0; i < comparedCurves.size() && i < at.size(); ++i) {
+    std::vector<double> values;
+    for (const PlotCurve& c : *comparedCurves[i]) {
+      values.push_back(c.Pyramid.Values.at(static_cast<std::size_t>(at[i])));
+    }
+    comparedCursorValues.push_back(std::move(values));
+  }
   if (curves == nullptr) {
     return;
   }
@@ -104,15 +130,21 @@ void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
 
 void HeadlessVideoWindow::FreeFrame() {
   hasFrame = false;
-  frame.ops.clear();
+  for (RecordingCanvas& f : frames) {
+    f.ops.clear();
+  }
 }
 
-vrd::Canvas& HeadlessVideoWindow::Frame() {
-  return frame;
+vrd::Canvas& HeadlessVideoWindow::Frame(std::size_t panel) {
+  return frames.at(panel);
 }
 
 void HeadlessVideoWindow::Present() {
-  shown = frame.ops;
+  shownPanels.clear();
+  for (const RecordingCanvas& f : frames) {
+    shownPanels.push_back(f.ops);
+  }
+  shown = frames.front().ops;
   ++presents;
   if (onPresent) {
     onPresent();
@@ -199,7 +231,7 @@ ExportFn HeadlessPlatform::Exporter() {
   if (exporter) {
     return exporter;
   }
-  return [](const LoadedRun&, const ExportOptions&, const std::atomic<bool>*,
+  return [](const std::vector<const LoadedRun*>&, const ExportOptions&, const std::atomic<bool>*,
             const ExportProgressFn&, std::vector<std::string>&) -> ExportResult {
     throw ExportError("this platform draws no pictures");
   };

@@ -2,6 +2,7 @@
 // script and fires the timer from a clock that the test advances. No display is needed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -112,9 +113,10 @@ class HeadlessVideoWindow : public VideoWindow {
   void Show() override { visible = true; }
   void Hide() override { visible = false; }
   bool Visible() const override { return visible; }
+  void SetPanels(std::size_t count) override { frames.resize(std::max<std::size_t>(count, 1)); }
   void CreateFrame() override { hasFrame = true; }
   void FreeFrame() override;
-  vrd::Canvas& Frame() override;
+  vrd::Canvas& Frame(std::size_t panel) override;
   void Present() override;
   // The user clicks the window's close button.
   void Close() {
@@ -133,10 +135,13 @@ class HeadlessVideoWindow : public VideoWindow {
 
   bool visible = false;
   bool hasFrame = false;
-  std::function<void()> onPresent;  // a test's hook: what presenting a frame costs, say
-  RecordingCanvas frame;            // the frame bitmap
-  std::vector<CanvasOp> shown;      // what the window shows (the last presented frame)
+  std::function<void()> onPresent;      // a test's hook: what presenting a frame costs, say
+  std::vector<RecordingCanvas> frames;  // the frame bitmaps, a panel each (one for a run alone)
+  std::vector<CanvasOp> shown;          // what the window shows in its top (or only) panel
+  std::vector<std::vector<CanvasOp>> shownPanels;  // what it shows in every panel, top to bottom
   int presents = 0;
+
+  HeadlessVideoWindow() : frames(1) {}
 };
 
 class HeadlessProgressWindow : public ProgressWindow {
@@ -181,6 +186,7 @@ class HeadlessPlotsWindow : public PlotsWindow {
   void RememberOpen(bool open) override { storedOpen = open; }
   void SetStats(const RunStats& s) override;
   void ShowStatsComputing() override { statsComputing = true; }
+  void SetComparedStats(const ComparedStats& s) override;
   void SetSpectra(const PlotSpectra& s) override;
   void ShowSpectraComputing() override { spectraComputing = true; }
   // The user zooms or pans the plots to show t0..t1.
@@ -214,6 +220,12 @@ class HeadlessPlotsWindow : public PlotsWindow {
       onClose();
     }
   }
+  // The user chooses run `index` of those compared as the base.
+  void ChooseBase(std::size_t index) {
+    if (onBaseChosen) {
+      onBaseChosen(index);
+    }
+  }
 
   bool visible = false;
   bool storedOpen = false;  // the user's settings
@@ -223,14 +235,24 @@ class HeadlessPlotsWindow : public PlotsWindow {
   const RunCurves* curves = nullptr;
   std::vector<std::int64_t> cursorMoves;  // every cursor position set, in order
   std::vector<double> cursorValues;       // the curves' values at the last cursor position
-  int runsSet = 0;                        // SetRun calls (each one redraws the curves)
-  RunStats stats;                         // the statistics shown
-  int statsSet = 0;                       // SetStats calls
-  bool statsComputing = false;            // "computing..." shown until the next SetStats
-  std::vector<Impact> listedImpacts;      // the list of the highest impacts, as shown
-  PlotSpectra spectra;                    // the spectra shown
-  int spectraSet = 0;                     // SetSpectra calls
-  bool spectraComputing = false;          // "computing..." shown until the next SetSpectra
+  // With runs compared: their names, curves, and each one's values at the last cursor position
+  // (its curves' values at the step it shows there).
+  std::vector<std::string> comparedNames;
+  std::vector<const RunCurves*> comparedCurves;
+  std::vector<std::vector<double>> comparedCursorValues;
+  ComparedStats compared;             // the statistics of the runs compared, as shown
+  int comparedSet = 0;                // SetComparedStats calls
+  int runsSet = 0;                    // SetRun calls (each one redraws the curves)
+  RunStats stats;                     // the statistics shown
+  int statsSet = 0;                   // SetStats calls
+  bool statsComputing = false;        // "computing..." shown until the next SetStats
+  std::vector<Impact> listedImpacts;  // the list of the highest impacts, as shown
+  PlotSpectra spectra;                // the spectra shown
+  int spectraSet = 0;                 // SetSpectra calls
+  bool spectraComputing = false;      // "computing..." shown until the next SetSpectra
+
+ private:
+  PlotRun run_;  // the run (or runs) shown: the window keeps its times until the next SetRun
 };
 
 // The runs window: records the rows as they come and the progress; a test sorts the table,
@@ -252,6 +274,16 @@ class HeadlessRunsWindow : public RunsWindow {
   void Activate(std::size_t index) {
     if (onOpenRun && index < rows.size()) {
       onOpenRun(rows[index].File.string());
+    }
+  }
+  // The user selects the rows `indices` (in the order shown) and clicks "Compare".
+  void Compare(const std::vector<std::size_t>& indices) {
+    std::vector<std::string> files;
+    for (const std::size_t i : indices) {
+      files.push_back(rows.at(i).File.string());
+    }
+    if (onCompare) {
+      onCompare(files);
     }
   }
   // The user clicks "Save CSV...".

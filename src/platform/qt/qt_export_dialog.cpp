@@ -131,8 +131,20 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
   // The size of the pictures at the scale chosen: drawn sharp at that size, not enlarged.
   auto* size = new QLabel(&dialog);
   size->setObjectName("ScaleSize");
-  const auto showSize = [size](int n) {
-    size->setText(QString("%1 x %2 pixels").arg(kFrameWidth * n).arg(kFrameHeight * n));
+  // Runs compared are stacked, a panel each; their frame is kept within 4096 pixels a side.
+  const std::size_t panels = std::max<std::size_t>(initial.Panels, 1);
+  const auto showSize = [size, panels](int asked) {
+    const int n = StackedScale(asked, panels);
+    QString text = QString("%1 x %2 pixels")
+                       .arg(kFrameWidth * n)
+                       .arg(kFrameHeight * n * static_cast<long long>(panels));
+    if (panels > 1) {
+      text += QString(", %1 runs stacked").arg(panels);
+    }
+    if (n < asked) {
+      text += QString(" (scale %1: at most %2 a side)").arg(n).arg(kLargestStackedSide);
+    }
+    size->setText(text);
   };
   showSize(scale->value());
   QObject::connect(scale, &QSpinBox::valueChanged, size, showSize);

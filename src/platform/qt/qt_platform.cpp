@@ -54,7 +54,7 @@ void QtPlatform::StopWatching() {
 }
 
 ExportFn QtPlatform::Exporter() {
-  return ExportRun;
+  return ExportRuns;
 }
 
 std::optional<ExportChoice> QtPlatform::AskExport(const ExportChoice& initial) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -36,6 +38,8 @@
 #include <span>
 #include <utility>
 
+#include "analysis/compare.h"
+#include "analysis/run_spectra.h"
 #include "core/numbers.h"
 
 namespace vrd::platform {
@@ -60,8 +64,11 @@ constexpr double kPanPerNotch = 0.1;
 constexpr double kZoomStep = 0.5;
 // The largest picture a plot is saved at, pixels a side.
 constexpr int kLargestSave = 16000;
-// Width of the statistics side panel, pixels.
+// Width of the statistics side panel, pixels; with runs compared, the least width of its table,
+// and the least width of the window then.
 constexpr int kPanelWidth = 280;
+constexpr int kComparedPanelWidth = 400;
+constexpr int kComparedWidth = 1240;
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -100,7 +107,8 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tabs_);
-  auto* split = new QSplitter(Qt::Horizontal);
+  split_ = new QSplitter(Qt::Horizontal);
+  QSplitter* split = split_;
   auto* plotSide = new QWidget(split);
   auto* plotLayout = new QVBoxLayout(plotSide);
   plotLayout->setContentsMargins(0, 0, 0, 0);
@@ -158,9 +166,26 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   // Kept as wide as its columns (FillStatsPanel): no sideways scrolling.
   statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   statsTable_->setSelectionMode(QAbstractItemView::NoSelection);
-  panelLayout->addWidget(new QLabel("Statistics of the range shown"));
+  baseRow_ = new QWidget(panel);
+  auto* baseLayout = new QHBoxLayout(baseRow_);
+  baseLayout->setContentsMargins(0, 0, 0, 0);
+  baseLayout->addWidget(new QLabel("Base:", baseRow_));
+  baseChoice_ = new QComboBox(baseRow_);
+  baseChoice_->setObjectName("BaseRun");
+  baseChoice_->setToolTip("The run the others' figures are compared with");
+  baseLayout->addWidget(baseChoice_, 1);
+  baseRow_->hide();
+  connect(baseChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (comparing_ && index >= 0 && onBaseChosen) {
+      onBaseChosen(static_cast<std::size_t>(index));
+    }
+  });
+  statsTitle_ = new QLabel("Statistics of the range shown");
+  panelLayout->addWidget(baseRow_);
+  panelLayout->addWidget(statsTitle_);
   panelLayout->addWidget(statsTable_, 3);
-  panelLayout->addWidget(new QLabel("Highest impacts (click to go there)"));
+  impactsTitle_ = new QLabel("Highest impacts (click to go there)");
+  panelLayout->addWidget(impactsTitle_);
   panelLayout->addWidget(impactTable_, 2);
   split->addWidget(plotSide);
   split->addWidget(panel);
@@ -323,6 +348,20 @@ void QtPlotsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void QtPlotsWindow::SetRun(const PlotRun& run) {
+  comparing_ = HasSteps(run) && !run.Compared.empty();
+  compared_ = ComparedStats{};
+  baseRow_->setVisible(comparing_);
+  statsTitle_->setText(comparing_ ? "Statistics of the range shown, against the base"
+                                  : "Statistics of the range shown");
+  {
+    // Filling the choice is no choice of the user's.
+    const QSignalBlocker quiet(baseChoice_);
+    baseChoice_->clear();
+    for (const PlotLine& line : run.Compared) {
+      baseChoice_->addItem(Q(line.Name));
+    }
+  }
+  baseName_ = comparing_ ? run.Compared.front().Name : std::string();
   if (!HasSteps(run)) {
     viewSettled_->stop();
     SetStats(RunStats{});
@@ -334,6 +373,17 @@ void QtPlotsWindow::SetRun(const PlotRun& run) {
   }
   setWindowTitle(Q(run.Title));
   runName_ = run.Name;
+  figure_->SetBase(0);
+  if (comparing_ && width() < kComparedWidth) {
+    // Room for the runs' statistics beside the plots, as far as the screen allows.
+    const QScreen* s = screen();
+    const int room = s != nullptr ? s->availableGeometry().right() - frameGeometry().left() -
+                                        (frameGeometry().width() - width())
+                                  : kComparedWidth;
+    const int wide = std::max(width(), std::min(kComparedWidth, room));
+    resize(wide, height());
+    split_->setSizes({wide - kComparedPanelWidth - 80, kComparedPanelWidth + 80});
+  }
   if (figure_->SetRun(run)) {
     viewSettled_->start();
   }
@@ -359,6 +409,7 @@ void QtPlotsWindow::FlushView() {
 }
 
 void QtPlotsWindow::SetStats(const RunStats& stats) {
+  impactsTitle_->setText("Highest impacts (click to go there)");
   stats_ = stats;
   statsComputing_ = false;
   // Sorted once for the list, the peaks plot and the marks.
@@ -369,6 +420,33 @@ void QtPlotsWindow::SetStats(const RunStats& stats) {
   FillImpactList();
   PlotPeaks(*peaks_, highest);
   figure_->MarkHighestFirst(std::move(highest));
+  FillPeaksTitle();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void QtPlotsWindow::SetComparedStats(const ComparedStats& stats) {
+  if (!comparing_ || stats.Stats.empty() || stats.Base >= stats.Stats.size()) {
+    return;
+  }
+  compared_ = stats;
+  baseName_ = stats.Base < stats.Names.size() ? stats.Names[stats.Base] : std::string();
+  {
+    const QSignalBlocker quiet(baseChoice_);
+    baseChoice_->setCurrentIndex(static_cast<int>(stats.Base));
+  }
+  figure_->SetBase(stats.Base);
+  // The impacts listed and the peaks are the base's; the curves of runs compared carry no marks
+  // (they would not say whose impact each is).
+  stats_ = stats.Stats[stats.Base];
+  statsComputing_ = false;
+  std::vector<Impact> highest = HighestImpacts(stats_.Impacts, stats_.Impacts.Peaks.size());
+  listed_.assign(highest.begin(), highest.begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min(kListedImpacts, highest.size())));
+  impactsTitle_->setText(Q("Highest impacts of " + baseName_ + " (click to go there)"));
+  FillStatsPanel();
+  FillImpactList();
+  PlotPeaks(*peaks_, highest);
+  figure_->MarkHighestFirst({});
   FillPeaksTitle();
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -387,9 +465,13 @@ void QtPlotsWindow::SetSpectra(const PlotSpectra& spectra) {
   spectralNote_ = !r.Spectra && r.Steps > 0 && !spectra.Notes.empty()
                       ? "Spectral figures: " + spectra.Notes.front()
                       : std::string();
-  // "R1: spectra of 0.000 to 30.000 s": the run's name without the window's "Plots -- ".
+  // "R1: spectra of 0.000 to 30.000 s": the run's name without the window's "Plots -- " (the
+  // base's, when runs are compared).
   QString run = windowTitle();
   run.remove(QRegularExpression("^Plots -- "));
+  if (comparing_) {
+    run = Q(baseName_ + " (base)");
+  }
   const QString title = figure_->HasRun()
                             ? run + ": spectra of " + Q(FormatFixed(spectra.T0, 0, 3)) + " to " +
                                   Q(FormatFixed(spectra.T1, 0, 3)) + " s"
@@ -444,8 +526,17 @@ void QtPlotsWindow::FillStatsPanel() {
     statsTable_->setRowCount(1);
     auto* item = new QTableWidgetItem(QString::fromUtf8("computing\u2026"));
     statsTable_->setItem(0, 0, item);
-    statsTable_->setSpan(0, 0, 1, 3);
+    statsTable_->setSpan(0, 0, 1, statsTable_->columnCount());
     return;
+  }
+  if (comparing_) {
+    FillComparedPanel();
+    return;
+  }
+  if (statsTable_->columnCount() != 3) {
+    statsTable_->setColumnCount(3);
+    statsTable_->horizontalHeader()->setVisible(false);
+    statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   // The statistics, then the spectral figures of the same range (or a line saying they come).
   std::vector<StatsRow> rows = StatsTable(stats_);
@@ -505,6 +596,109 @@ void QtPlotsWindow::FillStatsPanel() {
   statsTable_->setMinimumWidth(width);
 }
 
+void QtPlotsWindow::FillComparedPanel() {
+  const std::size_t n = compared_.Stats.size();
+  if (n == 0) {
+    statsTable_->setRowCount(0);
+    return;
+  }
+  const std::size_t base = compared_.Base;
+  // The columns: the figure, its unit, then each run's figure followed, for every run but the
+  // base, by its difference to the base's.
+  std::vector<int> valueColumn(n);
+  QStringList headings{"Figure", "Unit"};
+  for (std::size_t j = 0; j < n; ++j) {
+    valueColumn[j] = static_cast<int>(headings.size());
+    const QString name = Q(compared_.Names.at(j));
+    headings << (j == base ? name + " (base)" : name);
+    if (j != base) {
+      headings << QString::fromUtf8("\u0394 ") + name;
+    }
+  }
+  statsTable_->setColumnCount(static_cast<int>(headings.size()));
+  statsTable_->setHorizontalHeaderLabels(headings);
+  statsTable_->horizontalHeader()->setVisible(true);
+  statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+  std::vector<std::vector<StatsFigure>> figures(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    figures[j] = StatsFigures(compared_.Stats[j]);
+  }
+  statsTable_->setRowCount(0);
+  QFont bold = statsTable_->font();
+  bold.setBold(true);
+  const auto heading = [&](const QString& text) {
+    const int r = statsTable_->rowCount();
+    statsTable_->insertRow(r);
+    auto* item = new QTableWidgetItem(text);
+    item->setFont(bold);
+    statsTable_->setItem(r, 0, item);
+    statsTable_->setSpan(r, 0, 1, statsTable_->columnCount());
+  };
+  const auto right = [](const std::string& text) {
+    auto* item = new QTableWidgetItem(Q(text));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+  };
+  std::string group;
+  for (std::size_t k = 0; k < figures[base].size(); ++k) {
+    const StatsFigure& f = figures[base][k];
+    if (f.GroupLabel != group) {
+      group = f.GroupLabel;
+      heading(Q(group));
+    }
+    const int r = statsTable_->rowCount();
+    statsTable_->insertRow(r);
+    statsTable_->setItem(r, 0, new QTableWidgetItem(Q(f.Label)));
+    statsTable_->setItem(r, 1, new QTableWidgetItem(Q(f.Unit)));
+    for (std::size_t j = 0; j < n; ++j) {
+      const StatsFigure& x = figures[j].at(k);
+      statsTable_->setItem(r, valueColumn[j],
+                           right(x.Value ? FixedFigure(*x.Value, x.Decimals) : std::string("-")));
+      if (j != base) {
+        // Signed figures in their unit, positive ones in per cent of the base's.
+        const FigureDifference d = FigureDifferences(figures[j], figures[base]).at(k);
+        statsTable_->setItem(r, valueColumn[j] + 1, right(DifferenceText(x, d)));
+      }
+    }
+  }
+  // The spectral figures are the base's (the Spectra tab's): under its column only.
+  const std::vector<StatsRow> spectral = SpectralTable(spectral_);
+  if (spectraComputing_ || !spectral.empty()) {
+    heading(Q("Spectral, of " + baseName_ + " (base)"));
+  }
+  if (spectraComputing_) {
+    const int r = statsTable_->rowCount();
+    statsTable_->insertRow(r);
+    statsTable_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8("computing\u2026")));
+  } else {
+    for (const StatsRow& row : spectral) {
+      const int r = statsTable_->rowCount();
+      statsTable_->insertRow(r);
+      statsTable_->setItem(r, 0, new QTableWidgetItem(Q(row.Label)));
+      statsTable_->setItem(r, 1, new QTableWidgetItem(Q(row.Unit)));
+      statsTable_->setItem(r, valueColumn[base], right(row.Value));
+    }
+  }
+  // Why figures are empty, each run's under its name.
+  for (std::size_t j = 0; j < n; ++j) {
+    for (const std::string& note : compared_.Stats[j].Notes) {
+      const int r = statsTable_->rowCount();
+      statsTable_->insertRow(r);
+      auto* item = new QTableWidgetItem(Q(compared_.Names.at(j) + ": " + note));
+      item->setToolTip(item->text());
+      statsTable_->setItem(r, 0, item);
+      statsTable_->setSpan(r, 0, 1, statsTable_->columnCount());
+    }
+  }
+  statsTable_->resizeColumnsToContents();
+  // The plots keep most of the width: the table shows about the base and one other run and
+  // scrolls sideways to the rest.
+  statsTable_->setMinimumWidth(
+      std::min(statsTable_->horizontalHeader()->length(), kComparedPanelWidth) +
+      2 * statsTable_->frameWidth() + statsTable_->verticalScrollBar()->sizeHint().width());
+}
+
 void QtPlotsWindow::FillImpactList() {
   impactTable_->setRowCount(static_cast<int>(listed_.size()));
   for (std::size_t i = 0; i < listed_.size(); ++i) {
@@ -561,10 +755,12 @@ void QtPlotsWindow::PanView(double pages) {
 
 void QtPlotsWindow::FillPeaksTitle() {
   const std::int64_t n = stats_.Impacts.N;
+  // With runs compared, the peaks are the base's.
+  const QString whose = comparing_ ? Q(" of " + baseName_ + " (base)") : QString();
   peaksTitle_->setText(
-      n == 0 ? QString("No impact peaks in the range shown")
+      n == 0 ? "No impact peaks" + whose + " in the range shown"
              : Q(GroupThousands(static_cast<std::uint64_t>(n))) +
-                   (n == 1 ? " impact peak" : " impact peaks") +
+                   (n == 1 ? " impact peak" : " impact peaks") + whose +
                    " in the range shown: exceedance beside the Rayleigh distribution");
   QueueReplot(*peaks_);
 }
@@ -632,6 +828,17 @@ void QtPlotsWindow::SaveTableCsv(const QTableWidget& table, const QString& what)
   QString header;
   if (&table == impactTable_) {
     header = "Time (s),Peak (g)\n";
+  } else if (comparing_) {
+    QStringList headings;
+    for (int c = 0; c < table.columnCount(); ++c) {
+      const QTableWidgetItem* h = table.horizontalHeaderItem(c);
+      QString cell = h != nullptr ? h->text() : QString();
+      if (cell.contains(',') || cell.contains('"')) {
+        cell = '"' + cell.replace("\"", "\"\"") + '"';
+      }
+      headings << cell;
+    }
+    header = headings.join(",") + "\n";
   } else {
     header = "Figure,Value,Unit\n";
   }

@@ -22,11 +22,14 @@
 #include "export/qt/spectra_figure.h"
 #include "platform/platform.h"
 
+class QComboBox;
 class QCustomPlot;
+class QLabel;
 class QCPGraph;
 class QCPTextElement;
 class QMouseEvent;
 class QTableWidget;
+class QSplitter;
 class QTabWidget;
 class QTimer;
 class QWheelEvent;
@@ -52,6 +55,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void RememberOpen(bool open) override;
   void SetStats(const RunStats& stats) override;
   void ShowStatsComputing() override;
+  void SetComparedStats(const ComparedStats& stats) override;
   void SetSpectra(const PlotSpectra& spectra) override;
   void ShowSpectraComputing() override;
   // Stores the window's size and place in the user's settings.
@@ -88,6 +92,8 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // highest impacts (time, g), the tabs ("Plots", "Peaks", "Spectra"), the peaks' plot and the
   // spectra's.
   QTableWidget* StatsPanel() const { return statsTable_; }
+  // With runs compared: the choice of the base, above the statistics.
+  QComboBox* BaseChoice() const { return baseChoice_; }
   QTableWidget* ImpactList() const { return impactTable_; }
   QTabWidget* Tabs() const { return tabs_; }
   QCustomPlot* PeaksPlot() const { return peaks_; }
@@ -129,9 +135,12 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // curves of a long range cost their drawing only when someone looks at them.
   void DrawSpectra(std::function<void()> draw);
   void FillStatsPanel();
+  // The panel of runs compared: a column per run, and beside each but the base its difference.
+  void FillComparedPanel();
   void FillImpactList();
 
   QTabWidget* tabs_ = nullptr;
+  QSplitter* split_ = nullptr;  // the plots beside the statistics
   // What the Spectra tab is to draw when it is next chosen (empty when it shows what it should).
   std::function<void()> spectraToDraw_;
   QCustomPlot* plot_ = nullptr;
@@ -140,6 +149,13 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   std::unique_ptr<PlotFigure> figure_;      // drawn on plot_
   std::unique_ptr<SpectraFigure> spectra_;  // drawn on spectraPlot_
   QTableWidget* statsTable_ = nullptr;
+  QLabel* statsTitle_ = nullptr;
+  QWidget* baseRow_ = nullptr;  // "Base:" and its choice, shown while runs are compared
+  QComboBox* baseChoice_ = nullptr;
+  QLabel* impactsTitle_ = nullptr;
+  bool comparing_ = false;  // runs are compared (SetRun with PlotRun::Compared)
+  ComparedStats compared_;  // their statistics, once they came
+  std::string baseName_;    // the base's name
   QTableWidget* impactTable_ = nullptr;
   QTimer* viewSettled_ = nullptr;
   QCPTextElement* peaksTitle_ = nullptr;

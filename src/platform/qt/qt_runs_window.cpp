@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "run/stack.h"
 
 namespace vrd::platform {
 
@@ -219,7 +222,8 @@ QtRunsWindow::QtRunsWindow() {
   table_->setObjectName("RunsTable");
   table_->setModel(proxy_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several rows can be chosen to compare (Ctrl+click, Shift+click).
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTextElideMode(Qt::ElideMiddle);
   table_->setWordWrap(false);
@@ -230,7 +234,9 @@ QtRunsWindow::QtRunsWindow() {
   table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   table_->horizontalHeader()->setSortIndicatorShown(true);
   table_->setSortingEnabled(true);
-  table_->setToolTip("Double-click a run (or press Enter) to open it in the viewer");
+  table_->setToolTip(
+      "Double-click a run (or press Enter) to open it in the viewer; select two to eight runs "
+      "(Ctrl+click, Shift+click) and Compare");
   layout->addWidget(table_, 1);
 
   auto* bottom = new QHBoxLayout();
@@ -241,6 +247,13 @@ QtRunsWindow::QtRunsWindow() {
   progress_->hide();
   bottom->addWidget(progress_);
   bottom->addStretch(1);
+  compare_ = new QPushButton("Compare", this);
+  compare_->setObjectName("RunsCompare");
+  compare_->setToolTip(
+      "Compare the runs selected (two to eight): their curves overlaid, their statistics side by "
+      "side against the first, their videos stacked");
+  compare_->setEnabled(false);
+  bottom->addWidget(compare_);
   save_ = new QPushButton("Save CSV...", this);
   save_->setObjectName("RunsSaveCsv");
   save_->setToolTip("Save every row of the table, in the order shown, as CSV");
@@ -262,6 +275,35 @@ QtRunsWindow::QtRunsWindow() {
       onSaveCsv();
     }
   });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OfferCompare(); });
+  connect(compare_, &QPushButton::clicked, this, [this] {
+    const std::vector<std::string> files = SelectedFiles();
+    if (onCompare && !files.empty()) {
+      onCompare(files);
+    }
+  });
+}
+
+std::vector<std::string> QtRunsWindow::SelectedFiles() const {
+  QModelIndexList rows = table_->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  std::vector<std::string> files;
+  for (const QModelIndex& at : rows) {
+    files.push_back(model_->Row(proxy_->mapToSource(at).row()).File.string());
+  }
+  return files;
+}
+
+void QtRunsWindow::OfferCompare() {
+  const QModelIndexList rows = table_->selectionModel()->selectedRows();
+  const auto count = static_cast<std::size_t>(rows.size());
+  bool opened = count >= 2 && count <= kMostCompared;
+  for (const QModelIndex& at : rows) {
+    opened = opened && model_->Row(proxy_->mapToSource(at).row()).Ok;
+  }
+  compare_->setEnabled(opened);
 }
 
 QtRunsWindow::~QtRunsWindow() = default;
@@ -271,6 +313,7 @@ void QtRunsWindow::ShowFolder(const std::string& folder,
   setWindowTitle("Runs -- " + Text(folder));
   folder_->setText(Text(folder));
   model_->Reset(files);
+  OfferCompare();
   sized_ = false;
   table_->resizeColumnsToContents();
   show();
@@ -280,6 +323,7 @@ void QtRunsWindow::ShowFolder(const std::string& folder,
 
 void QtRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
   model_->Set(index, row);
+  OfferCompare();  // a row selected may have opened now
 }
 
 void QtRunsWindow::SetProgress(std::size_t done, std::size_t total, const std::string& text) {

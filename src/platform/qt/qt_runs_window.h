@@ -1,7 +1,8 @@
 // The runs window on Qt 6 Widgets: a filter box, the runs table of a folder (one row per run, the
 // columns of SeriesColumns with their units, sorted by a click on a header, numbers by value and
-// rows without a figure last), a progress bar while the rows are computed and "Save CSV...".
-// A double click or Enter on a row asks for its run to be opened.
+// rows without a figure last), a progress bar while the rows are computed, "Compare" for the two
+// to eight runs selected and "Save CSV...". A double click or Enter on a row asks for its run to
+// be opened.
 #pragma once
 
 #include <QWidget>
@@ -39,6 +40,9 @@ class QtRunsWindow : public QWidget, public RunsWindow {
   QLineEdit* Filter() const { return filter_; }
   QProgressBar* Progress() const { return progress_; }
   QPushButton* SaveButton() const { return save_; }
+  QPushButton* CompareButton() const { return compare_; }
+  // The run files of the rows selected, in the order shown.
+  std::vector<std::string> SelectedFiles() const;
   // The rows as shown (sorted and filtered): the text of `column` in each, top to bottom.
   std::vector<std::string> ShownColumn(SeriesColumn column) const;
 
@@ -53,6 +57,9 @@ class QtRunsWindow : public QWidget, public RunsWindow {
   QLabel* folder_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* save_ = nullptr;
+  QPushButton* compare_ = nullptr;
+  // "Compare" is offered while two to eight runs that opened are selected.
+  void OfferCompare();
   bool sized_ = false;  // the columns were fitted to the rows once they all came
 };
 

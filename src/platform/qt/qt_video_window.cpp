@@ -52,33 +52,58 @@ void QtVideoWindow::SaveGeometry() const {
   }
 }
 
-double LetterboxScale(const QSize& size) {
+double LetterboxScale(const QSize& size, std::size_t panels) {
+  const double n = static_cast<double>(std::max<std::size_t>(panels, 1));
   return std::min(static_cast<double>(size.width()) / kFrameWidth,
-                  static_cast<double>(size.height()) / kFrameHeight);
+                  static_cast<double>(size.height()) / (kFrameHeight * n));
 }
 
-QRect LetterboxRect(const QSize& size) {
-  const double scale = LetterboxScale(size);
+QRect LetterboxRect(const QSize& size, std::size_t panels) {
+  const double scale = LetterboxScale(size, panels);
+  const auto n = static_cast<int>(std::max<std::size_t>(panels, 1));
   const int w = static_cast<int>(std::lround(kFrameWidth * scale));
-  const int h = static_cast<int>(std::lround(kFrameHeight * scale));
+  const int h = n * static_cast<int>(std::lround(kFrameHeight * scale));
   return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
 }
 
 double QtVideoWindow::CanvasScale() const {
   // Drawn at the screen's own resolution: on a high-density screen the canvas has as many
   // pixels as the screen shows, so lines and text stay sharp.
-  return LetterboxScale(size()) * devicePixelRatioF();
+  return LetterboxScale(size(), panels_) * devicePixelRatioF();
 }
 
 void QtVideoWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (frame_ && frame_->Scale() != CanvasScale()) {
-    frame_ = std::make_unique<ImageCanvas>(CanvasScale());
+  if (!frames_.empty() && frames_.front()->Scale() != CanvasScale()) {
+    for (auto& frame : frames_) {
+      frame = std::make_unique<ImageCanvas>(CanvasScale());
+    }
     if (onResized) {
       onResized();
     }
   }
   update();
+}
+
+void QtVideoWindow::SetPanels(std::size_t count) {
+  count = std::max<std::size_t>(count, 1);
+  if (count == panels_) {
+    return;
+  }
+  // The panels keep the width they had: the window grows or shrinks in height to hold them, no
+  // taller than the screen leaves room for (the frames then letterbox narrower).
+  const int width = std::max(LetterboxRect(size(), panels_).width(), kFrameWidth / 2);
+  panels_ = count;
+  int height = static_cast<int>(std::lround(width * static_cast<double>(kFrameHeight) *
+                                            static_cast<double>(count) / kFrameWidth)) +
+               1;
+  if (const QScreen* s = screen(); s != nullptr) {
+    const int room = s->availableGeometry().height() - (frameGeometry().height() - this->height());
+    height = std::min(height, std::max(room, kFrameHeight / 4));
+  }
+  frames_.clear();
+  shown_.clear();
+  resize(width, height);
 }
 
 void QtVideoWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -134,48 +159,71 @@ void QtVideoWindow::closeEvent(QCloseEvent* event) {
 }
 
 void QtVideoWindow::CreateFrame() {
-  frame_ = std::make_unique<ImageCanvas>(CanvasScale());
+  frames_.clear();
+  for (std::size_t i = 0; i < panels_; ++i) {
+    frames_.push_back(std::make_unique<ImageCanvas>(CanvasScale()));
+  }
 }
 
 void QtVideoWindow::FreeFrame() {
-  frame_.reset();
-  shown_.reset();
+  frames_.clear();
+  shown_.clear();
   update();
 }
 
-vrd::Canvas& QtVideoWindow::Frame() {
-  if (!frame_) {
+vrd::Canvas& QtVideoWindow::Frame(std::size_t panel) {
+  if (frames_.size() != panels_) {
     CreateFrame();
   }
-  return *frame_;
+  return *frames_.at(panel);
 }
 
 void QtVideoWindow::Present() {
-  if (!frame_) {
+  if (frames_.empty()) {
     return;
   }
-  shown_ = std::make_unique<ImageCanvas>(*frame_);
+  shown_.clear();
+  for (const auto& frame : frames_) {
+    shown_.push_back(std::make_unique<ImageCanvas>(*frame));
+  }
   repaint();
 }
 
 void QtVideoWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  if (!shown_) {
+  if (shown_.empty()) {
     return;
   }
-  const QRect target = LetterboxRect(size());
+  const QRect all = LetterboxRect(size(), shown_.size());
+  const int panelHeight = all.height() / static_cast<int>(shown_.size());
   const double ratio = devicePixelRatioF();
-  if (shown_->Width() == std::lround(target.width() * ratio) &&
-      shown_->Height() == std::lround(target.height() * ratio)) {
-    // The canvas was drawn for this size: its pixels are the screen's pixels.
-    painter.drawImage(QRectF(target), shown_->Image());
-  } else {
-    // Just resized, the new size not drawn yet: the last frame's lines, scaled.
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / static_cast<double>(shown_->Width()),
-                  target.height() / static_cast<double>(shown_->Height()));
-    shown_->Replay(painter);
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    ImageCanvas& shown = *shown_[i];
+    const QRect target(all.left(), all.top() + static_cast<int>(i) * panelHeight, all.width(),
+                       panelHeight);
+    if (shown.Width() == std::lround(target.width() * ratio) &&
+        shown.Height() == std::lround(target.height() * ratio)) {
+      // The canvas was drawn for this size: its pixels are the screen's pixels.
+      painter.drawImage(QRectF(target), shown.Image());
+    } else {
+      // Just resized, the new size not drawn yet: the last frame's lines, scaled, and kept to
+      // their own panel.
+      painter.save();
+      painter.setClipRect(target);
+      painter.translate(target.topLeft());
+      painter.scale(target.width() / static_cast<double>(shown.Width()),
+                    target.height() / static_cast<double>(shown.Height()));
+      shown.Replay(painter);
+      painter.restore();
+    }
+  }
+  // Runs compared: a grey rule where one panel meets the next, on the window only (the frames
+  // and an export of them stay as drawn), on the first row of the lower panel, which is sky.
+  painter.setPen(QPen(QColor(170, 170, 170), 1));
+  for (std::size_t i = 1; i < shown_.size(); ++i) {
+    const int y = all.top() + static_cast<int>(i) * panelHeight;
+    painter.drawLine(all.left(), y, all.right(), y);
   }
 }
 

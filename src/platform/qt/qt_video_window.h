@@ -1,12 +1,15 @@
-// The video window on Qt 6 Widgets: a tool window of the main window that shows the frame,
-// letterboxed and drawn at the screen's resolution for the window's size.
+// The video window on Qt 6 Widgets: a tool window of the main window that shows the frame (or the
+// panels of runs compared, stacked), letterboxed and drawn at the screen's resolution for the
+// window's size.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 #include "video/qt/image_canvas.h"
@@ -20,11 +23,11 @@ namespace vrd::platform {
 // where the available screen area allows, else in the screen's bottom right corner.
 QPoint PlaceVideo(const QRect& mainFrame, const QSize& videoFrame, const QRect& available);
 
-// The largest frame scale that fits a window of `size`: the frame keeps its 620:300
-// proportions and is centred, with white bands on the other axis.
-double LetterboxScale(const QSize& size);
-// Where the frame of that scale lies in the window.
-QRect LetterboxRect(const QSize& size);
+// The largest frame scale that fits a window of `size` with `panels` frames stacked: the frames
+// keep their 620:300 proportions and are centred, with white bands on the other axis.
+double LetterboxScale(const QSize& size, std::size_t panels = 1);
+// Where the frames of that scale lie in the window, all of them.
+QRect LetterboxRect(const QSize& size, std::size_t panels = 1);
 
 class QtVideoWindow : public QWidget, public VideoWindow {
  public:
@@ -34,12 +37,17 @@ class QtVideoWindow : public QWidget, public VideoWindow {
   void Show() override;
   void Hide() override { hide(); }
   bool Visible() const override { return isVisible(); }
+  // Panels other than the one shown take the window's height in proportion, within the screen.
+  void SetPanels(std::size_t count) override;
   void CreateFrame() override;
   void FreeFrame() override;
-  vrd::Canvas& Frame() override;
+  vrd::Canvas& Frame(std::size_t panel) override;
   void Present() override;
-  // The frame the window shows (a copy made at the last Present).
-  const ImageCanvas* Shown() const { return shown_.get(); }
+  std::size_t Panels() const { return panels_; }
+  // The frame of panel `i` the window shows (a copy made at the last Present), or null.
+  const ImageCanvas* Shown(std::size_t i = 0) const {
+    return i < shown_.size() ? shown_[i].get() : nullptr;
+  }
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
@@ -57,8 +65,9 @@ class QtVideoWindow : public QWidget, public VideoWindow {
 
   QWidget* main_ = nullptr;  // the main window it is placed beside
   bool placed_ = false;      // the first Show places the window beside the main window
-  std::unique_ptr<ImageCanvas> frame_;
-  std::unique_ptr<ImageCanvas> shown_;
+  std::size_t panels_ = 1;   // frames stacked
+  std::vector<std::unique_ptr<ImageCanvas>> frames_;  // drawn on, a panel each
+  std::vector<std::unique_ptr<ImageCanvas>> shown_;   // presented
 };
 
 }  // namespace vrd::platform
