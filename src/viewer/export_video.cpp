@@ -227,9 +227,10 @@ void PollExport(App& app) {
     app.P.ShowMessage("Export failed, nothing written: " + finished->Error);
     return;
   }
-  std::string text = "Exported " +
-                     GroupThousands(static_cast<std::uint64_t>(finished->Result.Frames)) +
-                     " frames to " + finished->Result.Out.string();
+  const std::int64_t frames = finished->Result.Frames;
+  std::string text = "Exported " + GroupThousands(static_cast<std::uint64_t>(frames)) +
+                     (frames == 1 ? " frame to " : " frames to ") +
+                     finished->Result.Out.string();
   if (!finished->Result.Note.empty()) {
     text += "\n" + finished->Result.Note;
   }

@@ -8,6 +8,7 @@
 
 #include "export/qt/exporter.h"
 #include "viewer/export_video.h"
+#include "viewer/open.h"
 #include "viewer/time_nav.h"
 #include "viewer_fixture.h"
 
@@ -75,6 +76,39 @@ TEST_F(ExportDialog, ExportsFromTheCurrentStepBesideTheRun) {
   ASSERT_EQ(platform.exportShown.size(), 2u);
   EXPECT_EQ(platform.exportShown[1].File, "pictures");
   EXPECT_EQ(platform.exportShown[1].Format, "png");
+}
+
+// Runs compared export stacked: the dialog is told how many, the name offered is the first's,
+// and a scale too large for the stack is lowered with a note in the message that ends it.
+TEST_F(ExportDialog, RunsComparedExportStackedWithANoteWhenTheScaleIsLowered) {
+  const auto r1 = WriteRunFiles(dir.Path(), "R1", SampleRunInWaves(), SampleBoat(),
+                                SteadySteps(21, 0.1));
+  const auto r2 =
+      WriteRunFiles(dir.Path(), "R2", SampleRun(), SampleBoat(), SteadySteps(11, 0.1, 30.0f));
+  OpenChosenRuns(app, {r1.string(), r2.string()});
+  ASSERT_TRUE(app.Comparing());
+  platform.main.Choose("LastStep1");
+  platform::ExportChoice c = Choice("png", "");
+  c.Range = platform::ExportRange::FromCurrentStep;  // the last time alone: one frame
+  c.Scale = 8;
+  platform.exportAnswers.push_back(std::nullopt);  // the defaults offered, then cancelled
+  platform.main.Choose("ExportVideo1");
+  ASSERT_EQ(platform.exportShown.size(), 1u);
+  EXPECT_EQ(platform.exportShown[0].Panels, 2u);
+  EXPECT_EQ(platform.exportShown[0].File, "R1-compare.mp4");
+  c.File = "stacked";
+  platform.exportAnswers.push_back(c);
+  platform.main.Choose("ExportVideo1");
+  WaitForExport();
+  ASSERT_FALSE(platform.messages.empty());
+  EXPECT_EQ(platform.messages.back(), "Exported 1 frame to " + (dir / "stacked").string() +
+                                          "\n" + StackedScaleNote(8, 2));
+  std::ifstream csv(dir / "stacked" / "frames.csv");
+  std::string header, first;
+  std::getline(csv, header);
+  std::getline(csv, first);
+  EXPECT_EQ(header, "frame,T,JT R1,T R1,JT R2,T R2");
+  EXPECT_EQ(first, "0,2,20,2,10,1");
 }
 
 TEST_F(ExportDialog, PlaybackGoesOnWhileExportingAndCancelLeavesNoFile) {

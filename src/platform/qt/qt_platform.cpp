@@ -94,6 +94,7 @@ QWidget* QtPlatform::TopWindow() const {
 QtPlatform::~QtPlatform() {
   video_->SaveGeometry();
   plots_->SaveGeometry();
+  runs_->SaveGeometry();
   if (busy_) {
     QApplication::restoreOverrideCursor();
   }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -28,6 +29,8 @@ namespace {
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 460;
 constexpr int kWidestTextColumn = 240;
+// Where the window's size and place are stored in the user's settings.
+const char* const kRunsGeometryKey = "runs/geometry";
 
 QString Text(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -316,9 +319,22 @@ void QtRunsWindow::ShowFolder(const std::string& folder,
   OfferCompare();
   sized_ = false;
   table_->resizeColumnsToContents();
+  if (!placed_) {
+    const QByteArray stored = QSettings().value(kRunsGeometryKey).toByteArray();
+    if (!stored.isEmpty()) {
+      restoreGeometry(stored);
+    }
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();
+}
+
+void QtRunsWindow::SaveGeometry() const {
+  if (placed_) {
+    QSettings().setValue(kRunsGeometryKey, saveGeometry());
+  }
 }
 
 void QtRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
@@ -375,6 +391,7 @@ std::vector<std::string> QtRunsWindow::ShownColumn(SeriesColumn column) const {
 }
 
 void QtRunsWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
   event->accept();
   if (onClose) {
     onClose();

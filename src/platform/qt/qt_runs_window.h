@@ -43,6 +43,8 @@ class QtRunsWindow : public QWidget, public RunsWindow {
   QPushButton* CompareButton() const { return compare_; }
   // The run files of the rows selected, in the order shown.
   std::vector<std::string> SelectedFiles() const;
+  // Stores the window's size and place in the user's settings (restored when it is next shown).
+  void SaveGeometry() const;
   // The rows as shown (sorted and filtered): the text of `column` in each, top to bottom.
   std::vector<std::string> ShownColumn(SeriesColumn column) const;
 
@@ -60,7 +62,8 @@ class QtRunsWindow : public QWidget, public RunsWindow {
   QPushButton* compare_ = nullptr;
   // "Compare" is offered while two to eight runs that opened are selected.
   void OfferCompare();
-  bool sized_ = false;  // the columns were fitted to the rows once they all came
+  bool sized_ = false;   // the columns were fitted to the rows once they all came
+  bool placed_ = false;  // the first show restored the size and place stored
 };
 
 }  // namespace vrd::platform

@@ -47,7 +47,9 @@ void QtVideoWindow::Show() {
 }
 
 void QtVideoWindow::SaveGeometry() const {
-  if (placed_) {
+  // The place remembered is that of a run alone: the stack of runs compared takes its height
+  // from the number of runs each time.
+  if (placed_ && panels_ == 1) {
     QSettings().setValue(kVideoGeometryKey, saveGeometry());
   }
 }
