@@ -29,7 +29,9 @@ std::string StackedScaleNote(int requested, std::size_t panels) {
          std::to_string(scale) + " so that the frame of " + std::to_string(panels) +
          " runs stacked stays within " + side + " x " + side +
          " pixels: " + std::to_string(kFrameWidth * scale) + " x " +
-         std::to_string(kFrameHeight * scale * static_cast<long long>(panels)) + ".";
+         std::to_string(static_cast<long long>(kFrameHeight) * scale *
+                        static_cast<long long>(panels)) +
+         ".";
 }
 
 }  // namespace vrd

@@ -176,6 +176,7 @@ void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) 
         RunInBackground();
         try {
           std::vector<const LoadedRun*> stacked;
+          stacked.reserve(runs.size());
           for (const auto& run : runs) {
             stacked.push_back(run.get());
           }

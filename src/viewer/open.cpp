@@ -299,7 +299,8 @@ void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCu
     SetCurrentStep(app, s.CurrentJT, StepCause::Followed);
   }
   if (app.PlotsShown && curves) {
-    app.Curves.assign(1, std::move(*curves));
+    app.Curves.clear();
+    app.Curves.push_back(std::move(*curves));
     app.P.Plots().SetRun(PlotRunOf(app, /*grown=*/true));
     app.StatsRange.reset();  // the range's figures are computed again with the new steps
     app.SpectraRange.reset();

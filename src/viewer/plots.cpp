@@ -77,6 +77,7 @@ void ShowRunCurves(App& app, std::vector<std::optional<RunCurves>> curves) {
                   [](const std::optional<RunCurves>& c) { return c.has_value(); });
   if (gathered) {
     std::vector<RunCurves> each;
+    each.reserve(curves.size());
     for (std::optional<RunCurves>& c : curves) {
       each.push_back(std::move(*c));
     }

@@ -52,21 +52,6 @@ std::vector<vrd::test::Step> Motion(double seconds, float speed, double amplitud
   return steps;
 }
 
-// Pixels of `image` near the colour 0xRRGGBB.
-long PixelsNear(const QImage& image, unsigned rgb) {
-  const QColor want = QColor::fromRgb(rgb);
-  long n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      n += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
-               std::abs(c.blue() - want.blue()) <
-           40;
-    }
-  }
-  return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +122,7 @@ int main(int argc, char** argv) {
   }
   const QImage own = plots.grab().toImage();
   for (std::size_t i = 0; i < 3; ++i) {
-    const long n = PixelsNear(own, vrd::RunColour(i));
+    const long n = vrd::test::PixelsNear(own, QColor::fromRgb(vrd::RunColour(i)), 40);
     std::printf("run %zu colour %06X: %ld pixels\n", i, vrd::RunColour(i), n);
     if (n < 150) {
       return Fail("a run's colour is missing from the plots");

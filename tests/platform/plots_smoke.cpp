@@ -108,16 +108,7 @@ int main(int argc, char** argv) {
     return Fail("the cursor did not follow the playback");
   }
   // The speed curve's blue is drawn in the window.
-  const QImage own = plots.grab().toImage();
-  long curve = 0;
-  for (int y = 0; y < own.height(); ++y) {
-    for (int x = 0; x < own.width(); ++x) {
-      // Near the pen's colour: the curve is drawn smoothed.
-      const QColor c = own.pixelColor(x, y);
-      curve += std::abs(c.red() - 0) + std::abs(c.green() - 90) + std::abs(c.blue() - 170) < 60;
-    }
-  }
-  if (curve < 200) {
+  if (vrd::test::PixelsNear(plots.grab().toImage(), QColor(0, 90, 170)) < 200) {
     return Fail("no speed curve in the plots window");
   }
   // The statistics of the run beside the plots, its impacts listed; a click on the highest

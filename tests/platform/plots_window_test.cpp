@@ -231,19 +231,7 @@ std::string GroupValue(QTableWidget* t, const std::string& group, const std::str
   return "(no row " + group + " / " + label + ")";
 }
 
-// Pixels of `image` near `colour` (curves are drawn smoothed).
-int PixelsNear(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-               std::abs(c.blue() - colour.blue()) <
-           60;
-    }
-  }
-  return n;
-}
+using test::PixelsNear;
 
 // 400 steps 0.05 s apart in a regular sea, heave a sine of 0.5 ft at 0.625 Hz (the second
 // frequency of a 64-sample segment): 11 segments, the heave's significant double amplitude

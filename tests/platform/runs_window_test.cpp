@@ -133,7 +133,7 @@ TEST_F(QtRuns, CompareTheRunsSelectedInTheOrderShown) {
   ClickHeader(SeriesColumn::MeanSpeed);
   ASSERT_EQ(ShownRuns(), (std::vector<std::string>{"Slow", "Fast", "Cut"}));
   QItemSelectionModel* selection = w.Table()->selectionModel();
-  const auto select = [&](std::vector<int> rows) {
+  const auto select = [&](const std::vector<int>& rows) {
     selection->clearSelection();
     for (const int r : rows) {
       selection->select(w.Table()->model()->index(r, 0),

@@ -136,6 +136,7 @@ void ExportOne(const ExportCommandOptions& o, const std::vector<std::string>& fi
     runs.push_back(LoadToolRun(file, log));
   }
   std::vector<const LoadedRun*> stacked;
+  stacked.reserve(runs.size());
   for (const LoadedRun& run : runs) {
     stacked.push_back(&run);
   }

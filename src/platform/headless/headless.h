@@ -279,6 +279,7 @@ class HeadlessRunsWindow : public RunsWindow {
   // The user selects the rows `indices` (in the order shown) and clicks "Compare".
   void Compare(const std::vector<std::size_t>& indices) {
     std::vector<std::string> files;
+    files.reserve(indices.size());
     for (const std::size_t i : indices) {
       files.push_back(rows.at(i).File.string());
     }

@@ -135,9 +135,10 @@ std::optional<ExportChoice> AskExportChoice(QWidget* parent, const ExportChoice&
   const std::size_t panels = std::max<std::size_t>(initial.Panels, 1);
   const auto showSize = [size, panels](int asked) {
     const int n = StackedScale(asked, panels);
-    QString text = QString("%1 x %2 pixels")
-                       .arg(kFrameWidth * n)
-                       .arg(kFrameHeight * n * static_cast<long long>(panels));
+    QString text =
+        QString("%1 x %2 pixels")
+            .arg(kFrameWidth * n)
+            .arg(static_cast<long long>(kFrameHeight) * n * static_cast<long long>(panels));
     if (panels > 1) {
       text += QString(", %1 runs stacked").arg(panels);
     }
