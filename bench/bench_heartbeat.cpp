@@ -1,15 +1,20 @@
 // The viewer's user thread while it works on a 10,000,000-step run (offscreen Qt, the real
 // windows): a 10 ms heartbeat timer on that thread records every gap between its beats while
 // the viewer opens the run, shows the plots, zooms ten times, exports ten seconds of video as
-// pictures and shows the spectra of the whole run. Per stage the longest gap and the 99th
-// percentile; the benchmark's time is the longest gap of the whole session (target: at most
-// 50 ms, the median of 5 sessions).
+// pictures and shows the spectra of the whole run. A second session fills the runs window of a
+// folder of 24 runs of 200,001 steps (no cache), compares three of them with the plots shown and
+// plays them for two seconds. Per stage the longest gap and the 99th percentile; the benchmark's
+// time is the longest gap of the whole session (target: at most 50 ms, the median of 5
+// sessions).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -53,6 +58,36 @@ const std::filesystem::path& LongRun() {
     return vrd;
   }();
   return kVrd;
+}
+
+constexpr int kSeriesRuns = 24;
+constexpr int kSeriesSteps = 200001;  // 0.01 s apart: 2,000 s
+
+// The folder of runs, written once into the scratch folder (their histories are 13 MB each):
+// each run heaves, pitches and slams by its own amount.
+const std::filesystem::path& SeriesFolder() {
+  static const std::filesystem::path kFolder = [] {
+    const auto dir = vrd::bench::Scratch("series");
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < kSeriesRuns; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "S%02d", i);
+      vrd::test::WriteRunFiles(dir, name, vrd::test::SampleRunInWaves(), vrd::test::SampleBoat(),
+                               vrd::test::SteadySteps(2, 0.01));
+      const double a = 0.6 + 0.05 * i;
+      vrd::bench::WriteHistory(dir / (std::string(name) + ".PTS"), kSeriesSteps,
+                               [a](double t, float* values) {
+                                 values[0] = static_cast<float>(a * 0.5 * std::sin(t));
+                                 values[2] = static_cast<float>(a * 3.0 * std::sin(7 * t));
+                                 values[3] = static_cast<float>(a * 0.05 * std::sin(0.9 * t));
+                                 values[6] = static_cast<float>(20 * t - 16 * std::cos(t / 8));
+                                 values[7] = static_cast<float>(20 + 2 * std::sin(t / 8));
+                                 values[8] = 2000.0f;
+                               });
+    }
+    return dir;
+  }();
+  return kFolder;
 }
 
 // The Qt platform with the open and export dialogs answered.
@@ -213,14 +248,14 @@ bool Session(Heartbeat& beat, std::string& failure) {
   return true;
 }
 
-void BM_Heartbeat10M(benchmark::State& state) {
-  LongRun();
-  std::map<std::string, std::vector<double>> longest;
-  std::map<std::string, std::vector<double>> p99;
+// Runs `session` once per iteration: per stage its longest gap and 99th percentile as counters,
+// the longest gap of the session as the iteration's time.
+template <typename Session>
+void Sessions(benchmark::State& state, Session session) {
   for (auto _ : state) {
     Heartbeat beat;
     std::string failure;
-    if (!Session(beat, failure)) {
+    if (!session(beat, failure)) {
       state.SkipWithError(failure.c_str());
       return;
     }
@@ -235,7 +270,75 @@ void BM_Heartbeat10M(benchmark::State& state) {
   }
 }
 
+void BM_Heartbeat10M(benchmark::State& state) {
+  LongRun();
+  Sessions(state, Session);
+}
+
 BENCHMARK(BM_Heartbeat10M)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// A session with a design series: the runs window of the folder filled without the cache (every
+// row computed on the workers), three runs compared with the plots shown, two seconds played.
+bool SeriesSession(Heartbeat& beat, std::string& failure) {
+  QSettings().clear();
+  BenchPlatform platform;
+  platform.folder = SeriesFolder().string();
+  auto app = std::make_unique<vrd::App>(platform);
+  app->SeriesCache = false;
+  vrd::ConnectCommands(*app);
+  platform.Main().Show();
+  vrd::test::Wait(200);
+
+  beat.Start("runs");
+  platform.MainQt().Action("OpenFolder1")->trigger();
+  if (!PumpUntil([&] { return !app->Series && app->SeriesShown == kSeriesRuns; })) {
+    failure = "the runs' rows did not come";
+    return false;
+  }
+  vrd::test::Wait(100);
+
+  beat.Stage("compare");
+  auto& runs = platform.RunsQt();
+  for (int r : {0, 11, 23}) {
+    runs.Table()->selectionModel()->select(runs.Table()->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  platform.MainQt().Action("Plots1")->trigger();
+  runs.CompareButton()->click();
+  if (!PumpUntil([&] { return !app->Opening && app->Comparing(); }) ||
+      !vrd::test::WaitForJobs(*app, 120000)) {
+    failure = "the runs compared did not show";
+    return false;
+  }
+  vrd::test::Wait(100);
+
+  beat.Stage("play");
+  platform.MainQt().Action("Go")->trigger();
+  vrd::test::Wait(2000);
+  platform.MainQt().Action("Stop1")->trigger();
+  if (!vrd::test::WaitForJobs(*app, 120000)) {
+    failure = "the statistics after the playback did not come";
+    return false;
+  }
+  vrd::test::Wait(100);
+
+  beat.Stage("close");
+  app.reset();
+  vrd::test::Wait(100);
+  beat.Stop();
+  return true;
+}
+
+void BM_HeartbeatSeries(benchmark::State& state) {
+  SeriesFolder();
+  Sessions(state, SeriesSession);
+}
+
+BENCHMARK(BM_HeartbeatSeries)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)

@@ -2,7 +2,9 @@
 // command line), then the main window; everything afterwards happens in the handlers of the
 // user-interface thread, with heavy work on workers. A run named on the command line opens as
 // File > Open would open it, and with --follow it is followed as it is computed; a folder shows
-// its runs window as File > Open Folder... would, computed without the cache with --no-cache.
+// its runs window as File > Open Folder... would, computed without the cache with --no-cache;
+// two to eight runs are compared, the first the base, as "Compare" in the runs window compares
+// them.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_platform.h"
 #include "viewer/app.h"
@@ -22,6 +26,7 @@ namespace {
 
 struct Arguments {
   QString Run;           // made absolute: the viewer changes to its own folder before it opens it
+  QStringList Compared;  // two runs or more, made absolute: compared
   bool Folder = false;   // Run names a folder: its runs window is shown
   bool Follow = false;   // --follow
   bool NoCache = false;  // --no-cache
@@ -39,8 +44,8 @@ Arguments ParseArguments(int argc, char** argv) {
   parser.addPositionalArgument(
       "RUN.VRD|FOLDER",
       "A run file to open once the viewer has started, or a folder whose runs to list (File > "
-      "Open Folder...).",
-      "[RUN.VRD|FOLDER]");
+      "Open Folder...); two to eight run files are compared, the first the base.",
+      "[RUN.VRD...|FOLDER]");
   const QCommandLineOption follow(
       "follow", "Follow the run as it is computed: it grows as steps are written (File > Follow).");
   parser.addOption(follow);
@@ -51,7 +56,7 @@ Arguments ParseArguments(int argc, char** argv) {
   parser.addOption(noCache);
   parser.process(QCoreApplication::arguments());
   const QStringList args = parser.positionalArguments();
-  if (args.size() > 1 || (parser.isSet(follow) && args.isEmpty())) {
+  if ((parser.isSet(follow) && args.size() != 1) || args.size() > 8) {
     parser.showHelp(2);
   }
   Arguments a;
@@ -59,6 +64,15 @@ Arguments ParseArguments(int argc, char** argv) {
   a.Folder = !args.isEmpty() && QFileInfo(args.front()).isDir();
   a.Follow = parser.isSet(follow);
   a.NoCache = parser.isSet(noCache);
+  if (args.size() > 1) {
+    for (const QString& run : args) {
+      if (QFileInfo(run).isDir()) {
+        std::fputs("vrdview2: runs to compare are run files (.VRD), not folders\n", stderr);
+        std::exit(2);
+      }
+      a.Compared << QFileInfo(run).absoluteFilePath();
+    }
+  }
   if (a.Folder && a.Follow) {
     std::fputs("vrdview2: --follow follows a run file (.VRD), not a folder\n", stderr);
     std::exit(2);
@@ -97,6 +111,15 @@ int main(int argc, char** argv) {
         vrd::RunCommand(app, "OpenFolderArgument", [&app, &arguments] {
           vrd::ShowFolderRuns(app, arguments.Run.toStdString());
         });
+        return;
+      }
+      if (!arguments.Compared.isEmpty()) {
+        std::vector<std::string> files;
+        for (const QString& run : arguments.Compared) {
+          files.push_back(run.toStdString());
+        }
+        vrd::RunCommand(app, "CompareArguments",
+                        [&app, &files] { vrd::CompareListedRuns(app, files); });
         return;
       }
       app.P.Main().onOpenFile(arguments.Run.toStdString());

@@ -250,14 +250,16 @@ std::string ShownCaseText(const App& app) {
   if (!app.Comparing()) {
     return app.Run->CaseText;
   }
-  // Each run's case under its name, in the order of the panels.
+  // Each run's case under its name, in the order of the panels; a case that begins with its
+  // run's name ("D02SINE: 32 ft sport boat ...") names it already.
   std::string text;
   for (const auto& run : app.Shown.Runs) {
     std::string own = run->CaseText;
     while (!own.empty() && (own.back() == '\n' || own.back() == '\r')) {
       own.pop_back();
     }
-    text += (text.empty() ? "" : "\n\n") + run->Name + ":\n" + own;
+    const bool named = Upper(own.substr(0, run->Name.size() + 1)) == Upper(run->Name + ":");
+    text += (text.empty() ? "" : "\n\n") + (named ? own : run->Name + ":\n" + own);
   }
   return text;
 }
