@@ -67,7 +67,7 @@ constexpr int kSeriesSteps = 200001;  // 0.01 s apart: 2,000 s
 // each run heaves, pitches and slams by its own amount.
 const std::filesystem::path& SeriesFolder() {
   static const std::filesystem::path kFolder = [] {
-    const auto dir = vrd::bench::Scratch("series");
+    auto dir = vrd::bench::Scratch("series");
     std::filesystem::create_directories(dir);
     for (int i = 0; i < kSeriesRuns; ++i) {
       char name[16];
