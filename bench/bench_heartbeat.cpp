@@ -160,6 +160,28 @@ bool PumpUntil(Done done, int timeoutMs = 120000) {
   return true;
 }
 
+// The export dialog's answer: PNG pictures at 25 fps in real time from the current step to the
+// end, into the folder `folder`.
+vrd::platform::ExportChoice PicturesFromCurrentStep(std::string folder) {
+  // Strings moved in rather than assigned from literals: GCC 12 at -O3 warns (falsely,
+  // -Wrestrict) of a string assigned from a literal once this is inlined.
+  vrd::platform::ExportChoice c;
+  c.Format = std::string("png");
+  c.Range = vrd::platform::ExportRange::FromCurrentStep;
+  c.Fps = std::string("25");
+  c.Multiplier = std::string("1");
+  c.File = std::move(folder);
+  return c;
+}
+
+// The last stage of a session: the viewer ends (its runs let go, its windows closed).
+void CloseSession(Heartbeat& beat, std::unique_ptr<vrd::App>& app) {
+  beat.Stage("close");
+  app.reset();
+  vrd::test::Wait(100);
+  beat.Stop();
+}
+
 // One session of a user: open, plots, ten zooms, ten seconds exported. The gaps per stage go to
 // `beat`; false (with the reason) when a stage did not finish.
 bool Session(Heartbeat& beat, std::string& failure) {
@@ -169,11 +191,7 @@ bool Session(Heartbeat& beat, std::string& failure) {
   QTemporaryDir out;
   BenchPlatform platform;
   platform.runFile = LongRun().string();
-  platform.exportChoice.Format = "png";
-  platform.exportChoice.Range = vrd::platform::ExportRange::FromCurrentStep;
-  platform.exportChoice.Fps = "25";
-  platform.exportChoice.Multiplier = "1";
-  platform.exportChoice.File = (out.path() + "/frames").toStdString();
+  platform.exportChoice = PicturesFromCurrentStep((out.path() + "/frames").toStdString());
   auto app = std::make_unique<vrd::App>(platform);
   vrd::ConnectCommands(*app);
   platform.Main().Show();
@@ -241,10 +259,7 @@ bool Session(Heartbeat& beat, std::string& failure) {
   }
   vrd::test::Wait(100);
 
-  beat.Stage("close");
-  app.reset();
-  vrd::test::Wait(100);
-  beat.Stop();
+  CloseSession(beat, app);
   return true;
 }
 
@@ -326,10 +341,7 @@ bool SeriesSession(Heartbeat& beat, std::string& failure) {
   }
   vrd::test::Wait(100);
 
-  beat.Stage("close");
-  app.reset();
-  vrd::test::Wait(100);
-  beat.Stop();
+  CloseSession(beat, app);
   return true;
 }
 

@@ -140,7 +140,7 @@ struct App {
   std::shared_ptr<StatsJob> Stats;  // the statistics under way, if any
   // With runs compared: the statistics of each over the range shown, as they came (none until
   // then), kept so that another base can be chosen without computing them again.
-  std::vector<RunStats> ComparedStats;
+  platform::ComparedStats Compared;
   // The time range (s) whose statistics the plots window shows, while it shows any.
   std::optional<std::pair<double, double>> StatsRange;
   std::shared_ptr<SpectraJob> Spectra;  // the spectra under way, if any

@@ -93,19 +93,20 @@ void ShowRunCurves(App& app, std::vector<std::optional<RunCurves>> curves) {
     std::exception_ptr Error;
   };
   auto outcome = std::make_shared<Outcome>();
-  const RunStack shown = app.Shown;
+  // The runs only: the union of their times stays where it is.
+  const std::vector<std::shared_ptr<const LoadedRun>> runs = app.Shown.Runs;
   app.P.Jobs().Run(
-      [shown, outcome] {
+      [runs, outcome] {
         try {
-          for (const auto& run : shown.Runs) {
+          for (const auto& run : runs) {
             outcome->Curves.push_back(BuildRunCurves(run->History));
           }
         } catch (...) {
           outcome->Error = std::current_exception();
         }
       },
-      [&app, shown, outcome] {
-        if (!app.CurvesComing || app.Shown.Runs != shown.Runs) {
+      [&app, runs, outcome] {
+        if (!app.CurvesComing || app.Shown.Runs != runs) {
           return;  // other runs are shown now
         }
         app.CurvesComing = false;
@@ -161,7 +162,7 @@ void ClosePlots(App& app) {
   app.P.Plots().SetStats(RunStats{});
   app.P.Plots().SetSpectra(platform::NoSpectra("no run is loaded"));
   app.Curves.clear();
-  app.ComparedStats.clear();
+  app.Compared = platform::ComparedStats{};
   app.PlotsShown = false;
   app.StatsRange.reset();
   app.SpectraRange.reset();
@@ -250,7 +251,7 @@ void ShowRangeStats(App& app, double t0, double t1) {
             std::rethrow_exception(outcome->Error);
           }
           if (app.Comparing()) {
-            app.ComparedStats = std::move(outcome->Stats);
+            app.Compared.Stats = std::move(outcome->Stats);
             ShowComparedStats(app);
           } else {
             app.P.Plots().SetStats(outcome->Stats.front());
@@ -346,16 +347,15 @@ void SeekToImpact(App& app, std::int64_t jt) {
 }
 
 void ShowComparedStats(App& app) {
-  if (!app.Comparing() || app.ComparedStats.size() != app.Shown.Size()) {
+  if (!app.Comparing() || app.Compared.Stats.size() != app.Shown.Size()) {
     return;
   }
-  platform::ComparedStats shown;
+  app.Compared.Names.clear();
   for (const auto& run : app.Shown.Runs) {
-    shown.Names.push_back(run->Name);
+    app.Compared.Names.push_back(run->Name);
   }
-  shown.Base = app.Base;
-  shown.Stats = app.ComparedStats;
-  app.P.Plots().SetComparedStats(shown);
+  app.Compared.Base = app.Base;
+  app.P.Plots().SetComparedStats(app.Compared);
 }
 
 void ChooseBase(App& app, std::size_t index) {

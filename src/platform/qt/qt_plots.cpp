@@ -349,7 +349,8 @@ void QtPlotsWindow::resizeEvent(QResizeEvent* event) {
 
 void QtPlotsWindow::SetRun(const PlotRun& run) {
   comparing_ = HasSteps(run) && !run.Compared.empty();
-  compared_ = ComparedStats{};
+  comparedFigures_.clear();
+  comparedNotes_.clear();
   baseRow_->setVisible(comparing_);
   statsTitle_->setText(comparing_ ? "Statistics of the range shown, against the base"
                                   : "Statistics of the range shown");
@@ -428,7 +429,14 @@ void QtPlotsWindow::SetComparedStats(const ComparedStats& stats) {
   if (!comparing_ || stats.Stats.empty() || stats.Base >= stats.Stats.size()) {
     return;
   }
-  compared_ = stats;
+  comparedNames_ = stats.Names;
+  comparedBase_ = stats.Base;
+  comparedFigures_.clear();
+  comparedNotes_.clear();
+  for (const RunStats& s : stats.Stats) {
+    comparedFigures_.push_back(StatsFigures(s));
+    comparedNotes_.push_back(s.Notes);
+  }
   baseName_ = stats.Base < stats.Names.size() ? stats.Names[stats.Base] : std::string();
   {
     const QSignalBlocker quiet(baseChoice_);
@@ -597,19 +605,20 @@ void QtPlotsWindow::FillStatsPanel() {
 }
 
 void QtPlotsWindow::FillComparedPanel() {
-  const std::size_t n = compared_.Stats.size();
-  if (n == 0) {
+  const std::vector<std::vector<StatsFigure>>& figures = comparedFigures_;
+  const std::size_t n = figures.size();
+  if (n == 0 || comparedBase_ >= n || comparedNames_.size() != n) {
     statsTable_->setRowCount(0);
     return;
   }
-  const std::size_t base = compared_.Base;
+  const std::size_t base = comparedBase_;
   // The columns: the figure, its unit, then each run's figure followed, for every run but the
   // base, by its difference to the base's.
   std::vector<int> valueColumn(n);
   QStringList headings{"Figure", "Unit"};
   for (std::size_t j = 0; j < n; ++j) {
     valueColumn[j] = static_cast<int>(headings.size());
-    const QString name = Q(compared_.Names.at(j));
+    const QString name = Q(comparedNames_[j]);
     headings << (j == base ? name + " (base)" : name);
     if (j != base) {
       headings << QString::fromUtf8("\u0394 ") + name;
@@ -620,9 +629,10 @@ void QtPlotsWindow::FillComparedPanel() {
   statsTable_->horizontalHeader()->setVisible(true);
   statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-  std::vector<std::vector<StatsFigure>> figures(n);
+  // Each run's differences to the base, figure by figure.
+  std::vector<std::vector<FigureDifference>> differences(n);
   for (std::size_t j = 0; j < n; ++j) {
-    figures[j] = StatsFigures(compared_.Stats[j]);
+    differences[j] = FigureDifferences(figures[j], figures[base]);
   }
   statsTable_->setRowCount(0);
   QFont bold = statsTable_->font();
@@ -657,8 +667,7 @@ void QtPlotsWindow::FillComparedPanel() {
                            right(x.Value ? FixedFigure(*x.Value, x.Decimals) : std::string("-")));
       if (j != base) {
         // Signed figures in their unit, positive ones in per cent of the base's.
-        const FigureDifference d = FigureDifferences(figures[j], figures[base]).at(k);
-        statsTable_->setItem(r, valueColumn[j] + 1, right(DifferenceText(x, d)));
+        statsTable_->setItem(r, valueColumn[j] + 1, right(DifferenceText(x, differences[j].at(k))));
       }
     }
   }
@@ -682,10 +691,10 @@ void QtPlotsWindow::FillComparedPanel() {
   }
   // Why figures are empty, each run's under its name.
   for (std::size_t j = 0; j < n; ++j) {
-    for (const std::string& note : compared_.Stats[j].Notes) {
+    for (const std::string& note : comparedNotes_[j]) {
       const int r = statsTable_->rowCount();
       statsTable_->insertRow(r);
-      auto* item = new QTableWidgetItem(Q(compared_.Names.at(j) + ": " + note));
+      auto* item = new QTableWidgetItem(Q(comparedNames_[j] + ": " + note));
       item->setToolTip(item->text());
       statsTable_->setItem(r, 0, item);
       statsTable_->setSpan(r, 0, 1, statsTable_->columnCount());

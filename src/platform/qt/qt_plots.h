@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compare.h"
 #include "analysis/stats.h"
 #include "export/qt/plot_figure.h"
 #include "export/qt/spectra_figure.h"
@@ -154,8 +155,12 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QComboBox* baseChoice_ = nullptr;
   QLabel* impactsTitle_ = nullptr;
   bool comparing_ = false;  // runs are compared (SetRun with PlotRun::Compared)
-  ComparedStats compared_;  // their statistics, once they came
-  std::string baseName_;    // the base's name
+  // Their figures (StatsFigures) and notes, once they came, and their names and base.
+  std::vector<std::vector<StatsFigure>> comparedFigures_;
+  std::vector<std::vector<std::string>> comparedNotes_;
+  std::vector<std::string> comparedNames_;
+  std::size_t comparedBase_ = 0;
+  std::string baseName_;  // the base's name
   QTableWidget* impactTable_ = nullptr;
   QTimer* viewSettled_ = nullptr;
   QCPTextElement* peaksTitle_ = nullptr;
