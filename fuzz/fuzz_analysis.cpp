@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/figures.h"
 #include "analysis/minmax_pyramid.h"
 #include "analysis/run_plots.h"
 #include "analysis/run_spectra.h"
@@ -129,8 +130,9 @@ void CheckStats(const RunStats& r, std::size_t steps) {
   for (const std::string& note : r.Notes) {
     fuzz::CheckText(note);
   }
-  for (const StatsRow& row : StatsTable(r)) {
-    fuzz::CheckText(row.Value);
+  for (const FigureLine& row :
+       FigureLines(RunFigures{r, {}}, FigureTableOptions{.Output = kStatsOutput, .Range = true})) {
+    fuzz::CheckText(row.Values.at(0));
   }
 }
 
@@ -200,8 +202,8 @@ void CheckSpectra(const RangeSpectra& r, std::size_t steps) {
     CheckResponse(s.Response->Pitch, bins);
     CheckResponse(s.Response->Accel, bins);
   }
-  for (const StatsRow& row : SpectralTable(SpectralStatsOf(r))) {
-    fuzz::CheckText(row.Value);
+  for (const FigureLine& row : FigureLines(RunFigures{{}, SpectralStatsOf(r)}, {})) {
+    fuzz::CheckText(row.Values.at(0));
   }
 }
 

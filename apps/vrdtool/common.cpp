@@ -19,20 +19,6 @@ std::string Num(double v) {
   return ShortestText(v);
 }
 
-Json RecordJson(const void* record, std::span<const FieldInfo> fields) {
-  Json j = Json::object();
-  for (const FieldInfo& f : fields) {
-    if (IsTextField(f)) {
-      j[f.name] = FieldText(record, f);
-    } else if (f.type == FieldInfo::F32 || f.type == FieldInfo::F64) {
-      j[f.name] = FieldNumber(record, f);
-    } else {
-      j[f.name] = static_cast<long long>(FieldNumber(record, f));
-    }
-  }
-  return j;
-}
-
 void PrintRecord(std::ostream& out, const std::string& title, const void* record,
                  std::span<const FieldInfo> fields) {
   out << title << "\n";
@@ -62,18 +48,6 @@ LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
     // An arithmetic fault (the hull of a damaged boat, a track over an absurd time) names no
     // file of its own; the run it ended is named as a file's fault is: "<fault>: <file>".
     throw ToolError(std::string(e.what()) + ": " + vrd.string());
-  }
-}
-
-void OpenToolHistory(TimeHistory& h, const std::string& base, Messages& messages,
-                     const std::vector<StepFiller>& fillers) {
-  switch (OpenHistory(h, base, messages, fillers)) {
-    case OpenResult::Opened:
-      return;
-    case OpenResult::NoFile:
-      throw ToolError(std::string(kNoFile) + ": " + ResolvePath(base + ".PTS").string());
-    case OpenResult::OldFormat:
-      throw ToolError(std::string(kOldFormat) + ": " + ResolvePath(base + ".PTS").string());
   }
 }
 

@@ -9,20 +9,16 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
+#include "analysis/json.h"
 #include "core/messages.h"
 #include "files/fields.h"
 #include "files/history.h"
 #include "run/run.h"
 
-namespace vrd {
-struct SpectralStats;
-}
-
 namespace vrd::tool {
 
-using Json = nlohmann::ordered_json;
+using vrd::Json;
 
 // Every message a command raises, kept in order (nothing is shown).
 struct MessageLog {
@@ -38,9 +34,6 @@ struct MessageLog {
 // failure line, since they often explain it ("No Spline File for=..." before a division by
 // zero).
 MessageLog& ToolLog();
-
-// A record's named fields as a JSON object (floats with enough digits to read back).
-Json RecordJson(const void* record, std::span<const FieldInfo> fields);
 
 // A record's named fields, one per line: "  Name = value unit".
 void PrintRecord(std::ostream& out, const std::string& title, const void* record,
@@ -64,11 +57,6 @@ LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
                       const LoadControl& control = {});
 
 // Registration of each command with the command line.
-// Opens the time history `base` + ".PTS" with the fillers of its one pass: a missing file or
-// an old format ends the command (ToolError naming the file).
-void OpenToolHistory(TimeHistory& h, const std::string& base, Messages& messages,
-                     const std::vector<StepFiller>& fillers = {});
-
 void AddInfoCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
@@ -83,10 +71,5 @@ void AddCaseBookCommand(CLI::App& app);
 void AddSeriesCommand(CLI::App& app);
 void AddCompareCommand(CLI::App& app);
 void AddSpectraCommand(CLI::App& app);
-
-// The statistics' spectral figures as `vrdtool stats --json` writes them under "spectral":
-// {"heave": {"significant_double_amplitude", "tz_s", "tp_s"}, "pitch", "accel", "wave"}, null
-// for an empty figure.
-Json SpectralJson(const SpectralStats& s);
 
 }  // namespace vrd::tool

@@ -211,32 +211,4 @@ SpectralStats SpectralStatsOf(const RangeSpectra& r) {
   return s;
 }
 
-std::vector<StatsRow> SpectralTable(const SpectralStats& s) {
-  std::vector<StatsRow> rows;
-  const auto maybe = [](const std::optional<double>& v) {
-    return v ? FixedFigure(*v, 3) : std::string("-");
-  };
-  const auto series = [&](const std::string& group, const std::optional<SpectralFigures>& f,
-                          const char* unit) {
-    const SpectralFigures none;
-    const SpectralFigures& x = f ? *f : none;
-    rows.push_back({group, "Significant double amplitude",
-                    f ? FixedFigure(x.SignificantDoubleAmplitude, 3) : "-", unit});
-    rows.push_back({group, "Zero-crossing period Tz", maybe(x.TzS), "s"});
-    rows.push_back({group, "Peak period Tp", maybe(x.TpS), "s"});
-  };
-  series("Spectral heave", s.Heave, "ft");
-  series("Spectral pitch", s.Pitch, "deg");
-  series("Spectral acceleration", s.Accel, "g");
-  series("Spectral wave", s.Wave, "ft");
-  return rows;
-}
-
-std::vector<StatsRow> StatsTable(const RunStats& s, const SpectralStats& spectral) {
-  std::vector<StatsRow> rows = StatsTable(s);
-  const std::vector<StatsRow> more = SpectralTable(spectral);
-  rows.insert(rows.end(), more.begin(), more.end());
-  return rows;
-}
-
 }  // namespace vrd

@@ -103,12 +103,4 @@ struct SpectralStats {
 
 SpectralStats SpectralStatsOf(const RangeSpectra& r);
 
-// The spectral rows beside the statistics: a group a series ("Spectral heave", "Spectral
-// pitch", "Spectral acceleration", "Spectral wave"), each with its significant double amplitude
-// 4 sqrt(m0), its zero-crossing period Tz and its peak period Tp (periods of encounter).
-std::vector<StatsRow> SpectralTable(const SpectralStats& s);
-
-// The statistics' table (StatsTable) with the spectral rows after its others.
-std::vector<StatsRow> StatsTable(const RunStats& s, const SpectralStats& spectral);
-
 }  // namespace vrd

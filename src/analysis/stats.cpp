@@ -1,6 +1,8 @@
 // Seakeeping statistics of a run; see stats.h.
 #include "analysis/stats.h"
 
+#include "analysis/figures.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -272,33 +274,6 @@ std::string NotRisingNote(const RunSeries& s, std::size_t i) {
   return what + ": cycle periods, the impact rate and exposure figures need rising times";
 }
 
-// Every figure finite or empty: a figure that overflowed (a duration between times of 1e308, a
-// dose over a VDV of 1e-80) is dropped rather than shown as infinity; -0 is shown as 0.
-void KeepFinite(std::optional<double>& v) {
-  if (v && !std::isfinite(*v)) {
-    v.reset();
-  } else if (v) {
-    *v += 0.0;
-  }
-}
-
-void KeepFinite(RunStats& r) {
-  for (CycleStats* c : {&r.HeaveCycles, &r.PitchCycles}) {
-    KeepFinite(c->MeanDoubleAmplitude);
-    KeepFinite(c->SignificantDoubleAmplitude);
-    KeepFinite(c->MeanPeriod);
-  }
-  ImpactStats& i = r.Impacts;
-  for (std::optional<double>* v : {&i.PerMinute, &i.MaxG, &i.A1_3G, &i.A1_10G, &i.A1_100G}) {
-    KeepFinite(*v);
-  }
-  ExposureStats& e = r.Exposure;
-  for (std::optional<double>* v :
-       {&e.RmsWk, &e.CrestFactor, &e.Vdv, &e.Msdv, &e.MinutesToAction, &e.MinutesToLimit}) {
-    KeepFinite(*v);
-  }
-}
-
 }  // namespace
 
 StepFiller RunSeriesFiller(RunSeries& s) {
@@ -405,7 +380,7 @@ RunStats ComputeRunStats(const RunSeries& s) {
     throw std::runtime_error("Not enough memory for the statistics of " +
                              GroupThousands(std::uint64_t(r.Steps)) + " steps");
   }
-  KeepFinite(r);
+  KeepFiguresFinite(r);
   return r;
 }
 
@@ -437,57 +412,6 @@ std::string FixedFigure(double v, int decimals) {
     text.erase(0, 1);
   }
   return text;
-}
-
-std::vector<StatsRow> StatsTable(const RunStats& s) {
-  const bool any = s.Steps > 0;
-  const auto maybe = [](const std::optional<double>& v, int decimals) {
-    return v ? FixedFigure(*v, decimals) : std::string("-");
-  };
-  const auto value = [&](double v, int decimals) {
-    return any ? FixedFigure(v, decimals) : std::string("-");
-  };
-  std::vector<StatsRow> rows;
-  rows.push_back({"Run", "From", value(s.T0, 3), "s"});
-  rows.push_back({"Run", "To", value(s.T1, 3), "s"});
-  rows.push_back({"Run", "Duration", value(s.T1 - s.T0, 3), "s"});
-  rows.push_back({"Run", "Steps", std::to_string(s.Steps), "steps"});
-  const auto series = [&](const char* group, const SeriesStats& x, const char* unit) {
-    rows.push_back({group, "Mean", value(x.Mean, 3), unit});
-    rows.push_back({group, "Standard deviation", value(x.Std, 3), unit});
-    rows.push_back({group, "Minimum", value(x.Min, 3), unit});
-    rows.push_back({group, "Minimum at", value(x.TMin, 3), "s"});
-    rows.push_back({group, "Maximum", value(x.Max, 3), unit});
-    rows.push_back({group, "Maximum at", value(x.TMax, 3), "s"});
-  };
-  series("Speed", s.SpeedKt, "kt");
-  series("Heave", s.HeaveFt, "ft");
-  series("Pitch", s.PitchDeg, "deg");
-  series("Vertical acceleration", s.AccelG, "g");
-  const auto cycles = [&](const char* group, const CycleStats& c, const char* unit) {
-    rows.push_back({group, "Cycles", std::to_string(c.N), "cycles"});
-    rows.push_back({group, "Mean double amplitude", maybe(c.MeanDoubleAmplitude, 3), unit});
-    rows.push_back(
-        {group, "Significant double amplitude", maybe(c.SignificantDoubleAmplitude, 3), unit});
-    rows.push_back({group, "Mean period", maybe(c.MeanPeriod, 3), "s"});
-  };
-  cycles("Heave cycles", s.HeaveCycles, "ft");
-  cycles("Pitch cycles", s.PitchCycles, "deg");
-  const ImpactStats& i = s.Impacts;
-  rows.push_back({"Impacts", "Impacts", std::to_string(i.N), "impacts"});
-  rows.push_back({"Impacts", "Rate", maybe(i.PerMinute, 2), "1/min"});
-  rows.push_back({"Impacts", "Highest", maybe(i.MaxG, 3), "g"});
-  rows.push_back({"Impacts", "A1/3", maybe(i.A1_3G, 3), "g"});
-  rows.push_back({"Impacts", "A1/10", maybe(i.A1_10G, 3), "g"});
-  rows.push_back({"Impacts", "A1/100", maybe(i.A1_100G, 3), "g"});
-  const ExposureStats& e = s.Exposure;
-  rows.push_back({"Exposure", "Weighted RMS (Wk)", maybe(e.RmsWk, 4), "m/s^2"});
-  rows.push_back({"Exposure", "Crest factor", maybe(e.CrestFactor, 2), "ratio"});
-  rows.push_back({"Exposure", "VDV", maybe(e.Vdv, 3), "m/s^1.75"});
-  rows.push_back({"Exposure", "MSDV (Wf)", maybe(e.Msdv, 4), "m/s^1.5"});
-  rows.push_back({"Exposure", "Time to action value", maybe(e.MinutesToAction, 1), "min"});
-  rows.push_back({"Exposure", "Time to limit value", maybe(e.MinutesToLimit, 1), "min"});
-  return rows;
 }
 
 std::vector<Impact> HighestImpacts(const ImpactStats& s, std::size_t count) {

@@ -137,16 +137,6 @@ void ReportStatsNotes(const RunStats& s, const std::string& file, Messages& mess
 // wrong) its shortest text ("1e+300 s"). The same in every locale.
 std::string NoteSeconds(double v);
 
-// One line of the statistics table as the viewer, vrdtool and the case book show it:
-// a group ("Impacts"), a label ("A1/10"), the value as text ("1.234", "-" when empty) and a unit.
-struct StatsRow {
-  std::string Group;
-  std::string Label;
-  std::string Value;
-  std::string Unit;
-};
-std::vector<StatsRow> StatsTable(const RunStats& s);
-
 // A figure with `decimals` digits after the point as the statistics show it: never "-0.000" (a
 // figure that rounds to zero has no sign), "-" for a value that is not finite.
 std::string FixedFigure(double v, int decimals);

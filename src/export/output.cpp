@@ -14,30 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "core/whole_file.h"
 #include "export/encoder.h"
 
 namespace vrd {
-
-namespace {
-
-// The process's file creation mask, read without changing it (umask(2) can only be read by
-// setting it, which would race with other threads creating files).
-mode_t CurrentUmask() {
-  std::FILE* f = std::fopen("/proc/self/status", "re");
-  unsigned mask = 022;
-  if (f != nullptr) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (std::sscanf(line, "Umask: %o", &mask) == 1) {
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return static_cast<mode_t>(mask);
-}
-
-}  // namespace
 
 std::string FramePictureName(std::int64_t k) {
   char name[40];
@@ -63,22 +43,21 @@ PendingOutput::PendingOutput(const std::filesystem::path& target, Kind kind)
   if (kind_ == Kind::File && std::filesystem::is_directory(status)) {
     throw ExportError("a folder has the name of the output file: " + target_.string());
   }
-  std::string pattern = (dir / ("." + target_.filename().string() + ".partial-XXXXXX")).string();
   if (kind_ == Kind::Folder) {
+    std::string pattern = (dir / ("." + target_.filename().string() + ".partial-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw ExportError("cannot create a folder in " + dir.string() + ": " + std::strerror(errno));
     }
     // mkdtemp makes it private; the finished folder gets the permissions of any new folder.
-    ::chmod(pattern.c_str(), 0777 & ~CurrentUmask());
+    ::chmod(pattern.c_str(), 0777 & ~FileCreationMask());
+    temp_ = pattern;
   } else {
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-      throw ExportError("cannot create a file in " + dir.string() + ": " + std::strerror(errno));
+    std::string why;
+    temp_ = CreateFileBeside(target_, why);
+    if (temp_.empty()) {
+      throw ExportError("cannot create a file in " + dir.string() + ": " + why);
     }
-    ::fchmod(fd, 0666 & ~CurrentUmask());
-    ::close(fd);
   }
-  temp_ = pattern;
 }
 
 PendingOutput::~PendingOutput() {

@@ -15,6 +15,7 @@
 
 #include "core/regular_file.h"
 #include "core/text.h"
+#include "core/whole_file.h"
 
 namespace vrd::setup {
 
@@ -26,7 +27,7 @@ std::string ErrnoText(int error) {
   return std::generic_category().message(error);
 }
 
-// Closes a file descriptor when the scope ends, unless Close() already did.
+// Closes a file descriptor when the scope ends.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -38,13 +39,6 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
-  // Closes now and returns close()'s errno (0 when it succeeded): on some file systems a
-  // failed write is only reported here.
-  int Close() {
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0 ? 0 : errno;
-  }
 
  private:
   int fd_;
@@ -72,21 +66,6 @@ std::string ReadWhole(const fs::path& path, std::string& bytes) {
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-}
-
-// Writes all of `bytes`, resuming after partial writes; returns the errno of a failure or 0.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 // A value of type string may hold any character but the control characters; tab, line feed
@@ -321,31 +300,11 @@ std::optional<FileFault> WriteShortcut(const std::string& setupDir, const fs::pa
   }
 
   // The entry goes to a new file beside the shortcut and is renamed over it once complete, so
-  // that a full disk or a crash never leaves a truncated shortcut behind.
+  // that a full disk or a crash never leaves a truncated shortcut behind. Desktops start only
+  // entries that are marked executable.
   const fs::path shortcut = desktopDir / kShortcutFile;
-  std::string temp = (desktopDir / ".VrdView2.desktop.XXXXXX").string();
-  Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.Get() < 0) {
-    return FileFault{shortcut.string(), ErrnoText(errno)};
-  }
-
-  int error = WriteAll(fd.Get(), entry.value);
-  // Desktops start only entries that are marked executable.
-  if (error == 0 && ::fchmod(fd.Get(), 0755) != 0) {
-    error = errno;
-  }
-  if (error == 0 && ::fsync(fd.Get()) != 0) {
-    error = errno;
-  }
-  if (const int closeError = fd.Close(); error == 0) {
-    error = closeError;
-  }
-  if (error == 0 && ::rename(temp.c_str(), shortcut.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return FileFault{shortcut.string(), ErrnoText(error)};
+  if (const auto why = WriteFileWhole(shortcut, entry.value, {.Mode = 0755, .Sync = true})) {
+    return FileFault{shortcut.string(), *why};
   }
   return std::nullopt;
 }

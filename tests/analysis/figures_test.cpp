@@ -1,6 +1,7 @@
-// Runs side by side: the difference and the per cent difference of a figure to the base's on a
-// table of cases (a base of 0, empty figures, a negative base, a quotient too large for a
-// double), the nature of each figure, and the differences as the table shows them.
+// The table of the figures: every figure reachable by its path and read back as it was set; the
+// difference and the per cent difference of a figure to the base's on a table of cases (a base
+// of 0, empty figures, a negative base, a quotient too large for a double), the nature of each
+// figure, and the tables of figures with their differences as text.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/compare.h"
-#include "analysis/stats.h"
+#include <cmath>
+#include <set>
+
+#include "analysis/figures.h"
 
 namespace vrd {
 namespace {
@@ -48,71 +51,152 @@ TEST(Compare, DifferencesToTheBase) {
   }
 }
 
-TEST(Compare, NatureOfTheFigures) {
+// Each path names one figure, and what is set is read back exactly, an empty figure too.
+TEST(Figures, EveryFigureByItsPathAndReadBackAsSet) {
+  std::set<std::string> paths;
+  std::set<std::string> columns;
+  // A value no other figure holds (counts take whole numbers).
+  const auto valueOf = [](std::size_t k, const FigureInfo& figure) {
+    return static_cast<double>(k + 1) + (figure.Count ? 0.0 : 0.123456789012345);
+  };
+  std::size_t k = 0;
+  RunFigures f;
+  f.Stats.Steps = 3;  // a series has figures only with steps
+  for (const FigureInfo& figure : Figures()) {
+    SCOPED_TRACE(figure.Path());
+    EXPECT_TRUE(paths.insert(figure.Path()).second);
+    EXPECT_TRUE(columns.insert(figure.Column()).second);
+    EXPECT_EQ(FigureAt(figure.Path()), &figure);
+    EXPECT_FALSE(figure.Unit.empty());
+    figure.Set(f, valueOf(k, figure));
+    EXPECT_EQ(figure.Get(f), valueOf(k, figure));
+    ++k;
+  }
+  // Setting each did not disturb another.
+  k = 0;
+  for (const FigureInfo& figure : Figures()) {
+    EXPECT_EQ(figure.Get(f), valueOf(k++, figure)) << figure.Path();
+  }
+  for (const FigureInfo& figure : Figures()) {
+    if (figure.Optional) {
+      figure.Set(f, std::nullopt);
+      EXPECT_EQ(figure.Get(f), std::nullopt) << figure.Path();
+    }
+  }
+  // Paths that are no figure: a group, an unknown name, a key of another group.
+  for (const char* path : {"speed_kt", "impacts", "impacts.a1_10", "spectral.heave",
+                           "impacts.mean", "", "exposure.vdv.x"}) {
+    EXPECT_EQ(FigureAt(path), nullptr) << path;
+  }
+  EXPECT_EQ(FigureAt("spectral.accel.significant_double_amplitude")->Column(),
+            "spectral_accel_significant_double_amplitude");
+}
+
+TEST(Figures, NatureAndOutputsOfTheFigures) {
   const struct {
-    const char* group;
-    const char* key;
+    const char* path;
     FigureNature nature;
   } cases[] = {
-      {"heave_ft", "mean", FigureNature::Signed},
-      {"heave_ft", "min", FigureNature::Signed},
-      {"pitch_deg", "max", FigureNature::Signed},
-      {"accel_g", "mean", FigureNature::Signed},
-      {"accel_g", "std", FigureNature::Positive},
-      {"speed_kt", "mean", FigureNature::Positive},
-      {"speed_kt", "min", FigureNature::Positive},
-      {"heave_ft", "t_min", FigureNature::Instant},
-      {"speed_kt", "t_max", FigureNature::Instant},
-      {"heave_cycles", "n", FigureNature::Positive},
-      {"impacts", "a1_10_g", FigureNature::Positive},
-      {"exposure", "minutes_to_action", FigureNature::Positive},
-      {"pitch_cycles", "mean_period_s", FigureNature::Positive},
+      {"heave_ft.mean", FigureNature::Signed},
+      {"heave_ft.min", FigureNature::Signed},
+      {"pitch_deg.max", FigureNature::Signed},
+      {"accel_g.mean", FigureNature::Signed},
+      {"accel_g.std", FigureNature::Positive},
+      {"speed_kt.mean", FigureNature::Positive},
+      {"speed_kt.min", FigureNature::Positive},
+      {"heave_ft.t_min", FigureNature::Instant},
+      {"speed_kt.t_max", FigureNature::Instant},
+      {"heave_cycles.n", FigureNature::Positive},
+      {"impacts.a1_10_g", FigureNature::Positive},
+      {"exposure.minutes_to_action", FigureNature::Positive},
+      {"pitch_cycles.mean_period_s", FigureNature::Positive},
+      {"spectral.wave.tp_s", FigureNature::Positive},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(NatureOf(c.group, c.key), c.nature) << c.group << "." << c.key;
+    ASSERT_NE(FigureAt(c.path), nullptr) << c.path;
+    EXPECT_EQ(FigureAt(c.path)->Nature, c.nature) << c.path;
+  }
+  // The spectral figures are printed by stats only; every other figure by every output.
+  for (const FigureInfo& f : Figures()) {
+    const bool spectral = f.Group.starts_with("spectral");
+    EXPECT_TRUE(f.In(kStatsOutput)) << f.Path();
+    EXPECT_EQ(f.In(kSeriesOutput), !spectral) << f.Path();
+    EXPECT_EQ(f.In(kCompareOutput), !spectral) << f.Path();
   }
 }
 
-// The figures of two runs, and the differences as the table shows them beside the run's figure.
-TEST(Compare, FiguresAndTheirDifferencesAsText) {
-  RunStats base;
-  base.Steps = 10;
-  base.HeaveFt.Mean = 0.5;
-  base.SpeedKt.Mean = 20;
-  base.Impacts.N = 0;
-  base.Impacts.A1_10G = 2.0;
-  RunStats run = base;
-  run.HeaveFt.Mean = 0.375;
-  run.SpeedKt.Mean = 25;
-  run.Impacts.N = 4;
-  run.Impacts.A1_10G = 1.99999;
-  run.Impacts.MaxG = 3.0;  // the base has none
+// A figure that overflowed goes; -0 becomes 0 where a figure may be empty; the series' own
+// figures are left as computed.
+TEST(Figures, KeptFinite) {
+  RunStats r;
+  r.Steps = 2;
+  r.HeaveFt.Mean = -0.0;
+  r.Impacts.PerMinute = std::numeric_limits<double>::infinity();
+  r.Exposure.Vdv = -0.0;
+  r.HeaveCycles.MeanPeriod = std::nan("");
+  KeepFiguresFinite(r);
+  EXPECT_TRUE(std::signbit(r.HeaveFt.Mean));
+  EXPECT_FALSE(r.Impacts.PerMinute);
+  EXPECT_FALSE(r.HeaveCycles.MeanPeriod);
+  ASSERT_TRUE(r.Exposure.Vdv);
+  EXPECT_FALSE(std::signbit(*r.Exposure.Vdv));
+}
 
-  const std::vector<StatsFigure> a = StatsFigures(run);
-  const std::vector<StatsFigure> b = StatsFigures(base);
-  ASSERT_EQ(a.size(), b.size());
-  const std::vector<FigureDifference> d = FigureDifferences(a, b);
-  const auto text = [&](const char* group, const char* key) {
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      if (a[k].Group == group && a[k].Key == key) {
-        return DifferenceText(a[k], d[k]);
+// The figures of two runs, and the differences as the table shows them beside the run's figure.
+TEST(Figures, TablesOfRunsWithTheirDifferences) {
+  RunFigures base;
+  base.Stats.Steps = 10;
+  base.Stats.HeaveFt.Mean = 0.5;
+  base.Stats.SpeedKt.Mean = 20;
+  base.Stats.Impacts.N = 0;
+  base.Stats.Impacts.A1_10G = 2.0;
+  RunFigures run = base;
+  run.Stats.HeaveFt.Mean = 0.375;
+  run.Stats.SpeedKt.Mean = 25;
+  run.Stats.Impacts.N = 4;
+  run.Stats.Impacts.A1_10G = 1.99999;
+  run.Stats.Impacts.MaxG = 3.0;  // the base has none
+
+  const RunFigures* runs[] = {&base, &run};
+  const std::vector<FigureLine> lines =
+      FigureLines(runs, 0, FigureTableOptions{.Output = kCompareOutput});
+  const auto line = [&](const char* group, const char* label) {
+    for (const FigureLine& l : lines) {
+      if (l.Group == group && l.Label == label) {
+        EXPECT_EQ(l.Values.size(), 2u);
+        EXPECT_EQ(l.Differences.at(0), "");  // the base
+        return l;
       }
     }
-    ADD_FAILURE() << group << "." << key << " is not a figure";
-    return std::string();
+    ADD_FAILURE() << group << " " << label << " is not a line";
+    return FigureLine{};
   };
-  EXPECT_EQ(text("heave_ft", "mean"), "-0.125 ft");  // signed: in its unit
-  EXPECT_EQ(text("speed_kt", "mean"), "+25.0 %");    // positive: in per cent
-  EXPECT_EQ(text("impacts", "n"), "-");              // per cent of no impacts
-  EXPECT_EQ(text("impacts", "a1_10_g"), "0.0 %");    // rounds to zero: no sign
-  EXPECT_EQ(text("impacts", "max_g"), "-");          // against an empty figure
-  EXPECT_EQ(text("heave_ft", "t_max"), "");          // not compared
-  EXPECT_EQ(text("heave_ft", "std"), "-");           // 0 against 0
-  EXPECT_EQ(text("accel_g", "min"), "0.000 g");
+  EXPECT_EQ(line("Heave", "Mean").Differences.at(1), "-0.125 ft");  // signed: in its unit
+  EXPECT_EQ(line("Speed", "Mean").Differences.at(1), "+25.0 %");   // positive: in per cent
+  EXPECT_EQ(line("Impacts", "Impacts").Values.at(1), "4");
+  EXPECT_EQ(line("Impacts", "Impacts").Differences.at(1), "-");   // per cent of no impacts
+  EXPECT_EQ(line("Impacts", "A1/10").Differences.at(1), "0.0 %");  // rounds to zero: no sign
+  EXPECT_EQ(line("Impacts", "Highest").Values.at(0), "-");
+  EXPECT_EQ(line("Impacts", "Highest").Differences.at(1), "-");  // against an empty figure
+  EXPECT_EQ(line("Heave", "Maximum at").Differences.at(1), "");   // not compared
+  EXPECT_EQ(line("Heave", "Standard deviation").Differences.at(1), "-");  // 0 against 0
+  EXPECT_EQ(line("Vertical acceleration", "Minimum").Differences.at(1), "0.000 g");
+  for (const FigureLine& l : lines) {
+    EXPECT_FALSE(l.Group.starts_with("Spectral")) << "compare leaves out the spectral figures";
+  }
 
-  // Without steps the series have no figures; counts stay figures.
-  for (const StatsFigure& f : StatsFigures(RunStats{})) {
-    EXPECT_EQ(f.Value.has_value(), f.Key == "n") << f.Group << "." << f.Key;
+  // A run alone: the range first, no differences; without steps only the counts are figures.
+  const std::vector<FigureLine> alone =
+      FigureLines(RunFigures{}, FigureTableOptions{.Output = kStatsOutput, .Range = true});
+  ASSERT_GE(alone.size(), 4u);
+  EXPECT_EQ(alone[0].Group, "Run");
+  EXPECT_EQ(alone[3].Label, "Steps");
+  EXPECT_EQ(alone[3].Values.at(0), "0");
+  for (const FigureLine& l : alone) {
+    EXPECT_EQ(l.Differences.at(0), "");
+    const bool count = l.Label == "Cycles" || l.Label == "Impacts" || l.Label == "Steps";
+    EXPECT_EQ(l.Values.at(0) != "-", count) << l.Group << " " << l.Label;
+    EXPECT_FALSE(l.Unit.empty()) << l.Group << " " << l.Label;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/fftw_plans.h"
+#include "analysis/figures.h"
 #include "analysis/run_spectra.h"
 #include "analysis/weighting.h"
 #include "core/errors.h"
@@ -260,14 +261,17 @@ TEST(RangeSpectra, LongRangeKeepsNoLargePlans) {
 TEST(RangeSpectra, SpectralGroupFollowsTheStatistics) {
   SpectralStats s;
   s.Heave = SpectralFigures{1.23456, 2.5, std::nullopt};
-  const RunStats stats;
-  const std::vector<StatsRow> plain = StatsTable(stats);
-  const std::vector<StatsRow> rows = StatsTable(stats, s);
+  const RunFigures figures{RunStats{}, s};
+  const FigureTableOptions withRange{.Output = kStatsOutput, .Range = true, .Spectral = false};
+  const std::vector<FigureLine> plain = FigureLines(figures, withRange);
+  FigureTableOptions spectralToo = withRange;
+  spectralToo.Spectral = true;
+  const std::vector<FigureLine> rows = FigureLines(figures, spectralToo);
   ASSERT_EQ(rows.size(), plain.size() + 12);
   for (std::size_t i = 0; i < plain.size(); ++i) {
     EXPECT_EQ(rows[i].Label, plain[i].Label);
   }
-  const StatsRow* spectral = &rows[plain.size()];
+  const FigureLine* spectral = &rows[plain.size()];
   const char* groups[] = {"Spectral heave", "Spectral pitch", "Spectral acceleration",
                           "Spectral wave"};
   for (std::size_t i = 0; i < 12; ++i) {
@@ -276,14 +280,14 @@ TEST(RangeSpectra, SpectralGroupFollowsTheStatistics) {
   EXPECT_EQ(spectral[0].Label, "Significant double amplitude");
   EXPECT_EQ(spectral[1].Label, "Zero-crossing period Tz");
   EXPECT_EQ(spectral[2].Label, "Peak period Tp");
-  EXPECT_EQ(spectral[0].Value, "1.235");
+  EXPECT_EQ(spectral[0].Values.at(0), "1.235");
   EXPECT_EQ(spectral[0].Unit, "ft");
-  EXPECT_EQ(spectral[1].Value, "2.500");
+  EXPECT_EQ(spectral[1].Values.at(0), "2.500");
   EXPECT_EQ(spectral[1].Unit, "s");
-  EXPECT_EQ(spectral[2].Value, "-");
+  EXPECT_EQ(spectral[2].Values.at(0), "-");
   EXPECT_EQ(spectral[3].Unit, "deg");
   EXPECT_EQ(spectral[6].Unit, "g");
-  EXPECT_EQ(spectral[9].Value, "-");  // the wave's: no spectrum
+  EXPECT_EQ(spectral[9].Values.at(0), "-");  // the wave's: no spectrum
   EXPECT_EQ(spectral[9].Unit, "ft");
 }
 

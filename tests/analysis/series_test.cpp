@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/figures.h"
+#include "analysis/json.h"
 #include "analysis/series.h"
 #include "analysis/series_cache.h"
 #include "analysis/stats.h"
@@ -59,37 +61,14 @@ RunStats StatsOfHistory(const fs::path& vrd) {
 
 void ExpectSameFigures(const RunStats& a, const RunStats& b) {
   EXPECT_EQ(a.Steps, b.Steps);
+  EXPECT_EQ(a.FirstStep, b.FirstStep);
   EXPECT_EQ(a.T0, b.T0);
   EXPECT_EQ(a.T1, b.T1);
-  for (const auto& [x, y] : {std::pair{a.SpeedKt, b.SpeedKt}, std::pair{a.HeaveFt, b.HeaveFt},
-                             std::pair{a.PitchDeg, b.PitchDeg}, std::pair{a.AccelG, b.AccelG}}) {
-    EXPECT_EQ(x.Mean, y.Mean);
-    EXPECT_EQ(x.Std, y.Std);
-    EXPECT_EQ(x.Min, y.Min);
-    EXPECT_EQ(x.TMin, y.TMin);
-    EXPECT_EQ(x.Max, y.Max);
-    EXPECT_EQ(x.TMax, y.TMax);
-  }
-  for (const auto& [x, y] :
-       {std::pair{a.HeaveCycles, b.HeaveCycles}, std::pair{a.PitchCycles, b.PitchCycles}}) {
-    EXPECT_EQ(x.N, y.N);
-    EXPECT_EQ(x.MeanDoubleAmplitude, y.MeanDoubleAmplitude);
-    EXPECT_EQ(x.SignificantDoubleAmplitude, y.SignificantDoubleAmplitude);
-    EXPECT_EQ(x.MeanPeriod, y.MeanPeriod);
-  }
-  EXPECT_EQ(a.Impacts.N, b.Impacts.N);
-  EXPECT_EQ(a.Impacts.PerMinute, b.Impacts.PerMinute);
-  EXPECT_EQ(a.Impacts.MaxG, b.Impacts.MaxG);
-  EXPECT_EQ(a.Impacts.A1_3G, b.Impacts.A1_3G);
-  EXPECT_EQ(a.Impacts.A1_10G, b.Impacts.A1_10G);
-  EXPECT_EQ(a.Impacts.A1_100G, b.Impacts.A1_100G);
-  EXPECT_EQ(a.Exposure.RmsWk, b.Exposure.RmsWk);
-  EXPECT_EQ(a.Exposure.CrestFactor, b.Exposure.CrestFactor);
-  EXPECT_EQ(a.Exposure.Vdv, b.Exposure.Vdv);
-  EXPECT_EQ(a.Exposure.Msdv, b.Exposure.Msdv);
-  EXPECT_EQ(a.Exposure.MinutesToAction, b.Exposure.MinutesToAction);
-  EXPECT_EQ(a.Exposure.MinutesToLimit, b.Exposure.MinutesToLimit);
   EXPECT_EQ(a.Notes, b.Notes);
+  // Every figure, to the last bit.
+  for (const FigureInfo& f : Figures()) {
+    EXPECT_EQ(f.Get(RunFigures{a, {}}), f.Get(RunFigures{b, {}})) << f.Path();
+  }
 }
 
 // A folder of six runs, in name order: A1 (waves, head seas, a described case), B2 (flat water,
@@ -333,17 +312,19 @@ TEST(SeriesCache, TheBoatsTableIsOneOfTheFiles) {
   EXPECT_FALSE(ComputeSeries({vrd}, o)[0].FromCache);
 }
 
-// FNV-1a, 64 bits, as the entries' last line holds it: to write an entry that is whole but says
-// something else.
-std::string Sealed(const std::string& body) {
+// An entry sealed again: the checksum of the entry without it, FNV-1a of 64 bits, so that a test
+// can write an entry that is whole but says something else.
+std::string Sealed(Json entry) {
+  entry.erase("check");
   std::uint64_t h = 14695981039346656037ull;
-  for (const char c : body) {
+  for (const char c : entry.dump()) {
     h ^= static_cast<unsigned char>(c);
     h *= 1099511628211ull;
   }
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return body + "check\t" + hex + "\n";
+  entry["check"] = hex;
+  return entry.dump() + "\n";
 }
 
 std::string ReadText(const fs::path& p) {
@@ -357,37 +338,46 @@ void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-// A damaged entry, one of another statistics version and one of another run are not used: the
-// row is computed again, with the right figures, and its entry written whole again.
+// A damaged entry, one of another layout or statistics version and one of another run are not
+// used: the row is computed again, with the right figures, and its entry written whole again.
 TEST_F(SeriesFolder, DamagedOrForeignEntriesAreNotTrusted) {
   const SeriesRow original = Rows(cache)[0];
   const fs::path entry = CacheEntryPath(cache, original.File);
   const std::string good = ReadText(entry);
-  const std::string body = good.substr(0, good.rfind("check\t"));
-  const auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string b = body;
-    const auto at = b.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return b.replace(at, from.size(), to);
+  const Json parsed = Json::parse(good);
+  const auto changed = [&](const char* key, const Json& value) {
+    Json e = parsed;
+    e[key] = value;
+    return Sealed(e);
   };
-  const std::string vdv = "vdv\t" + ShortestText(*original.Stats.Exposure.Vdv) + "\n";
+  const auto figure = [&](const Json& value) {
+    Json e = parsed;
+    e["row"]["stats"]["exposure"]["vdv"] = value;
+    return e;
+  };
+  std::string vdvChanged = good;
+  const std::string was = "\"vdv\":" + parsed["row"]["stats"]["exposure"]["vdv"].dump();
+  ASSERT_NE(vdvChanged.find(was), std::string::npos);
+  vdvChanged.replace(vdvChanged.find(was), was.size(), "\"vdv\":99");
+  Json otherRun = parsed;
+  otherRun["row"]["path"] = (original.File.parent_path() / "Z9.VRD").string();
   const struct {
     const char* what;
     std::string text;
   } cases[] = {
       {"cut short", good.substr(0, good.size() / 2)},
       {"empty", ""},
-      {"a figure changed, the checksum left",
-       replaced(vdv, "vdv\t99\n") + good.substr(body.size())},
-      {"a figure that is no number", Sealed(replaced(vdv, "vdv\tnan\n"))},
+      {"a figure changed, the checksum left", vdvChanged},
+      {"a figure that is no number", Sealed(figure("nan"))},
       {"garbage", std::string(300, '\x7f')},
-      {"another statistics version",
-       Sealed(replaced("stats_version\t" + std::to_string(kStatsVersion) + "\n",
-                       "stats_version\t" + std::to_string(kStatsVersion + 1) + "\n"))},
-      {"another run's entry", Sealed(replaced("A1.VRD\n", "Z9.VRD\n"))},
+      {"another statistics version", changed("stats_version", kStatsVersion + 1)},
+      {"another layout", changed("layout", 1)},
+      {"a source missing", changed("sources", Json::array())},
+      {"another run's entry", Sealed(otherRun)},
+      {"an entry of the line-based layout", "format\tvrdview2 runs table cache 1\n"},
   };
-  // The way the cases are made is sound: the same body sealed again is trusted.
-  WriteText(entry, Sealed(body));
+  // The way the cases are made is sound: the same entry sealed again is trusted.
+  WriteText(entry, Sealed(parsed));
   ASSERT_TRUE(Rows(cache)[0].FromCache);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/figures.h"
 #include "analysis/run_plots.h"
 #include "analysis/stats.h"
 #include "analysis/weighting.h"
@@ -33,6 +34,12 @@ RunSeries Zeros(std::size_t n, double dt = 0.1, std::int64_t firstStep = 0) {
   }
   s.SpeedKt = s.HeaveFt = s.PitchDeg = s.AccelG = std::vector<double>(n, 0.0);
   return s;
+}
+
+// The statistics as the table shows them, with the range first.
+std::vector<FigureLine> Table(const RunStats& r) {
+  return FigureLines(RunFigures{r, {}},
+                     FigureTableOptions{.Output = kStatsOutput, .Range = true, .Spectral = false});
 }
 
 TEST(StatsTest, SeriesMomentsAndExtremes) {
@@ -181,10 +188,9 @@ TEST(StatsTest, EmptyAndSingleStepSeriesGiveEmptyFigures) {
     EXPECT_FALSE(r.Exposure.Msdv);
     EXPECT_FALSE(r.Exposure.MinutesToAction);
   }
-  const auto rows = StatsTable(ComputeRunStats(Zeros(0)));
-  for (const StatsRow& row : rows) {
+  for (const FigureLine& row : Table(ComputeRunStats(Zeros(0)))) {
     if (row.Label != "Steps" && row.Label != "Cycles" && row.Label != "Impacts") {
-      EXPECT_EQ(row.Value, "-") << row.Group << " " << row.Label;
+      EXPECT_EQ(row.Values.at(0), "-") << row.Group << " " << row.Label;
     }
     EXPECT_FALSE(row.Unit.empty()) << row.Group << " " << row.Label;
   }
@@ -205,23 +211,23 @@ TEST(StatsTest, TableRowsInFixedDecimals) {
   RunSeries s = Zeros(4, 0.5);
   s.SpeedKt = {10, 20, 30, 40};
   s.AccelG = {-1, 2.25, -1, 0};
-  const auto rows = StatsTable(ComputeRunStats(s));
+  const auto rows = Table(ComputeRunStats(s));
   const auto find = [&](const std::string& group, const std::string& label) {
-    for (const StatsRow& r : rows) {
+    for (const FigureLine& r : rows) {
       if (r.Group == group && r.Label == label) {
         return r;
       }
     }
     ADD_FAILURE() << group << " " << label;
-    return StatsRow{};
+    return FigureLine{"", "", "", {""}, {""}};
   };
-  EXPECT_EQ(find("Speed", "Mean").Value, "25.000");
+  EXPECT_EQ(find("Speed", "Mean").Values.at(0), "25.000");
   EXPECT_EQ(find("Speed", "Mean").Unit, "kt");
-  EXPECT_EQ(find("Speed", "Maximum at").Value, "1.500");
-  EXPECT_EQ(find("Impacts", "Impacts").Value, "1");
-  EXPECT_EQ(find("Impacts", "Highest").Value, "2.250");
-  EXPECT_EQ(find("Impacts", "A1/3").Value, "-");
-  EXPECT_EQ(find("Run", "Duration").Value, "1.500");
+  EXPECT_EQ(find("Speed", "Maximum at").Values.at(0), "1.500");
+  EXPECT_EQ(find("Impacts", "Impacts").Values.at(0), "1");
+  EXPECT_EQ(find("Impacts", "Highest").Values.at(0), "2.250");
+  EXPECT_EQ(find("Impacts", "A1/3").Values.at(0), "-");
+  EXPECT_EQ(find("Run", "Duration").Values.at(0), "1.500");
 }
 
 // The steps of a written history in a time range, in their units.
@@ -510,8 +516,8 @@ TEST(StatsTest, FixedFigures) {
   // The table: the mean of an acceleration of -0.0001 g.
   RunSeries s = Zeros(10, 0.01);
   s.AccelG.assign(10, -1e-4);
-  for (const StatsRow& row : StatsTable(ComputeRunStats(s))) {
-    EXPECT_NE(row.Value.rfind("-0.0", 0), 0u) << row.Group << " " << row.Label;
+  for (const FigureLine& row : Table(ComputeRunStats(s))) {
+    EXPECT_NE(row.Values.at(0).rfind("-0.0", 0), 0u) << row.Group << " " << row.Label;
   }
 }
 

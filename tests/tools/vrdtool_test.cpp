@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/figures.h"
 #include "analysis/run_plots.h"
 #include "analysis/stats.h"
 #include "core/numbers.h"
@@ -1231,8 +1232,8 @@ TEST(CaseBook, OfTheDemoRuns) {
         ComputeRunStats(ReadRunSeries(h, h.StepTimes.front(), h.StepTimes.back()));
     CloseHistory(h);
     std::string a110;
-    for (const StatsRow& row : StatsTable(stats)) {
-      a110 = row.Label == "A1/10" ? row.Value : a110;
+    for (const FigureLine& row : FigureLines(RunFigures{stats, {}}, FigureTableOptions{})) {
+      a110 = row.Label == "A1/10" ? row.Values.at(0) : a110;
     }
     ASSERT_FALSE(a110.empty());
     const std::string page = PdfText(pdf, first, dir);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_figures.h"
 #include "analysis/run_plots.h"
 #include "common.h"
 #include "core/numbers.h"
@@ -70,7 +71,7 @@ void History(const HistoryOptions& o) {
   MessageLog& log = ToolLog();
   TimeHistory h;
   const std::string base = RunBase(o.file);
-  OpenToolHistory(h, base, log.messages);
+  OpenHistoryOrThrow(h, base, log.messages);
   const int lastValue = h.Header.LastValue;
   const bool display = o.units == "display";
   if (display && lastValue + 1 < kDisplayValuesNeeded) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "analysis/run_figures.h"
 #include "common.h"
 #include "core/errors.h"
 #include "core/text.h"
@@ -45,7 +46,7 @@ void Info(const std::filesystem::path& file, bool json) {
     BoatRecord boat;
     ReadBoatFile(boatPath, boat);
     TimeHistory h;
-    OpenToolHistory(h, RunBase(file.string()), log.messages);
+    OpenHistoryOrThrow(h, RunBase(file.string()), log.messages);
     if (json) {
       out["RunParams"] = RecordJson(&run, RunParamsFields());
       out["BoatRecord"] = RecordJson(&boat, BoatRecordFields());
@@ -65,7 +66,7 @@ void Info(const std::filesystem::path& file, bool json) {
     }
   } else if (ext == ".PTS") {
     TimeHistory h;
-    OpenToolHistory(h, RunBase(file.string()), log.messages);
+    OpenHistoryOrThrow(h, RunBase(file.string()), log.messages);
     if (json) {
       out["HistoryHeader"] = HistoryJson(h);
     } else {

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/json.h"
 #include "analysis/series.h"
 #include "analysis/series_cache.h"
 #include "common.h"
-#include "core/numbers.h"
-#include "stats_output.h"
 
 namespace vrd::tool {
 
@@ -30,85 +29,10 @@ struct SeriesCommandOptions {
   bool noCache = false;
 };
 
-Json Maybe(const std::optional<double>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
-
-// One row as `vrdtool series --json` prints it.
-Json RowJson(const SeriesRow& r) {
-  Json j = Json::object();
-  j["run"] = r.Name;
-  j["path"] = r.File.string();
-  j["ok"] = r.Ok;
-  j["error"] = r.Ok ? Json(nullptr) : Json(r.Error);
-  const auto known = [&](const Json& v) { return r.Ok ? v : Json(nullptr); };
-  j["case"] = r.Ok && r.Case ? Json(*r.Case) : Json(nullptr);
-  j["boat_file"] = known(r.BoatFile);
-  j["hull_type"] = known(r.HullType);
-  j["length_ft"] = known(r.LengthFt);
-  j["weight_lb"] = known(r.WeightLb);
-  j["sea_state"] = known(r.SeaStateName);
-  j["wave_height_ft"] = known(Maybe(r.WaveHeightFt));
-  j["heading"] = r.Ok && r.Heading ? Json(HeadingName(*r.Heading)) : Json(nullptr);
-  j["duration_s"] = known(r.DurationS);
-  j["steps"] = known(r.Steps);
-  j["stats"] = r.Ok ? StatsObject(r.Stats) : Json(nullptr);
-  return j;
-}
-
-// A JSON leaf as a CSV field: text quoted when it must be, numbers in their shortest text, null
-// as an empty field.
-std::string Field(const Json& v) {
-  if (v.is_null()) {
-    return "";
-  }
-  if (v.is_boolean()) {
-    return v.get<bool>() ? "true" : "false";
-  }
-  if (v.is_string()) {
-    return CsvText(v.get<std::string>());
-  }
-  if (v.is_number_integer()) {
-    return std::to_string(v.get<long long>());
-  }
-  return ShortestText(v.get<double>());
-}
-
 void PrintCsv(const std::vector<SeriesRow>& rows) {
-  // The header from the shape of the rows, whatever the first row holds: the statistics' columns
-  // from an empty statistics object.
-  std::vector<std::string> header;
-  std::vector<std::string> unused;
-  SeriesRow shape;
-  shape.Ok = true;
-  const Json columns = RowJson(shape);
-  for (const auto& [key, value] : columns.items()) {
-    if (key != "stats") {
-      header.push_back(key);
-    }
-  }
-  AppendStatsCsv(StatsObject(RunStats{}), &header, unused);
-  for (std::size_t k = 0; k < header.size(); ++k) {
-    std::cout << (k > 0 ? "," : "") << header[k];
-  }
-  std::cout << "\n";
+  std::cout << CsvLine(SeriesCsvHeader());
   for (const SeriesRow& r : rows) {
-    const Json j = RowJson(r);
-    std::vector<std::string> fields;
-    for (const auto& [key, value] : j.items()) {
-      if (key != "stats") {
-        fields.push_back(Field(value));
-      }
-    }
-    if (r.Ok) {
-      AppendStatsCsv(j["stats"], nullptr, fields);
-    } else {
-      fields.resize(header.size());  // no figures: empty fields
-    }
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-      std::cout << (k > 0 ? "," : "") << fields[k];
-    }
-    std::cout << "\n";
+    std::cout << CsvLine(SeriesCsvFields(r));
   }
 }
 
@@ -185,7 +109,7 @@ void Series(const SeriesCommandOptions& o) {
     j["folder"] = folder.string();
     j["runs"] = Json::array();
     for (const SeriesRow& r : rows) {
-      j["runs"].push_back(RowJson(r));
+      j["runs"].push_back(SeriesRowJson(r));
     }
     // Names come from the file system and the run files: bytes that are not UTF-8 are replaced
     // rather than refused.

@@ -32,80 +32,6 @@ constexpr const char* kEncounterNote =
     "Frequencies of encounter: the wave is taken at the moving boat (in following seas its "
     "components fold).";
 
-// One figure as JSON: null when empty (every figure of the spectra is finite).
-Json Figure(const std::optional<double>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
-
-Json Array(const std::vector<double>& v) {
-  Json j = Json::array();
-  j.get_ref<Json::array_t&>().reserve(v.size());
-  for (const double x : v) {
-    j.push_back(x);
-  }
-  return j;
-}
-
-Json Array(const std::vector<std::optional<double>>& v) {
-  Json j = Json::array();
-  j.get_ref<Json::array_t&>().reserve(v.size());
-  for (const std::optional<double>& x : v) {
-    j.push_back(Figure(x));
-  }
-  return j;
-}
-
-Json MomentsJson(const SpectralMoments& m) {
-  Json j = Json::object();
-  j["m0"] = m.M0;
-  j["m1"] = m.M1;
-  j["m2"] = m.M2;
-  j["m4"] = m.M4;
-  j["significant_double_amplitude"] = m.SignificantDoubleAmplitude;
-  j["tz_s"] = Figure(m.TzS);
-  j["tp_s"] = Figure(m.TpS);
-  return j;
-}
-
-Json ResponseJson(const ResponseOperator& r) {
-  Json j = Json::object();
-  j["magnitude"] = Array(r.Magnitude);
-  j["phase_deg"] = Array(r.PhaseDeg);
-  j["coherence"] = Array(r.Coherence);
-  return j;
-}
-
-Json SpectraJson(const RunSpectra& s) {
-  Json j = Json::object();
-  j["fs_hz"] = s.FsHz;
-  j["segment"] = s.Segment;
-  j["segments"] = s.Segments;
-  j["df_hz"] = s.DfHz;
-  j["frequency_hz"] = Array(s.FrequencyHz);
-  Json psd = Json::object();
-  psd["heave"] = Array(s.Heave.Psd);
-  psd["pitch"] = Array(s.Pitch.Psd);
-  psd["accel"] = Array(s.Accel.Psd);
-  psd["wave"] = Array(s.Wave.Psd);
-  j["psd"] = std::move(psd);
-  Json moments = Json::object();
-  moments["heave"] = MomentsJson(s.Heave.Moments);
-  moments["pitch"] = MomentsJson(s.Pitch.Moments);
-  moments["accel"] = MomentsJson(s.Accel.Moments);
-  moments["wave"] = MomentsJson(s.Wave.Moments);
-  j["moments"] = std::move(moments);
-  if (s.Response) {
-    Json response = Json::object();
-    response["heave"] = ResponseJson(s.Response->Heave);
-    response["pitch"] = ResponseJson(s.Response->Pitch);
-    response["accel"] = ResponseJson(s.Response->Accel);
-    j["response"] = std::move(response);
-  } else {
-    j["response"] = nullptr;  // a flat sea: nothing for the motions to answer
-  }
-  return j;
-}
-
 // A CSV field: the shortest text of a number, empty for an empty figure.
 std::string Field(const std::optional<double>& v) {
   return v ? ShortestText(*v) : std::string();
@@ -247,22 +173,6 @@ void Spectra(const SpectraOptions& o) {
 }
 
 }  // namespace
-
-Json SpectralJson(const SpectralStats& s) {
-  Json j = Json::object();
-  const auto series = [](const std::optional<SpectralFigures>& f) {
-    Json x = Json::object();
-    x["significant_double_amplitude"] = f ? Json(f->SignificantDoubleAmplitude) : Json(nullptr);
-    x["tz_s"] = f ? Figure(f->TzS) : Json(nullptr);
-    x["tp_s"] = f ? Figure(f->TpS) : Json(nullptr);
-    return x;
-  };
-  j["heave"] = series(s.Heave);
-  j["pitch"] = series(s.Pitch);
-  j["accel"] = series(s.Accel);
-  j["wave"] = series(s.Wave);
-  return j;
-}
 
 void AddSpectraCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(

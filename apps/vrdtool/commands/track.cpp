@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/run_figures.h"
 #include "common.h"
 #include "core/errors.h"
 #include "files/history.h"
@@ -39,7 +40,7 @@ void Track(const TrackOptions& o) {
                                  x6[static_cast<std::size_t>(b.First) + i] = b.Value(i, 6);
                                }
                              }};
-  OpenToolHistory(h, base, log.messages, {TrackFiller(inputs, o.window), positions});
+  OpenHistoryOrThrow(h, base, log.messages, {TrackFiller(inputs, o.window), positions});
   std::vector<float> track;
   try {
     track = FinishTrack(o.window, h, std::move(inputs), log.messages);

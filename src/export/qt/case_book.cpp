@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 
+#include "analysis/figures.h"
 #include "analysis/run_inputs.h"
 #include "analysis/run_plots.h"
 #include "analysis/run_spectra.h"
@@ -159,7 +160,7 @@ struct RunPages {
   std::string Title;
   std::string CaseText;
   std::vector<std::pair<std::string, std::string>> Parameters;
-  std::vector<StatsRow> Stats;
+  std::vector<FigureLine> Stats;
   struct Shot {
     std::string Caption;
     ImageCanvas Canvas{kFrameScale};
@@ -180,7 +181,9 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   const std::vector<double>& times = run.History.StepTimes;
   const int last = run.LastStep();
 
-  const RunStats stats = ComputeRunStats(*inputs.Series);
+  RunFigures figures;
+  figures.Stats = ComputeRunStats(*inputs.Series);
+  const RunStats& stats = figures.Stats;
   ReportStatsNotes(stats, run.History.Path.string(), messages);
   inputs.Series.reset();  // the series of a long run is large: it goes once its figures are in
   // The spectra of the whole run: the "Spectral" group beside the statistics and, in a seaway,
@@ -191,7 +194,8 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
     messages.Report(run.History.Path.string() + ": " + *shortfall +
                     ": the spectral figures are empty");
   }
-  p.Stats = StatsTable(stats, SpectralStatsOf(spectra));
+  figures.Spectral = SpectralStatsOf(spectra);
+  p.Stats = FigureLines(figures, FigureTableOptions{.Output = kStatsOutput, .Range = true});
   if (!run.Scene.Sea.Flat && spectra.Spectra && spectra.Spectra->Response) {
     p.Spectra = std::move(spectra.Spectra);
     p.SpectraSteps = spectra.Steps;
@@ -471,7 +475,7 @@ double Table(Page& page, double x, double y, double labelWidth, double valueWidt
 }
 
 // The statistics as a table of group, label, value and unit, in one or two columns.
-double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<StatsRow>& rows) {
+double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<FigureLine>& rows) {
   const double points = 7.5;
   const double rowHeight = 3.7;  // mm at 7.5 pt with a little leading
   const int perColumn = static_cast<int>((bottom - y) / rowHeight);
@@ -484,7 +488,7 @@ double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<S
     double yy = y;
     std::string group;
     for (std::size_t i = c == 0 ? 0 : split; i < (c == 0 ? split : rows.size()); ++i) {
-      const StatsRow& r = rows[i];
+      const FigureLine& r = rows[i];
       if (r.Group != group) {
         group = r.Group;
         const double w = columnWidth * 0.18;
@@ -492,8 +496,8 @@ double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<S
       }
       page.Text(x + columnWidth * 0.19, yy, columnWidth * 0.44, Q(r.Label), page.Font(points),
                 Qt::AlignLeft);
-      page.Text(x + columnWidth * 0.63, yy, columnWidth * 0.18, Q(r.Value), page.Font(points),
-                Qt::AlignRight);
+      page.Text(x + columnWidth * 0.63, yy, columnWidth * 0.18, Q(r.Values.front()),
+                page.Font(points), Qt::AlignRight);
       page.Html(x + columnWidth * 0.83, yy, columnWidth * 0.17, UnitHtml(r.Unit),
                 page.Font(points));
       yy += rowHeight;

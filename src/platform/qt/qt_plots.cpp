@@ -38,7 +38,7 @@
 #include <span>
 #include <utility>
 
-#include "analysis/compare.h"
+#include "analysis/figures.h"
 #include "analysis/run_spectra.h"
 #include "core/numbers.h"
 
@@ -434,7 +434,7 @@ void QtPlotsWindow::SetComparedStats(const ComparedStats& stats) {
   comparedFigures_.clear();
   comparedNotes_.clear();
   for (const RunStats& s : stats.Stats) {
-    comparedFigures_.push_back(StatsFigures(s));
+    comparedFigures_.push_back(RunFigures{s, {}});
     comparedNotes_.push_back(s.Notes);
   }
   baseName_ = stats.Base < stats.Names.size() ? stats.Names[stats.Base] : std::string();
@@ -547,12 +547,11 @@ void QtPlotsWindow::FillStatsPanel() {
     statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   // The statistics, then the spectral figures of the same range (or a line saying they come).
-  std::vector<StatsRow> rows = StatsTable(stats_);
+  std::vector<FigureLine> rows = FigureLines(
+      RunFigures{stats_, spectral_},
+      FigureTableOptions{.Output = kStatsOutput, .Range = true, .Spectral = !spectraComputing_});
   if (spectraComputing_) {
-    rows.push_back({"Spectral", "computing\u2026", "", ""});
-  } else {
-    const std::vector<StatsRow> spectral = SpectralTable(spectral_);
-    rows.insert(rows.end(), spectral.begin(), spectral.end());
+    rows.push_back({"Spectral", "computing\u2026", "", {""}, {""}});
   }
   std::vector<std::string> notes = stats_.Notes;
   if (!spectraComputing_ && !spectralNote_.empty()) {
@@ -562,7 +561,7 @@ void QtPlotsWindow::FillStatsPanel() {
   std::string group;
   QFont bold = statsTable_->font();
   bold.setBold(true);
-  for (const StatsRow& row : rows) {
+  for (const FigureLine& row : rows) {
     if (row.Group != group) {
       group = row.Group;
       const int r = statsTable_->rowCount();
@@ -575,7 +574,7 @@ void QtPlotsWindow::FillStatsPanel() {
     const int r = statsTable_->rowCount();
     statsTable_->insertRow(r);
     statsTable_->setItem(r, 0, new QTableWidgetItem(Q(row.Label)));
-    auto* value = new QTableWidgetItem(Q(row.Value));
+    auto* value = new QTableWidgetItem(Q(row.Values.front()));
     value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statsTable_->setItem(r, 1, value);
     statsTable_->setItem(r, 2, new QTableWidgetItem(Q(row.Unit)));
@@ -594,7 +593,7 @@ void QtPlotsWindow::FillStatsPanel() {
   statsTable_->resizeColumnToContents(1);
   // The panel never gets narrower than its three columns: no unit is cut off.
   int units = 0;
-  for (const StatsRow& row : rows) {
+  for (const FigureLine& row : rows) {
     units = std::max(units, statsTable_->fontMetrics().horizontalAdvance(Q(row.Unit)));
   }
   constexpr int kCellPadding = 12;  // the style's margins either side of a cell's text
@@ -605,8 +604,7 @@ void QtPlotsWindow::FillStatsPanel() {
 }
 
 void QtPlotsWindow::FillComparedPanel() {
-  const std::vector<std::vector<StatsFigure>>& figures = comparedFigures_;
-  const std::size_t n = figures.size();
+  const std::size_t n = comparedFigures_.size();
   if (n == 0 || comparedBase_ >= n || comparedNames_.size() != n) {
     statsTable_->setRowCount(0);
     return;
@@ -629,11 +627,12 @@ void QtPlotsWindow::FillComparedPanel() {
   statsTable_->horizontalHeader()->setVisible(true);
   statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-  // Each run's differences to the base, figure by figure.
-  std::vector<std::vector<FigureDifference>> differences(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    differences[j] = FigureDifferences(figures[j], figures[base]);
+  std::vector<const RunFigures*> runs;
+  for (const RunFigures& r : comparedFigures_) {
+    runs.push_back(&r);
   }
+  const std::vector<FigureLine> lines =
+      FigureLines(runs, base, FigureTableOptions{.Output = kCompareOutput});
   statsTable_->setRowCount(0);
   QFont bold = statsTable_->font();
   bold.setBold(true);
@@ -651,10 +650,9 @@ void QtPlotsWindow::FillComparedPanel() {
     return item;
   };
   std::string group;
-  for (std::size_t k = 0; k < figures[base].size(); ++k) {
-    const StatsFigure& f = figures[base][k];
-    if (f.GroupLabel != group) {
-      group = f.GroupLabel;
+  for (const FigureLine& f : lines) {
+    if (f.Group != group) {
+      group = f.Group;
       heading(Q(group));
     }
     const int r = statsTable_->rowCount();
@@ -662,17 +660,22 @@ void QtPlotsWindow::FillComparedPanel() {
     statsTable_->setItem(r, 0, new QTableWidgetItem(Q(f.Label)));
     statsTable_->setItem(r, 1, new QTableWidgetItem(Q(f.Unit)));
     for (std::size_t j = 0; j < n; ++j) {
-      const StatsFigure& x = figures[j].at(k);
-      statsTable_->setItem(r, valueColumn[j],
-                           right(x.Value ? FixedFigure(*x.Value, x.Decimals) : std::string("-")));
+      statsTable_->setItem(r, valueColumn[j], right(f.Values[j]));
       if (j != base) {
         // Signed figures in their unit, positive ones in per cent of the base's.
-        statsTable_->setItem(r, valueColumn[j] + 1, right(DifferenceText(x, differences[j].at(k))));
+        statsTable_->setItem(r, valueColumn[j] + 1, right(f.Differences[j]));
       }
     }
   }
   // The spectral figures are the base's (the Spectra tab's): under its column only.
-  const std::vector<StatsRow> spectral = SpectralTable(spectral_);
+  RunFigures spectralOnly;
+  spectralOnly.Spectral = spectral_;
+  std::vector<FigureLine> spectral;
+  for (FigureLine& line : FigureLines(spectralOnly, FigureTableOptions{})) {
+    if (line.Group.starts_with("Spectral")) {
+      spectral.push_back(std::move(line));
+    }
+  }
   if (spectraComputing_ || !spectral.empty()) {
     heading(Q("Spectral, of " + baseName_ + " (base)"));
   }
@@ -681,12 +684,12 @@ void QtPlotsWindow::FillComparedPanel() {
     statsTable_->insertRow(r);
     statsTable_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8("computing\u2026")));
   } else {
-    for (const StatsRow& row : spectral) {
+    for (const FigureLine& row : spectral) {
       const int r = statsTable_->rowCount();
       statsTable_->insertRow(r);
       statsTable_->setItem(r, 0, new QTableWidgetItem(Q(row.Label)));
       statsTable_->setItem(r, 1, new QTableWidgetItem(Q(row.Unit)));
-      statsTable_->setItem(r, valueColumn[base], right(row.Value));
+      statsTable_->setItem(r, valueColumn[base], right(row.Values.front()));
     }
   }
   // Why figures are empty, each run's under its name.

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/compare.h"
+#include "analysis/figures.h"
 #include "analysis/stats.h"
 #include "export/qt/plot_figure.h"
 #include "export/qt/spectra_figure.h"
@@ -156,7 +156,7 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QLabel* impactsTitle_ = nullptr;
   bool comparing_ = false;  // runs are compared (SetRun with PlotRun::Compared)
   // Their figures (StatsFigures) and notes, once they came, and their names and base.
-  std::vector<std::vector<StatsFigure>> comparedFigures_;
+  std::vector<RunFigures> comparedFigures_;
   std::vector<std::vector<std::string>> comparedNotes_;
   std::vector<std::string> comparedNames_;
   std::size_t comparedBase_ = 0;

@@ -1,0 +1,76 @@
+// The figures, spectra, records and series rows as JSON and CSV: what vrdtool prints, what the
+// Python package returns and what the series cache keeps, built in one place from the figure
+// table (figures.h), so that every output has the same shape and the same numbers.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/figures.h"
+#include "analysis/series.h"
+#include "analysis/spectra.h"
+#include "files/fields.h"
+
+namespace vrd {
+
+// Objects keep their keys in the order they were written: the order of the figure table.
+using Json = nlohmann::ordered_json;
+
+// The figures of `f` that `output` shows, nested by their groups as `vrdtool stats --json` prints
+// them ({"speed_kt": {"mean", ...}, ..., "spectral": {"heave": {...}}}): counts as integers,
+// other figures as numbers, null where a figure is empty.
+Json FiguresJson(const RunFigures& f, FigureOutput output);
+
+// The differences of `x`'s figures to `base`'s, nested as FiguresJson, without the figures that
+// are not compared (the times of the extremes): x - x_base (counts as integers), or with
+// `percent` 100 (x - x_base) / |x_base|; null where either figure is empty (or the base's is 0).
+Json DifferencesJson(const RunFigures& x, const RunFigures& base, FigureOutput output,
+                     bool percent);
+
+// The CSV columns of the figures `output` shows, in the order of FiguresJson (the JSON path with
+// "_" for the dots: "impacts_a1_10_g", "spectral_heave_tz_s"), each after `prefix`; with
+// `compared` only the figures that DifferencesJson holds.
+void AppendFigureColumns(FigureOutput output, std::vector<std::string>& header,
+                         std::string_view prefix = "", bool compared = false);
+// The fields of those columns for `f`: numbers in their shortest text, counts as whole numbers,
+// an empty field for an empty figure.
+void AppendFigureFields(const RunFigures& f, FigureOutput output, std::vector<std::string>& fields);
+// The fields of the compared columns: the differences of `x` to `base` as DifferencesJson.
+void AppendDifferenceFields(const RunFigures& x, const RunFigures& base, FigureOutput output,
+                            bool percent, std::vector<std::string>& fields);
+
+// Runs side by side as `vrdtool compare --json` prints them: {"base": names[0], "runs": [{"run",
+// "stats", "difference", "difference_percent"}]}, each run's figures (kCompareOutput) and its
+// differences to the first's.
+Json CompareJson(const std::vector<std::string>& names, std::span<const RunFigures> runs);
+
+// A CSV line of `fields` (already quoted where they must be), ending in "\n".
+std::string CsvLine(const std::vector<std::string>& fields);
+
+// The spectra of a range as `vrdtool spectra --json` prints them: the estimate's settings, the
+// frequencies, each series' density and moments, and each motion's response to the wave (null in
+// a flat sea).
+Json SpectraJson(const RunSpectra& s);
+
+// A record's named fields as a JSON object (floats with enough digits to read back).
+Json RecordJson(const void* record, std::span<const FieldInfo> fields);
+
+// A series row as `vrdtool series --json` prints it: run, path, ok, error, case, boat_file,
+// hull_type, length_ft, weight_lb, sea_state, wave_height_ft, heading, duration_s, steps and the
+// figures under "stats" (null where a run that could not be opened has none).
+Json SeriesRowJson(const SeriesRow& row);
+// The CSV header of the series rows (the keys of SeriesRowJson, then the figures' columns), and
+// the fields of one row.
+std::vector<std::string> SeriesCsvHeader();
+std::vector<std::string> SeriesCsvFields(const SeriesRow& row);
+// The row that SeriesRowJson wrote, for the run file `file`, with `stats` as its statistics'
+// range, steps and notes (what SeriesRowJson leaves out); none when `j` is not such a row of an
+// opened run.
+std::optional<SeriesRow> SeriesRowFromJson(const Json& j, const RunStats& range);
+
+}  // namespace vrd
