@@ -20,9 +20,6 @@
 namespace vrd {
 namespace {
 
-// The values a step's spectra read: heave, acceleration, pitch and the course position.
-constexpr int kRead[] = {0, 2, 3, 6};
-
 std::string Step(std::int64_t step) {
   return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
 }
@@ -74,43 +71,12 @@ SpectralFigures FiguresOf(const SeriesSpectrum& s) {
 }  // namespace
 
 StepFiller SpectraSeriesFiller(SpectraSeries& s) {
-  return StepFiller{
-      [&s](const TimeHistory& h, std::int64_t first, std::int64_t last, int) {
-        const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
-        s.FirstStep = first;
-        try {
-          // Large pages where the system offers them: a few page faults a series, not one
-          // every 4 KiB.
-          for (std::vector<double>* v : {&s.T, &s.HeaveFt, &s.PitchDeg, &s.AccelG, &s.XbFt}) {
-            ResizeLarge(*v, n);
-          }
-        } catch (const std::bad_alloc&) {
-          throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +
-                                   " steps of " + h.Path.string());
-        }
-      },
-      [&s](int, const StepBlock& b) {
-        for (std::size_t i = 0; i < b.Count; ++i) {
-          float values[kValuesPerStep];
-          for (const int k : kRead) {
-            values[k] = b.Value(i, k);
-            if (!std::isfinite(values[k])) {
-              const auto jt = static_cast<int>(b.First + std::int64_t(i));
-              throw InOutError(StepValueFault(jt, "Values[" + std::to_string(k) + "]", values[k]),
-                               b.File());
-            }
-          }
-          const auto at = static_cast<std::size_t>(b.First - s.FirstStep) + i;
-          // heave = Values[0] ft, pitch = Values[3] 180/pi deg, acceleration = Values[2] / g,
-          // as the plots and the statistics take them; x_b = Values[6] ft.
-          const auto q = PlotQuantities(values);
-          s.T[at] = b.T(i);
-          s.HeaveFt[at] = q[1];
-          s.PitchDeg[at] = q[2];
-          s.AccelG[at] = q[3];
-          s.XbFt[at] = double{values[6]};
-        }
-      }};
+  return StepSeriesFiller({&s.FirstStep,
+                           &s.T,
+                           {{StepQuantity::HeaveFt, &s.HeaveFt},
+                            {StepQuantity::PitchDeg, &s.PitchDeg},
+                            {StepQuantity::AccelG, &s.AccelG},
+                            {StepQuantity::XbFt, &s.XbFt}}});
 }
 
 SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1,

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <functional>
 #include <future>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "analysis/run_plots.h"
 #include "analysis/weighting.h"
 #include "core/errors.h"
+#include "core/large_array.h"
 #include "core/numbers.h"
 #include "sea/sea.h"
 
@@ -276,26 +278,50 @@ std::string NotRisingNote(const RunSeries& s, std::size_t i) {
 
 }  // namespace
 
-StepFiller RunSeriesFiller(RunSeries& s) {
+StepFiller StepSeriesFiller(StepSeriesColumns columns) {
+  // The stored values each quantity is made of, checked in the order of the record.
+  std::vector<int> read;
+  for (const auto& [quantity, v] : columns.Quantities) {
+    switch (quantity) {
+      case StepQuantity::SpeedKt:
+        read.push_back(7);
+        break;
+      case StepQuantity::HeaveFt:
+        read.push_back(0);
+        break;
+      case StepQuantity::PitchDeg:
+        read.push_back(3);
+        break;
+      case StepQuantity::AccelG:
+        read.push_back(2);
+        break;
+      case StepQuantity::XbFt:
+        read.push_back(6);
+        break;
+    }
+  }
+  std::sort(read.begin(), read.end());
+  auto c = std::make_shared<StepSeriesColumns>(std::move(columns));
   return StepFiller{
-      [&s](const TimeHistory& h, std::int64_t first, std::int64_t last, int) {
+      [c](const TimeHistory& h, std::int64_t first, std::int64_t last, int) {
         const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
-        s.FirstStep = first;
+        *c->FirstStep = first;
         try {
-          s.T.resize(n);
-          s.SpeedKt.resize(n);
-          s.HeaveFt.resize(n);
-          s.PitchDeg.resize(n);
-          s.AccelG.resize(n);
+          // Large pages where the system offers them: a few page faults a series, not one
+          // every 4 KiB.
+          ResizeLarge(*c->T, n);
+          for (auto& [quantity, v] : c->Quantities) {
+            ResizeLarge(*v, n);
+          }
         } catch (const std::bad_alloc&) {
           throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +
                                    " steps of " + h.Path.string());
         }
       },
-      [&s](int, const StepBlock& b) {
+      [c, read](int, const StepBlock& b) {
         for (std::size_t i = 0; i < b.Count; ++i) {
-          float values[kValuesPerStep];
-          for (const int k : {0, 2, 3, 7}) {
+          float values[kValuesPerStep] = {};
+          for (const int k : read) {
             values[k] = b.Value(i, k);
             if (!std::isfinite(values[k])) {
               const auto jt = static_cast<int>(b.First + std::int64_t(i));
@@ -303,15 +329,40 @@ StepFiller RunSeriesFiller(RunSeries& s) {
                                b.File());
             }
           }
+          const auto at = static_cast<std::size_t>(b.First - *c->FirstStep) + i;
+          (*c->T)[at] = b.T(i);
+          // As the plots take them (PlotQuantities), and x_b in ft.
           const auto q = PlotQuantities(values);
-          const auto at = static_cast<std::size_t>(b.First - s.FirstStep) + i;
-          s.T[at] = b.T(i);
-          s.SpeedKt[at] = q[0];
-          s.HeaveFt[at] = q[1];
-          s.PitchDeg[at] = q[2];
-          s.AccelG[at] = q[3];
+          for (auto& [quantity, v] : c->Quantities) {
+            switch (quantity) {
+              case StepQuantity::SpeedKt:
+                (*v)[at] = q[0];
+                break;
+              case StepQuantity::HeaveFt:
+                (*v)[at] = q[1];
+                break;
+              case StepQuantity::PitchDeg:
+                (*v)[at] = q[2];
+                break;
+              case StepQuantity::AccelG:
+                (*v)[at] = q[3];
+                break;
+              case StepQuantity::XbFt:
+                (*v)[at] = double{values[6]};
+                break;
+            }
+          }
         }
       }};
+}
+
+StepFiller RunSeriesFiller(RunSeries& s) {
+  return StepSeriesFiller({&s.FirstStep,
+                           &s.T,
+                           {{StepQuantity::SpeedKt, &s.SpeedKt},
+                            {StepQuantity::HeaveFt, &s.HeaveFt},
+                            {StepQuantity::PitchDeg, &s.PitchDeg},
+                            {StepQuantity::AccelG, &s.AccelG}}});
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> StepsInRange(const TimeHistory& h, double t0,

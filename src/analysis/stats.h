@@ -116,10 +116,31 @@ std::optional<std::pair<std::int64_t, std::int64_t>> StepsInRange(const TimeHist
 RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1,
                         const std::atomic<bool>* cancel = nullptr);
 
-// The filler that sets the series of the steps a pass reads (the series of a whole run, from the
-// open's own pass); `s` must outlive the pass. A value that is not a number ends the pass with
-// InOutError naming the step and the field, and std::runtime_error naming the file and the steps
-// when the series does not fit in memory.
+// A quantity of a step in the unit the series take it in.
+enum class StepQuantity {
+  SpeedKt,   // Values[7] x 3600/6072
+  HeaveFt,   // Values[0]
+  PitchDeg,  // Values[3] x 180/pi
+  AccelG,    // Values[2] / g
+  XbFt,      // Values[6], the boat's position along its course
+};
+
+// Where a pass puts the series it reads: the first step's index, the step times and a vector per
+// quantity wanted.
+struct StepSeriesColumns {
+  std::int64_t* FirstStep = nullptr;
+  std::vector<double>* T = nullptr;
+  std::vector<std::pair<StepQuantity, std::vector<double>*>> Quantities;
+};
+
+// The filler that sets the series of the steps a pass reads into `columns` (which must outlive
+// the pass), every vector as long as the pass, with large pages where the system offers them. A
+// value that is not a number ends the pass with InOutError naming the step and the field, and
+// std::runtime_error naming the file and the steps when the series does not fit in memory.
+StepFiller StepSeriesFiller(StepSeriesColumns columns);
+
+// StepSeriesFiller of the statistics' series (the series of a whole run, from the open's own
+// pass); `s` must outlive the pass.
 StepFiller RunSeriesFiller(RunSeries& s);
 
 // The statistics of a series (pure; the series may be empty or a single step). Figures that need
