@@ -2,6 +2,7 @@
 #include "analysis/series.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -197,70 +198,101 @@ std::vector<SeriesRow> ComputeSeries(const std::vector<fs::path>& files,
   return rows;
 }
 
+namespace {
+
+std::optional<double> MeanSpeed(const RunStats& s) {
+  return s.Steps > 0 ? std::optional(s.SpeedKt.Mean) : std::nullopt;
+}
+std::optional<double> HeaveSignificant(const RunStats& s) {
+  return s.HeaveCycles.SignificantDoubleAmplitude;
+}
+std::optional<double> PitchSignificant(const RunStats& s) {
+  return s.PitchCycles.SignificantDoubleAmplitude;
+}
+std::optional<double> A110(const RunStats& s) {
+  return s.Impacts.A1_10G;
+}
+std::optional<double> HighestImpact(const RunStats& s) {
+  return s.Impacts.MaxG;
+}
+std::optional<double> Vdv(const RunStats& s) {
+  return s.Exposure.Vdv;
+}
+std::optional<double> MinutesToAction(const RunStats& s) {
+  return s.Exposure.MinutesToAction;
+}
+
+std::optional<double> None(const SeriesRow&) {
+  return std::nullopt;
+}
+
+}  // namespace
+
 const std::vector<SeriesColumnInfo>& SeriesColumns() {
+  using R = const SeriesRow&;
   static const std::vector<SeriesColumnInfo> kColumns{
-      {SeriesColumn::Run, "Run", "", false},
-      {SeriesColumn::Case, "Case", "", false},
-      {SeriesColumn::BoatFile, "Boat file", "", false},
-      {SeriesColumn::HullType, "Hull type", "", true},
-      {SeriesColumn::Length, "Length", "ft", true},
-      {SeriesColumn::Weight, "Weight", "lb", true},
-      {SeriesColumn::SeaState, "Sea state", "", false},
-      {SeriesColumn::WaveHeight, "Wave height", "ft", true},
-      {SeriesColumn::Heading, "Heading", "", false},
-      {SeriesColumn::MeanSpeed, "Mean speed", "kt", true},
-      {SeriesColumn::Duration, "Duration", "s", true},
-      {SeriesColumn::Steps, "Steps", "", true},
-      {SeriesColumn::HeaveSignificant, "Heave sig. DA", "ft", true},
-      {SeriesColumn::PitchSignificant, "Pitch sig. DA", "deg", true},
-      {SeriesColumn::A110, "A1/10", "g", true},
-      {SeriesColumn::HighestImpact, "Highest impact", "g", true},
-      {SeriesColumn::Vdv, "VDV", "m/s^1.75", true},
-      {SeriesColumn::MinutesToAction, "To EU action value", "min", true},
+      {SeriesColumn::Run, "Run", "", false, [](R r) { return r.Name; }, None},
+      {SeriesColumn::Case, "Case", "", false, [](R r) { return r.Case.value_or("-"); }, None},
+      {SeriesColumn::BoatFile, "Boat file", "", false, [](R r) { return r.BoatFile; }, None},
+      {SeriesColumn::HullType, "Hull type", "", true,
+       [](R r) { return std::to_string(r.HullType); },
+       [](R r) -> std::optional<double> { return r.HullType; }},
+      {SeriesColumn::Length, "Length", "ft", true, [](R r) { return FixedFigure(r.LengthFt, 2); },
+       [](R r) -> std::optional<double> { return r.LengthFt; }},
+      {SeriesColumn::Weight, "Weight", "lb", true,
+       [](R r) {
+         return r.WeightLb >= 0 && r.WeightLb < 1e15
+                    ? GroupThousands(static_cast<std::uint64_t>(std::round(r.WeightLb)))
+                    : FixedFigure(r.WeightLb, 0);
+       },
+       [](R r) -> std::optional<double> { return r.WeightLb; }},
+      {SeriesColumn::SeaState, "Sea state", "", false, [](R r) { return r.SeaStateName; }, None},
+      {SeriesColumn::WaveHeight, "Wave height", "ft", true,
+       [](R r) { return Figure(r.WaveHeightFt, 2); }, [](R r) { return r.WaveHeightFt; }},
+      {SeriesColumn::Heading, "Heading", "", false,
+       [](R r) { return std::string(r.Heading ? HeadingName(*r.Heading) : "-"); }, None},
+      {SeriesColumn::MeanSpeed, "Mean speed", "kt", true,
+       [](R r) { return Figure(MeanSpeed(r.Stats), 2); }, [](R r) { return MeanSpeed(r.Stats); }},
+      {SeriesColumn::Duration, "Duration", "s", true,
+       [](R r) { return FixedFigure(r.DurationS, 2); },
+       [](R r) -> std::optional<double> { return r.DurationS; }},
+      {SeriesColumn::Steps, "Steps", "", true,
+       [](R r) {
+         return GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(r.Steps, 0)));
+       },
+       [](R r) -> std::optional<double> { return static_cast<double>(r.Steps); }},
+      {SeriesColumn::HeaveSignificant, "Heave sig. DA", "ft", true,
+       [](R r) { return Figure(HeaveSignificant(r.Stats), 3); },
+       [](R r) { return HeaveSignificant(r.Stats); }},
+      {SeriesColumn::PitchSignificant, "Pitch sig. DA", "deg", true,
+       [](R r) { return Figure(PitchSignificant(r.Stats), 3); },
+       [](R r) { return PitchSignificant(r.Stats); }},
+      {SeriesColumn::A110, "A1/10", "g", true, [](R r) { return Figure(A110(r.Stats), 3); },
+       [](R r) { return A110(r.Stats); }},
+      {SeriesColumn::HighestImpact, "Highest impact", "g", true,
+       [](R r) { return Figure(HighestImpact(r.Stats), 3); },
+       [](R r) { return HighestImpact(r.Stats); }},
+      {SeriesColumn::Vdv, "VDV", "m/s^1.75", true, [](R r) { return Figure(Vdv(r.Stats), 3); },
+       [](R r) { return Vdv(r.Stats); }},
+      {SeriesColumn::MinutesToAction, "To EU action value", "min", true,
+       [](R r) { return Figure(MinutesToAction(r.Stats), 1); },
+       [](R r) { return MinutesToAction(r.Stats); }},
   };
   return kColumns;
 }
 
+namespace {
+
+const SeriesColumnInfo& ColumnInfo(SeriesColumn column) {
+  const SeriesColumnInfo& info = SeriesColumns().at(static_cast<std::size_t>(column));
+  assert(info.Column == column && "SeriesColumns lists the columns in their order");
+  return info;
+}
+
+}  // namespace
+
 std::optional<double> SeriesNumber(const SeriesRow& row, SeriesColumn column) {
-  if (!row.Ok) {
-    return std::nullopt;
-  }
-  const RunStats& s = row.Stats;
-  switch (column) {
-    case SeriesColumn::HullType:
-      return row.HullType;
-    case SeriesColumn::Length:
-      return row.LengthFt;
-    case SeriesColumn::Weight:
-      return row.WeightLb;
-    case SeriesColumn::WaveHeight:
-      return row.WaveHeightFt;
-    case SeriesColumn::MeanSpeed:
-      return s.Steps > 0 ? std::optional(s.SpeedKt.Mean) : std::nullopt;
-    case SeriesColumn::Duration:
-      return row.DurationS;
-    case SeriesColumn::Steps:
-      return static_cast<double>(row.Steps);
-    case SeriesColumn::HeaveSignificant:
-      return s.HeaveCycles.SignificantDoubleAmplitude;
-    case SeriesColumn::PitchSignificant:
-      return s.PitchCycles.SignificantDoubleAmplitude;
-    case SeriesColumn::A110:
-      return s.Impacts.A1_10G;
-    case SeriesColumn::HighestImpact:
-      return s.Impacts.MaxG;
-    case SeriesColumn::Vdv:
-      return s.Exposure.Vdv;
-    case SeriesColumn::MinutesToAction:
-      return s.Exposure.MinutesToAction;
-    case SeriesColumn::Run:
-    case SeriesColumn::Case:
-    case SeriesColumn::BoatFile:
-    case SeriesColumn::SeaState:
-    case SeriesColumn::Heading:
-      return std::nullopt;
-  }
-  return std::nullopt;
+  return row.Ok ? ColumnInfo(column).Number(row) : std::nullopt;
 }
 
 std::string SeriesCellText(const SeriesRow& row, SeriesColumn column) {
@@ -270,43 +302,7 @@ std::string SeriesCellText(const SeriesRow& row, SeriesColumn column) {
   if (!row.Ok) {
     return column == SeriesColumn::Case ? row.Error : std::string();
   }
-  switch (column) {
-    case SeriesColumn::Case:
-      return row.Case.value_or("-");
-    case SeriesColumn::BoatFile:
-      return row.BoatFile;
-    case SeriesColumn::HullType:
-      return std::to_string(row.HullType);
-    case SeriesColumn::Length:
-      return FixedFigure(row.LengthFt, 2);
-    case SeriesColumn::Weight:
-      return row.WeightLb >= 0 && row.WeightLb < 1e15
-                 ? GroupThousands(static_cast<std::uint64_t>(std::round(row.WeightLb)))
-                 : FixedFigure(row.WeightLb, 0);
-    case SeriesColumn::SeaState:
-      return row.SeaStateName;
-    case SeriesColumn::WaveHeight:
-      return Figure(row.WaveHeightFt, 2);
-    case SeriesColumn::Heading:
-      return row.Heading ? HeadingName(*row.Heading) : "-";
-    case SeriesColumn::MeanSpeed:
-      return Figure(SeriesNumber(row, column), 2);
-    case SeriesColumn::Duration:
-      return FixedFigure(row.DurationS, 2);
-    case SeriesColumn::Steps:
-      return GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(row.Steps, 0)));
-    case SeriesColumn::MinutesToAction:
-      return Figure(SeriesNumber(row, column), 1);
-    case SeriesColumn::HeaveSignificant:
-    case SeriesColumn::PitchSignificant:
-    case SeriesColumn::A110:
-    case SeriesColumn::HighestImpact:
-    case SeriesColumn::Vdv:
-      return Figure(SeriesNumber(row, column), 3);
-    case SeriesColumn::Run:
-      break;
-  }
-  return row.Name;
+  return ColumnInfo(column).Text(row);
 }
 
 namespace {
@@ -319,18 +315,9 @@ std::string SortText(const SeriesRow& row, SeriesColumn column) {
   return SeriesCellText(row, column);
 }
 
-bool Numeric(SeriesColumn column) {
-  for (const SeriesColumnInfo& c : SeriesColumns()) {
-    if (c.Column == column) {
-      return c.Numeric;
-    }
-  }
-  return false;
-}
-
 // A cell of the CSV: numbers in full, text as shown, nothing where the table shows "-".
 std::string CsvCell(const SeriesRow& row, SeriesColumn column) {
-  if (Numeric(column)) {
+  if (ColumnInfo(column).Numeric) {
     const std::optional<double> v = SeriesNumber(row, column);
     return v ? ShortestText(*v) : std::string();
   }
@@ -345,28 +332,33 @@ std::string CsvCell(const SeriesRow& row, SeriesColumn column) {
 
 }  // namespace
 
-bool SeriesRowBefore(const SeriesRow& a, const SeriesRow& b, SeriesColumn column, bool descending) {
-  if (Numeric(column)) {
-    const std::optional<double> x = SeriesNumber(a, column);
-    const std::optional<double> y = SeriesNumber(b, column);
+bool CellBefore(const std::optional<double>& x, const std::string& xText,
+                const std::optional<double>& y, const std::string& yText, bool numeric,
+                bool descending) {
+  if (numeric) {
     if (!x || !y) {
-      return x.has_value() && !y.has_value();  // the row with a figure first
+      return x.has_value() && !y.has_value();  // the cell with a figure first
     }
     return descending ? *x > *y : *x < *y;
   }
-  const std::string x = SortText(a, column);
-  const std::string y = SortText(b, column);
-  if (x.empty() || y.empty()) {
-    return !x.empty() && y.empty();
+  if (xText.empty() || yText.empty()) {
+    return !xText.empty() && yText.empty();
   }
   // Letter case aside first, so that "b2" stands beside "B1"; then by the bytes, so that names
   // differing only in case still have an order.
-  const std::string lx = Lower(x);
-  const std::string ly = Lower(y);
+  const std::string lx = Lower(xText);
+  const std::string ly = Lower(yText);
   if (lx != ly) {
     return descending ? ly < lx : lx < ly;
   }
-  return descending ? y < x : x < y;
+  return descending ? yText < xText : xText < yText;
+}
+
+bool SeriesRowBefore(const SeriesRow& a, const SeriesRow& b, SeriesColumn column, bool descending) {
+  const bool numeric = ColumnInfo(column).Numeric;
+  return CellBefore(SeriesNumber(a, column), numeric ? std::string() : SortText(a, column),
+                    SeriesNumber(b, column), numeric ? std::string() : SortText(b, column), numeric,
+                    descending);
 }
 
 std::vector<std::size_t> SeriesOrder(const std::vector<SeriesRow>& rows, SeriesColumn column,

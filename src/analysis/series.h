@@ -114,6 +114,10 @@ struct SeriesColumnInfo {
   std::string Title;
   std::string Unit;  // "ft"; empty for text
   bool Numeric;      // sorted by SeriesNumber, aligned right
+  // The cell of a row that opened, as the table shows it; and a numeric cell's value (none for a
+  // text column, or where the row has no figure).
+  std::string (*Text)(const SeriesRow& row);
+  std::optional<double> (*Number)(const SeriesRow& row);
 };
 
 // Every column of the runs table, in order.
@@ -126,11 +130,17 @@ std::string SeriesCellText(const SeriesRow& row, SeriesColumn column);
 // A numeric cell's value for sorting (empty when the row has none, and for text columns).
 std::optional<double> SeriesNumber(const SeriesRow& row, SeriesColumn column);
 
-// Whether row `a` comes before row `b` in the table sorted by `column` (`descending`: the larger
-// first): a numeric column by SeriesNumber, a text column by its cells' text with ASCII letters
-// of either case alike (then by the bytes). A row without a figure, or with an empty cell, in that
-// column comes after every row with one, in either direction. Rows that tie are neither before
-// the other.
+// Whether a cell comes before another in a table sorted by its column (`descending`: the larger
+// first): a numeric column by the cells' numbers, a text column by their text with ASCII letters
+// of either case alike (then by the bytes). A cell without a figure, or an empty one, comes after
+// every cell with one, in either direction. Cells that tie are neither before the other.
+bool CellBefore(const std::optional<double>& x, const std::string& xText,
+                const std::optional<double>& y, const std::string& yText, bool numeric,
+                bool descending);
+
+// Whether row `a` comes before row `b` in the table sorted by `column`: CellBefore of their
+// numbers (SeriesNumber) or of their texts (a row that could not be opened has none but under
+// Run and Case).
 bool SeriesRowBefore(const SeriesRow& a, const SeriesRow& b, SeriesColumn column, bool descending);
 
 // The indices of `rows` in the order of the table sorted by `column`: by SeriesRowBefore, rows
