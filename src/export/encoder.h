@@ -105,7 +105,6 @@ class EncoderProcess {
   void Finish();
   // Stops the encoder at once and waits for it (after a cancel or a failure of ours).
   void Kill();
-  pid_t Pid() const { return pid_; }
 
  private:
   [[noreturn]] void Failed();

@@ -37,6 +37,7 @@
 #include "run/run.h"
 #include "video/frame.h"
 #include "video/qt/image_canvas.h"
+#include "video/qt/qt_text.h"
 #include "video/render.h"
 
 namespace vrd {
@@ -64,10 +65,6 @@ constexpr double kFrameScale = 4;
 // the page's width: the fonts and lines keep the proportions of the window.
 constexpr int kPlotsWidthPx = 760;
 constexpr int kPlotsHeightPx = 600;
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // A figure as the statistics show it: a value that rounds to zero has no minus sign.
 std::string Fix(double v, int decimals) {

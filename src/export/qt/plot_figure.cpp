@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "analysis/stats.h"
+#include "video/qt/qt_text.h"
 
 namespace vrd {
 
@@ -21,10 +22,6 @@ const QColor kTenthColour(230, 120, 0);
 
 const std::array<QColor, kPlotCurves> kCurveColours{QColor(0, 90, 170), QColor(0, 130, 60),
                                                     QColor(170, 80, 0), QColor(150, 0, 120)};
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 }  // namespace
 

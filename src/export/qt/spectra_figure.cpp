@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "export/qt/plot_figure.h"
 #include "export/qt/response_figure.h"
+#include "video/qt/qt_text.h"
 
 namespace vrd {
 
@@ -35,10 +36,6 @@ const char* const kFrequencyLabel = "Frequency of encounter (Hz)";
 const char* const kFoldNote =
     "Frequencies of encounter: the wave is taken at the moving boat, so in following seas its "
     "components fold.";
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // `v` to three significant figures, the same in every locale: "0.195", "1.23e-05".
 std::string Significant(double v) {
