@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "export/qt/exporter.h"
 #include "smoke_support.h"
 #include "support/fixtures.h"
 #include "viewer/app.h"
@@ -192,21 +193,21 @@ bool Session(Heartbeat& beat, std::string& failure) {
   BenchPlatform platform;
   platform.runFile = LongRun().string();
   platform.exportChoice = PicturesFromCurrentStep((out.path() + "/frames").toStdString());
-  auto app = std::make_unique<vrd::App>(platform);
+  auto app = std::make_unique<vrd::App>(platform, vrd::AppTools{vrd::ExportRuns, {}});
   vrd::ConnectCommands(*app);
   platform.Main().Show();
   vrd::test::Wait(200);
 
   beat.Start("open");
-  platform.MainQt().Action("Open2")->trigger();
-  if (!PumpUntil([&] { return !app->Opening && app->State.VideoReady; })) {
+  platform.MainQt().Action(vrd::platform::Command::Open)->trigger();
+  if (!PumpUntil([&] { return !app->Opening.Job.Running() && app->Video.Ready; })) {
     failure = "the run did not open";
     return false;
   }
   vrd::test::Wait(100);
 
   beat.Stage("plots");
-  platform.MainQt().Action("Plots1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Plots)->trigger();
   if (!PumpUntil([&] { return platform.PlotsQt().isVisible(); }) ||
       !vrd::test::WaitForJobs(*app, 120000)) {
     failure = "the plots did not show";
@@ -228,16 +229,16 @@ bool Session(Heartbeat& beat, std::string& failure) {
 
   // Ten seconds from the step that lies ten seconds before the end.
   beat.Stage("export");
-  const auto& times = app->Times();
+  const auto& times = app->Shown.Times();
   const auto from = std::lower_bound(times.begin(), times.end(), times.back() - kExportSeconds);
   vrd::SeekToStep(*app, static_cast<int>(from - times.begin()));
-  platform.MainQt().Action("ExportVideo1")->trigger();
-  if (!app->Export) {
+  platform.MainQt().Action(vrd::platform::Command::ExportVideo)->trigger();
+  if (!app->Export.Job.Running()) {
     failure = "the export did not start";
     return false;
   }
   // The finished job is taken from the app, which says what was written.
-  if (!PumpUntil([&] { return !app->Export; })) {
+  if (!PumpUntil([&] { return !app->Export.Job.Running(); })) {
     failure = "the export did not finish";
     return false;
   }
@@ -303,14 +304,14 @@ bool SeriesSession(Heartbeat& beat, std::string& failure) {
   BenchPlatform platform;
   platform.folder = SeriesFolder().string();
   auto app = std::make_unique<vrd::App>(platform);
-  app->SeriesCache = false;
+  app->Table.Cache = false;
   vrd::ConnectCommands(*app);
   platform.Main().Show();
   vrd::test::Wait(200);
 
   beat.Start("runs");
-  platform.MainQt().Action("OpenFolder1")->trigger();
-  if (!PumpUntil([&] { return !app->Series && app->SeriesShown == kSeriesRuns; })) {
+  platform.MainQt().Action(vrd::platform::Command::OpenFolder)->trigger();
+  if (!PumpUntil([&] { return !app->Table.Job.Running() && app->Table.Done == kSeriesRuns; })) {
     failure = "the runs' rows did not come";
     return false;
   }
@@ -322,9 +323,9 @@ bool SeriesSession(Heartbeat& beat, std::string& failure) {
     runs.Table()->selectionModel()->select(runs.Table()->model()->index(r, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
-  platform.MainQt().Action("Plots1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Plots)->trigger();
   runs.CompareButton()->click();
-  if (!PumpUntil([&] { return !app->Opening && app->Comparing(); }) ||
+  if (!PumpUntil([&] { return !app->Opening.Job.Running() && app->Shown.Comparing(); }) ||
       !vrd::test::WaitForJobs(*app, 120000)) {
     failure = "the runs compared did not show";
     return false;
@@ -332,9 +333,9 @@ bool SeriesSession(Heartbeat& beat, std::string& failure) {
   vrd::test::Wait(100);
 
   beat.Stage("play");
-  platform.MainQt().Action("Go")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Go)->trigger();
   vrd::test::Wait(2000);
-  platform.MainQt().Action("Stop1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Stop)->trigger();
   if (!vrd::test::WaitForJobs(*app, 120000)) {
     failure = "the statistics after the playback did not come";
     return false;

@@ -59,7 +59,7 @@ double OpenPeakMiB(const std::filesystem::path& vrd) {
     vrd::App app(platform);
     platform.runFiles.push_back(vrd.string());
     vrd::OpenRun(app);
-    return app.State.VideoReady;
+    return app.Video.Ready;
   });
 }
 
@@ -91,11 +91,11 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
     vrd::App app(platform);
     platform.runFiles.push_back(vrd.string());
     vrd::OpenRun(app);
-    if (!app.State.VideoReady || !platform.messages.empty() || (plots && !app.PlotsShown)) {
+    if (!app.Video.Ready || !platform.messages.empty() || (plots && !app.Plots.Shown)) {
       state.SkipWithError("the run did not open");
       break;
     }
-    benchmark::DoNotOptimize(app.Run->TrackX.data());
+    benchmark::DoNotOptimize(app.Shown.Run()->TrackX.data());
   }
   state.counters["peak_MiB_above_baseline"] = PeakMiB()[steps];
   state.counters["budget_MiB"] = (16e6 + 12.0 * static_cast<double>(steps)) / (1 << 20);

@@ -28,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::HeadlessPlatform platform;
   App app(platform);
   ConnectCommands(app);
-  platform.timer.onTimeout = [&] {
+  app.Video.Timer->onTimeout = [&] {
     fuzz::ViewerCommand(app, platform, [&] { PlaybackTick(app); });
   };
   fuzz::ViewerCommand(app, platform,
                       [&] { OpenRunFile(app, (scratch.Folder() / "H.VRD").string()); });
-  if (!app.State.VideoReady) {
+  if (!app.Video.Ready) {
     return 0;
   }
-  const int last = app.Run->LastStep();
+  const int last = app.Shown.Run()->LastStep();
   for (const int jt : {0, last / 2, last}) {
     fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, jt); });
   }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::HeadlessPlatform platform;
   App app(platform);
-  platform.timer.onTimeout = [&] {
+  app.Video.Timer->onTimeout = [&] {
     fuzz::ViewerCommand(app, platform, [&] { PlaybackTick(app); });
   };
   platform.runFiles.push_back((scratch.Folder() / "R.VRD").string());
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (platform.terminated) {
     return 0;  // "OLD PTH FILE FORMAT, MUST CONVERT" ends the program
   }
-  if (app.State.VideoReady) {
-    const int last = app.Run->LastStep();
+  if (app.Video.Ready) {
+    const int last = app.Shown.Run()->LastStep();
     for (const int jt : {0, last / 2, last}) {
       fuzz::ViewerCommand(app, platform, [&] { SeekToStep(app, jt); });
     }
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.messages.clear();
   platform.runFiles.push_back(GoodRun().string());
   fuzz::ViewerCommand(app, platform, [&] { OpenRun(app); });
-  if (!app.State.VideoReady || !platform.messages.empty()) {
+  if (!app.Video.Ready || !platform.messages.empty()) {
     fuzz::Fail("a good run does not open after the fuzzed one" +
                (platform.messages.empty() ? std::string() : ": " + platform.messages.front()));
   }

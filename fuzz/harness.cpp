@@ -124,8 +124,8 @@ void CheckShown(const App& app, const platform::HeadlessPlatform& platform) {
       CheckList(panel.List);
     }
   }
-  if (app.State.VideoReady) {
-    CheckStations(app.Run->Scene.Stations);
+  if (app.Video.Ready) {
+    CheckStations(app.Shown.Run()->Scene.Stations);
   }
   CheckCanvas(platform.video.frames[0].ops);
   CheckCanvas(platform.video.shown);

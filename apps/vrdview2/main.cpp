@@ -7,34 +7,25 @@
 // them.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "export/qt/exporter.h"
 #include "platform/qt/qt_platform.h"
 #include "viewer/app.h"
 #include "viewer/commands.h"
-#include "viewer/open.h"
-#include "viewer/run_command.h"
-#include "viewer/runs_table.h"
+#include "viewer/start.h"
 
 namespace {
 
-struct Arguments {
-  QString Run;           // made absolute: the viewer changes to its own folder before it opens it
-  QStringList Compared;  // two runs or more, made absolute: compared
-  bool Folder = false;   // Run names a folder: its runs window is shown
-  bool Follow = false;   // --follow
-  bool NoCache = false;  // --no-cache
-};
-
-// The command line. --help and --version answer on stdout and end the program here, before any
-// window system is needed.
-Arguments ParseArguments(int argc, char** argv) {
+// The command line as a start request. --help and --version answer on stdout and end the program
+// here, before any window system is needed; a usage error is one line on stderr and exit 2.
+vrd::StartRequest ParseArguments(int argc, char** argv) {
   const QCoreApplication probe(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -55,29 +46,21 @@ Arguments ParseArguments(int argc, char** argv) {
       "unchanged runs.");
   parser.addOption(noCache);
   parser.process(QCoreApplication::arguments());
-  const QStringList args = parser.positionalArguments();
-  if ((parser.isSet(follow) && args.size() != 1) || args.size() > 8) {
-    parser.showHelp(2);
+  std::vector<std::string> names;
+  for (const QString& name : parser.positionalArguments()) {
+    names.push_back(name.toStdString());
   }
-  Arguments a;
-  a.Run = args.isEmpty() ? QString() : QFileInfo(args.front()).absoluteFilePath();
-  a.Folder = !args.isEmpty() && QFileInfo(args.front()).isDir();
-  a.Follow = parser.isSet(follow);
-  a.NoCache = parser.isSet(noCache);
-  if (args.size() > 1) {
-    for (const QString& run : args) {
-      if (QFileInfo(run).isDir()) {
-        std::fputs("vrdview2: runs to compare are run files (.VRD), not folders\n", stderr);
-        std::exit(2);
-      }
-      a.Compared << QFileInfo(run).absoluteFilePath();
-    }
-  }
-  if (a.Folder && a.Follow) {
-    std::fputs("vrdview2: --follow follows a run file (.VRD), not a folder\n", stderr);
+  try {
+    return vrd::ParseStart(
+        names, parser.isSet(follow), parser.isSet(noCache),
+        [](const std::string& name) {
+          return QFileInfo(QString::fromStdString(name)).absoluteFilePath().toStdString();
+        },
+        [](const std::string& name) { return QFileInfo(QString::fromStdString(name)).isDir(); });
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "vrdview2: %s\n", e.what());
     std::exit(2);
   }
-  return a;
 }
 
 }  // namespace
@@ -86,47 +69,21 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("VRDView2");
   QCoreApplication::setOrganizationName("VRDView2");
   QCoreApplication::setApplicationVersion(VRD_VERSION);
-  const Arguments arguments = ParseArguments(argc, argv);
+  const vrd::StartRequest request = ParseArguments(argc, argv);
   QApplication qapp(argc, argv);
 
   vrd::platform::QtPlatform platform;
-  vrd::App app(platform);
+  vrd::App app(
+      platform,
+      vrd::AppTools{
+          vrd::ExportRuns,
+          std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "vrdtool"});
   vrd::ConnectCommands(app);
-  app.SeriesCache = !arguments.NoCache;
-  // A run or folder named on the command line is what the user asked for: no dialog stands
-  // before it.
-  if (arguments.Run.isEmpty()) {
-    platform.ShowStartup();
-  }
   // The delivered runs lie beside the program; the open dialog starts there.
   if (!QDir::setCurrent(QString::fromStdString(platform.ProgramDir()))) {
     platform.ShowMessage("Cannot change to the program's folder " + platform.ProgramDir());
     return 1;
   }
-  platform.Main().Show();
-  if (!arguments.Run.isEmpty()) {
-    // From the event loop, like a menu command, so that its messages open over the windows.
-    QTimer::singleShot(0, &qapp, [&app, arguments] {
-      if (arguments.Folder) {
-        vrd::RunCommand(app, "OpenFolderArgument", [&app, &arguments] {
-          vrd::ShowFolderRuns(app, arguments.Run.toStdString());
-        });
-        return;
-      }
-      if (!arguments.Compared.isEmpty()) {
-        std::vector<std::string> files;
-        for (const QString& run : arguments.Compared) {
-          files.push_back(run.toStdString());
-        }
-        vrd::RunCommand(app, "CompareArguments",
-                        [&app, &files] { vrd::CompareListedRuns(app, files); });
-        return;
-      }
-      app.P.Main().onOpenFile(arguments.Run.toStdString());
-      if (arguments.Follow) {
-        app.P.Main().onCommand(vrd::platform::Command::Follow);
-      }
-    });
-  }
+  vrd::Start(app, request);
   return QApplication::exec();
 }

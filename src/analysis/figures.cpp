@@ -297,7 +297,9 @@ std::vector<FigureLine> FigureLines(std::span<const RunFigures* const> runs, std
     line("Steps", "steps", [](const RunStats& s) { return std::to_string(s.Steps); });
   }
   for (const FigureInfo& f : kFigures) {
-    if (!f.In(options.Output) || (IsSpectral(f) && !options.Spectral)) {
+    const bool spectral = IsSpectral(f);
+    if (!f.In(options.Output) || (spectral && options.Spectral == SpectralLines::Without) ||
+        (!spectral && options.Spectral == SpectralLines::Only)) {
       continue;
     }
     FigureLine l{std::string(f.GroupLabel), std::string(f.Label), std::string(f.Unit), {}, {}};

@@ -118,11 +118,14 @@ struct FigureLine {
   std::vector<std::string> Differences;
 };
 
-// What a table of figures holds besides the figures.
+// Whether a table of figures holds the spectral figures (those of its output that are spectral).
+enum class SpectralLines { Without, With, Only };
+
+// What a table of figures holds.
 struct FigureTableOptions {
   FigureOutput Output = kStatsOutput;  // which figures
-  bool Range = false;                  // first the "Run" group: From, To, Duration (s) and Steps
-  bool Spectral = true;  // the spectral figures (the figures of kStatsOutput that have them)
+  bool Range = false;  // first the "Run" group: From, To, Duration (s) and Steps
+  SpectralLines Spectral = SpectralLines::With;
 };
 
 // The lines of a table of figures of `runs` (one run, or runs side by side with the differences

@@ -1,7 +1,8 @@
 // What the application needs of a desktop platform: modal messages, the cursor, the main
 // window's caption, labels, time bar, text boxes and menu items, the video window with its frame,
-// the plots window, a timer, and the dialogs. Two back ends: Qt (what users see) and headless
-// (records every call, driven by tests with a clock they advance).
+// the plots and runs windows, timers, workers, and the dialogs. The windows are given values
+// ready to show (texts, tables); what to show is decided by the viewer. Two back ends: Qt (what
+// users see) and headless (records every call, driven by tests with a clock they advance).
 #pragma once
 
 #include <array>
@@ -15,10 +16,9 @@
 #include <vector>
 
 #include "analysis/run_plots.h"
-#include "analysis/run_spectra.h"
-#include "analysis/series.h"
+#include "analysis/spectra.h"
 #include "analysis/stats.h"
-#include "export/export.h"
+#include "core/table.h"
 #include "video/canvas.h"
 
 namespace vrd::platform {
@@ -108,16 +108,6 @@ static_assert(InEnumerationOrder(kCommandNames), "kCommandNames must list every 
 constexpr std::string_view ObjectNameOf(Command c) {
   return kCommandNames[static_cast<std::size_t>(c)].ObjectName;
 }
-// The command of a menu item's object name; nothing for a name no item has.
-constexpr std::optional<Command> CommandNamed(std::string_view objectName) {
-  for (const CommandName& c : kCommandNames) {
-    if (c.ObjectName == objectName) {
-      return c.Id;
-    }
-  }
-  return std::nullopt;
-}
-
 // An entry of File > Open Recent: a run file's full path, greyed out when it is missing.
 struct RecentRun {
   std::string Path;
@@ -125,7 +115,7 @@ struct RecentRun {
   bool operator==(const RecentRun&) const = default;
 };
 
-// A repeating timer on the user-interface thread.
+// A repeating timer on the user-interface thread (Platform::NewTimer makes one).
 class Timer {
  public:
   virtual ~Timer() = default;
@@ -178,10 +168,9 @@ class VideoWindow {
   virtual bool Visible() const = 0;
   // How many panels the next CreateFrame makes (1 at first); the window takes their shape.
   virtual void SetPanels(std::size_t count) = 0;
-  // The frame bitmaps, one per panel: created when the video is set up, freed when it is closed.
+  // The frame bitmaps, one per panel: created when the video is set up for the runs shown.
   virtual void CreateFrame() = 0;
-  virtual void FreeFrame() = 0;
-  // Panel `panel`'s canvas (0 the top one); only between CreateFrame and FreeFrame.
+  // Panel `panel`'s canvas (0 the top one); only once CreateFrame has made it.
   virtual vrd::Canvas& Frame(std::size_t panel) = 0;
   // Copies the frames onto the window (what a tick or DrawStep shows).
   virtual void Present() = 0;
@@ -238,44 +227,37 @@ class ProgressWindow {
   std::function<void()> onCancel;
 };
 
-// The spectra of the time range in view as the plots window shows them.
-struct PlotSpectra {
-  double T0 = 0;                   // s, the range's first time
-  double T1 = 0;                   // s, and its last
-  RangeSpectra Range;              // the spectra (Range.Spectra), or how far the range got
-  std::vector<std::string> Notes;  // why there is no spectrum, or what the sea reported on the way
+// The impacts of the range in view as the plots window shows them: the list of the highest (a
+// click on one goes to its step), the marks on the acceleration plot and the peaks' exceedance.
+struct ImpactsView {
+  std::string ListTitle;            // "Highest impacts (click to go there)"
+  DisplayTable List;                // the highest impacts, the highest first: time (s), peak (g)
+  std::vector<std::int64_t> Steps;  // the step of each row of List
+  std::vector<Impact> Highest;      // every impact of the range, the highest first
+  bool Marks = true;                // marked on the acceleration plot (not with runs compared)
+  std::string PeaksTitle;           // the Peaks tab's title
 };
 
-// No spectrum, and why (no run, say).
-inline PlotSpectra NoSpectra(const std::string& why) {
-  PlotSpectra s;
-  s.Notes.push_back(why);
-  return s;
-}
-
-// The statistics of the range in view of every run compared, each against the base's.
-struct ComparedStats {
-  std::vector<std::string> Names;  // the runs, in the order compared
-  std::size_t Base = 0;            // the index of the base among them
-  std::vector<RunStats> Stats;     // of each run, in that order
+// The spectra of the range in view as the Spectra tab shows them.
+struct SpectraView {
+  std::string Title;                  // "R1: spectra of 0.000 to 30.000 s"
+  std::optional<RunSpectra> Spectra;  // none while they are computed, or when there are none
+  std::vector<std::string> Lines;     // what is said with them, or why there are none
 };
-
-// The impacts the plots window lists, the highest first.
-inline constexpr std::size_t kListedImpacts = 50;
 
 // The plots window: the run's curves on one time axis, with a cursor at the current step; the
 // statistics of the time range in view beside them, its impacts marked on the acceleration
 // plot and listed (the highest first), a "Peaks" tab with the impact peaks' exceedance
 // beside the Rayleigh distribution of the same RMS, and a "Spectra" tab with the densities and
-// the response to the wave of the range in view (their spectral figures join the statistics).
+// the response to the wave of the range in view.
 class PlotsWindow {
  public:
   virtual ~PlotsWindow() = default;
   virtual void Show() = 0;  // not modal, beside the main and the video window
   virtual void Hide() = 0;
   virtual bool Visible() const = 0;
-  // The run to plot (the whole run in view), or none (`run.Curves` null): the window keeps
-  // `run.Times` and `*run.Curves` until the next SetRun, so they must live until then.
+  // The run to plot (the whole run in view), or none (no curves): the window keeps `run.Times`
+  // and the curves until the next SetRun, so they must live until then.
   virtual void SetRun(const PlotRun& run) = 0;
   // Moves the cursor to step `jt` of the run and shows the curves' values there. Only the
   // cursor is drawn again, never the curves.
@@ -287,20 +269,12 @@ class PlotsWindow {
   // user's settings), and storing that.
   virtual bool RememberedOpen() const = 0;
   virtual void RememberOpen(bool open) = 0;
-  // The statistics of the range in view, computed for the range onViewChanged reported (its
-  // notes say why figures are empty); until they come, ShowStatsComputing.
-  virtual void SetStats(const RunStats& stats) = 0;
-  virtual void ShowStatsComputing() = 0;
-  // With runs compared (SetRun with PlotRun::Compared): their statistics of the range in view,
-  // shown as a table with a column per run and, for each run but the base, its difference to the
-  // base (CompareFigures, DifferenceText). The impacts listed and the peaks are the base's.
-  virtual void SetComparedStats(const ComparedStats& stats) = 0;
-  // The spectra of the range in view, computed for the range onViewChanged reported while the
-  // window was shown; without a spectrum (no run, too few samples, steps with no even grid)
-  // `spectra.Notes` says why and nothing older stays drawn. Until they come,
-  // ShowSpectraComputing.
-  virtual void SetSpectra(const PlotSpectra& spectra) = 0;
-  virtual void ShowSpectraComputing() = 0;
+  // With runs compared: run `index` (of those of SetRun) is the base, chosen in "Base:".
+  virtual void SetBase(std::size_t index) = 0;
+  // The statistics panel of the range in view; its impacts; its spectra.
+  virtual void SetStatsPanel(const DisplayTable& panel) = 0;
+  virtual void SetImpacts(const ImpactsView& impacts) = 0;
+  virtual void SetSpectra(const SpectraView& spectra) = 0;
 
   // The time range in view is now t0..t1 (s): a zoom, a pan, the whole run on a new run. Told
   // once the view has settled, not for every step of a drag.
@@ -317,25 +291,41 @@ class PlotsWindow {
   std::function<void()> onClose;
 };
 
-// How the runs table is sorted: by a column, ascending or descending.
+// How the runs table is sorted: by a column (its index), ascending or descending.
 struct RunsSort {
-  SeriesColumn Column = SeriesColumn::Run;
+  std::size_t Column = 0;
   bool Descending = false;  // the largest figure (or the last name) first
 };
 
-// The runs window: a table of the runs of a folder, one row per run with the columns of
-// SeriesColumns (units in the headers), sortable by any column, and a filter box that shows the
-// rows holding its text. The rows are listed at once and filled as their figures come, with a
-// progress bar while they are computed. It answers at once whatever the work behind it.
+// A column of the runs table.
+struct RunsColumn {
+  std::string Title;     // with its unit on a line of its own: "Length\n(ft)"
+  bool Numeric = false;  // sorted by value, aligned right
+};
+
+// A row of the runs table as it is shown.
+struct RunsRow {
+  std::string File;                            // the run file
+  std::vector<std::string> Cells;              // a text per column
+  std::vector<std::optional<double>> Numbers;  // a number per numeric column, for sorting
+  bool Came = false;  // its figures, or why it has none, are in (else: grey, "computing...")
+  bool Ok = false;    // the run opened (else: in dark red, its message in place of its figures)
+  std::string Tip;    // the run's file and what its load reported, under its name
+};
+
+// The runs window: a table of the runs of a folder, one row per run (units in the headers),
+// sortable by any column, and a filter box that shows the rows holding its text. The rows are
+// listed at once and filled as their figures come, with a progress bar while they are computed.
+// It answers at once whatever the work behind it.
 class RunsWindow {
  public:
   virtual ~RunsWindow() = default;
-  // Shows the window (raised) for the runs `files` of `folder`, one row each in this order, none
-  // with its figures yet; the rows shown before go.
-  virtual void ShowFolder(const std::string& folder,
-                          const std::vector<std::filesystem::path>& files) = 0;
-  // The row of files[index] has come (figures, or why the run could not be opened).
-  virtual void SetRow(std::size_t index, const SeriesRow& row) = 0;
+  // Shows the window (raised) for the runs of `folder`: the columns and a row per run, in this
+  // order, none with its figures yet; the rows shown before go.
+  virtual void ShowFolder(const std::string& folder, const std::vector<RunsColumn>& columns,
+                          const std::vector<RunsRow>& rows) = 0;
+  // Row `index` has come (its figures, or why the run could not be opened).
+  virtual void SetRow(std::size_t index, const RunsRow& row) = 0;
   // How many of the runs have their row ("3 of 12 runs"); the bar goes once done == total.
   virtual void SetProgress(std::size_t done, std::size_t total, const std::string& text) = 0;
   virtual void Hide() = 0;
@@ -354,15 +344,16 @@ class RunsWindow {
   std::function<void()> onClose;
 };
 
-// Work off the user's thread: a worker runs it, and what it produced is then shown on the
-// user's thread, so that no window waits for it.
+// Work off the user's thread, and work handed back to it.
 class Workers {
  public:
   virtual ~Workers() = default;
-  // Runs `work` on a worker thread, then `done` on the user's thread from its event loop (never
-  // inside another handler). Either may be empty. Jobs run independently of each other.
-  virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
-  // Waits until the work of every job started has ended (at quit; their `done` are dropped).
+  // Runs `work` on a worker thread (the user's thread goes on at once).
+  virtual void Start(std::function<void()> work) = 0;
+  // Runs `task` on the user's thread from its event loop (never inside another handler), in the
+  // order posted. Safe to call from any thread.
+  virtual void Post(std::function<void()> task) = 0;
+  // Waits until the work of everything started has ended (at quit; what it posts is dropped).
   virtual void WaitForAll() = 0;
 };
 
@@ -372,18 +363,16 @@ class Platform {
   virtual MainWindow& Main() = 0;
   virtual VideoWindow& Video() = 0;
   virtual PlotsWindow& Plots() = 0;
-  virtual Timer& PlaybackTimer() = 0;
-  // The workers, and the timer that looks at the progress of their jobs.
-  virtual Workers& Jobs() = 0;
-  virtual Timer& JobTimer() = 0;
-  // The runs window of a folder.
   virtual RunsWindow& Runs() = 0;
+  // The export's progress window.
+  virtual ProgressWindow& Progress() = 0;
+  virtual Workers& Jobs() = 0;
+  // A new timer, stopped.
+  virtual std::unique_ptr<Timer> NewTimer() = 0;
   // Tells `changed` (on the user's thread) when the file at `path` may have changed, as the
-  // file system notifies it; one file at a time, until StopWatching. The viewer also looks every
-  // second (FollowTimer), for file systems that do not notify.
+  // file system notifies it; one file at a time, until StopWatching.
   virtual void WatchFile(const std::string& path, std::function<void()> changed) = 0;
   virtual void StopWatching() = 0;
-  virtual Timer& FollowTimer() = 0;
   // The platform's clock, ms: a steady clock that the playback paces its frames by.
   virtual std::int64_t NowMs() = 0;
   // A modal message with an OK button; returns when the user has closed it.
@@ -402,14 +391,6 @@ class Platform {
   virtual std::optional<ExportChoice> AskExport(const ExportChoice& initial) = 0;
   // The case book dialog with `initial` in its fields: the fields on OK, nothing otherwise.
   virtual std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) = 0;
-  // The command-line companion (vrdtool) installed beside the viewer: the case book is written
-  // by it, in a process of its own, since drawing its pages needs the user's thread.
-  virtual std::filesystem::path Companion() = 0;
-  // The export's progress window, and the timer that looks at the export's progress.
-  virtual ProgressWindow& Progress() = 0;
-  virtual Timer& ExportTimer() = 0;
-  // What draws an export's frames and writes them (it runs in a thread of its own).
-  virtual ExportFn Exporter() = 0;
   // The start-up dialog, modal; returns when dismissed.
   virtual void ShowStartup() = 0;
   // Closes the main window, which ends the program after the current handler.

@@ -2,7 +2,6 @@
 #include "viewer/case_book_command.h"
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "core/text.h"
@@ -44,19 +43,20 @@ std::string LastLine(const std::string& text) {
 }  // namespace
 
 void MakeCaseBook(App& app) {
-  if (app.CaseBookRunning) {
+  CaseBookState& book = app.CaseBook;
+  if (book.Job.Running()) {
     app.P.ShowMessage("A case book is being written: wait for it to finish.");
     return;
   }
-  platform::CaseBookChoice initial = app.LastCaseBook;
-  if (initial.Folder.empty() && app.Run) {
-    initial.Folder = fs::path(app.Run->Base).parent_path().string();
+  platform::CaseBookChoice initial = book.LastChoice;
+  if (initial.Folder.empty() && app.Shown.Any()) {
+    initial.Folder = fs::path(app.Shown.Run()->Base).parent_path().string();
   }
   const auto choice = app.P.AskCaseBook(initial);
   if (!choice) {
     return;
   }
-  app.LastCaseBook = *choice;
+  book.LastChoice = *choice;
   std::error_code ec;
   const fs::path folder(Trim(choice->Folder));
   if (folder.empty() || !fs::is_directory(folder, ec)) {
@@ -66,39 +66,42 @@ void MakeCaseBook(App& app) {
                       ".");
     return;
   }
-  struct Outcome {
-    bool Ok = false;
-    std::string Error;
-  };
-  const auto outcome = std::make_shared<Outcome>();
   const std::vector<std::string> args = CaseBookArguments(*choice);
-  const fs::path program = app.P.Companion();
-  const std::string& out = args[3];
-  app.CaseBookRunning = true;
+  const std::string out = args[3];
   app.P.Main().SetProgressText("Writing the case book " + out + "...");
-  app.P.Jobs().Run(
-      [outcome, args, program] {
-        try {
-          RunChildren(program, {args}, 1, nullptr,
-                      [&outcome](std::size_t, const ChildOutcome& child) {
-                        outcome->Ok = child.Ok;
-                        outcome->Error = LastLine(child.Stderr);
-                      });
-        } catch (const std::exception& e) {
-          outcome->Error = e.what();
-        }
+  const auto finished = [&app, out](const CaseBookState::Outcome& outcome) {
+    if (!app.Opening.Job.Running()) {
+      app.P.Main().SetProgressText("");
+    }
+    app.P.ShowMessage(
+        outcome.Ok ? "Wrote the case book " + out
+                   : "The case book could not be written: " +
+                         (outcome.Error.empty() ? std::string("no reason given") : outcome.Error));
+  };
+  book.Job.Start(
+      app.P.Jobs(),
+      [args, program = app.Tools.Companion](JobContext<NoNews>&) {
+        CaseBookState::Outcome outcome;
+        RunChildren(program, {args}, 1, nullptr,
+                    [&outcome](std::size_t, const ChildOutcome& child) {
+                      outcome.Ok = child.Ok;
+                      outcome.Error = LastLine(child.Stderr);
+                    });
+        return outcome;
       },
-      [&app, outcome, out] {
-        RunCommand(app, "CaseBookDone", [&app, &outcome, &out] {
-          app.CaseBookRunning = false;
-          if (!app.Opening) {
-            app.P.Main().SetProgressText("");
+      {},
+      [&app, finished](CaseBookState::Outcome& outcome) {
+        RunCommand(app, "CaseBookDone", [&] { finished(outcome); });
+      },
+      [&app, finished](std::exception_ptr error) {
+        RunCommand(app, "CaseBookDone", [&] {
+          CaseBookState::Outcome outcome;
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::exception& e) {
+            outcome.Error = e.what();
           }
-          app.P.ShowMessage(
-              outcome->Ok
-                  ? "Wrote the case book " + out
-                  : "The case book could not be written: " +
-                        (outcome->Error.empty() ? std::string("no reason given") : outcome->Error));
+          finished(outcome);
         });
       });
 }

@@ -52,6 +52,7 @@ void ConnectCommands(App& app) {
       PlotCursorFollows,
       VideoFollowsStep,
   };
+  app.ShownListeners = {FollowShown, PlotsFollowShown};
   auto& main = app.P.Main();
   main.onCommand = [&app](Command id) {
     const MenuCommand& c = kMenuCommands[static_cast<std::size_t>(id)];
@@ -100,20 +101,16 @@ void ConnectCommands(App& app) {
   };
   ShowRecentRuns(app);
   ShowStatus(app);
-  app.P.PlaybackTimer().onTimeout = [&app] {
+  app.Video.Timer->onTimeout = [&app] {
     RunCommand(app, "PlaybackTick", [&app] { PlaybackTick(app); });
   };
-  app.P.ExportTimer().onTimeout = [&app] {
-    RunCommand(app, "ExportTick", [&app] { PollExport(app); });
-  };
-  app.P.JobTimer().onTimeout = [&app] { RunCommand(app, "JobTick", [&app] { PollJobs(app); }); };
-  app.P.FollowTimer().onTimeout = [&app] {
+  app.Follow.Timer->onTimeout = [&app] {
     RunCommand(app, "FollowTick", [&app] { LookAtHistory(app); });
   };
 }
 
 void PlayOrOpen(App& app) {
-  if (!app.Run) {
+  if (!app.Shown.Any()) {
     OpenRun(app);  // nothing to play yet
     return;
   }
@@ -121,7 +118,7 @@ void PlayOrOpen(App& app) {
 }
 
 void AskMultiplier(App& app) {
-  const auto text = app.P.AskMultiplier(MultiplierText(app.State.TimeMultiplier));
+  const auto text = app.P.AskMultiplier(MultiplierText(app.Video.TimeMultiplier));
   if (!text) {
     return;
   }
@@ -136,14 +133,14 @@ void AskMultiplier(App& app) {
 
 void PlayFaster(App& app) {
   // Halving and doubling a single are exact, so + then - gives the multiplier back.
-  const auto m = static_cast<float>(double{app.State.TimeMultiplier} / 2);
+  const auto m = static_cast<float>(double{app.Video.TimeMultiplier} / 2);
   if (m >= kFastestMultiplier) {
     SetMultiplier(app, m);
   }
 }
 
 void PlaySlower(App& app) {
-  const auto m = static_cast<float>(double{app.State.TimeMultiplier} * 2);
+  const auto m = static_cast<float>(double{app.Video.TimeMultiplier} * 2);
   if (m <= kSlowestMultiplier) {
     SetMultiplier(app, m);
   }
@@ -152,14 +149,13 @@ void PlaySlower(App& app) {
 void Quit(App& app) {
   StopPlayback(app);
   // The jobs under way stop (the platform waits for their workers before the program ends: a
-  // cache entry of the runs table is renamed into place whole or not at all); an export stops and
-  // leaves nothing (its destructor waits for it).
+  // cache entry of the runs table is renamed into place whole or not at all, and an export leaves
+  // nothing behind).
   CancelOpen(app);
-  CancelStats(app);
-  CancelSpectra(app);
-  CancelSeries(app);
-  app.P.FollowTimer().Stop();
-  app.Export.reset();
+  CancelRangeJobs(app);
+  CancelRunsTable(app);
+  CancelExport(app);
+  app.Follow.Timer->Stop();
   app.P.Quit();
 }
 

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/errors.h"
 #include "core/numbers.h"
-#include "core/parallel.h"
 #include "core/text.h"
 #include "viewer/multiplier.h"
+#include "viewer/run_command.h"
 
 namespace vrd {
 
@@ -17,23 +18,40 @@ std::string LowerExtension(const std::filesystem::path& p) {
   return Lower(p.extension().string());
 }
 
-bool Running(const App& app) {
-  return app.Export && !app.Export->Finished.load();
-}
-
 // The name an export is offered under: the run's, or for runs compared the first's with
 // "-compare".
 std::string ExportedName(const App& app) {
-  return app.Comparing() ? app.Shown.Runs.front()->Name + "-compare" : app.Run->Name;
+  return app.Shown.Comparing() ? app.Shown.Stack.Runs.front()->Name + "-compare"
+                               : app.Shown.Run()->Name;
 }
 
 // What the last export's file name was offered for: the run, or the runs compared.
 std::string ExportedKey(const App& app) {
   std::string key;
-  for (const auto& run : app.Shown.Runs) {
+  for (const auto& run : app.Shown.Stack.Runs) {
     key += run->Base + "\n";
   }
   return key;
+}
+
+// The end of an export: the progress window goes and a message says how it went.
+void FinishExport(App& app, const ExportOutcome& outcome) {
+  app.P.Progress().Hide();
+  const std::int64_t frames = outcome.Result.Frames;
+  std::string text = "Exported " + GroupThousands(static_cast<std::uint64_t>(frames)) +
+                     (frames == 1 ? " frame to " : " frames to ") + outcome.Result.Out.string();
+  if (!outcome.Result.Note.empty()) {
+    text += "\n" + outcome.Result.Note;
+  }
+  // The first few messages the frames raised (a damaged step), as the playback would show them.
+  const std::size_t shown = std::min<std::size_t>(outcome.Log.size(), 3);
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += "\n" + outcome.Log[i];
+  }
+  if (outcome.Log.size() > shown) {
+    text += "\n... and " + GroupThousands(outcome.Log.size() - shown) + " more messages";
+  }
+  app.P.ShowMessage(text);
 }
 
 }  // namespace
@@ -72,7 +90,7 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
   std::filesystem::path out(file);
   if (out.is_relative()) {
     // Beside the run, like its other files.
-    out = std::filesystem::path(app.Run->Base).parent_path() / out;
+    out = std::filesystem::path(app.Shown.Run()->Base).parent_path() / out;
   }
   // The format chosen wins over a name that says another: "boat" becomes "boat.mp4".
   if (o.Format != ExportFormat::Png) {
@@ -86,9 +104,9 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
     case platform::ExportRange::WholeRun:
       break;
     case platform::ExportRange::FromCurrentStep: {
-      const auto jt = static_cast<std::size_t>(app.State.CurrentJT);
-      if (jt < app.Times().size()) {
-        o.From = app.Times()[jt];
+      const auto jt = static_cast<std::size_t>(app.Steps.CurrentJT);
+      if (jt < app.Shown.Times().size()) {
+        o.From = app.Shown.Times()[jt];
       }
       break;
     }
@@ -115,7 +133,7 @@ ExportRequest ReadExportChoice(const App& app, const platform::ExportChoice& cho
     }
   }
   if (choice.Caption) {
-    o.Caption = app.Run->Name;
+    o.Caption = app.Shown.Run()->Name;
   }
   return r;
 }
@@ -125,25 +143,27 @@ void ExportVideo(App& app) {
 }
 
 void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) {
-  if (!app.Run) {
+  if (!app.Shown.Any()) {
     app.P.ShowMessage(kExportNoRun);
     return;
   }
-  if (Running(app)) {
+  if (app.Export.Job.Running()) {
     app.P.ShowMessage(kExportBusy);
     return;
   }
-  platform::ExportChoice initial = app.LastExport;
-  initial.Multiplier = Trim(MultiplierText(app.State.TimeMultiplier));
+  ExportState& e = app.Export;
+  platform::ExportChoice initial = e.LastChoice;
+  initial.Multiplier = Trim(MultiplierText(app.Video.TimeMultiplier));
   // What is exported: the run, or the runs compared stacked (named after the first).
   const std::string shown = ExportedName(app);
-  initial.Panels = app.Shown.Size();
-  if (initial.File.empty() || app.LastExportRun != ExportedKey(app)) {
+  initial.Panels = app.Shown.Stack.Size();
+  if (initial.File.empty() || e.LastRuns != ExportedKey(app)) {
     initial.File = shown + (initial.Format == "png" ? std::string("_frames")
                                                     : std::string(".") + initial.Format);
   }
-  // The range the plots show is offered while they show this run.
-  initial.PlotsView = app.PlotsShown && app.P.Plots().Visible() ? app.StatsRange : std::nullopt;
+  // The range the plots show is offered while they show these runs.
+  initial.PlotsView =
+      app.Plots.Shown && app.P.Plots().Visible() ? app.Plots.StatsRange : std::nullopt;
   if (range) {
     // Asked for from the plots: that range, as times the user can still change.
     initial.Range = platform::ExportRange::Times;
@@ -156,94 +176,70 @@ void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range) 
   if (!choice) {
     return;
   }
-  app.LastExport = *choice;
-  app.LastExportRun = ExportedKey(app);
+  e.LastChoice = *choice;
+  e.LastRuns = ExportedKey(app);
   const ExportRequest request = ReadExportChoice(app, *choice);
   if (!request.Error.empty()) {
     app.P.ShowMessage(request.Error);
     return;
   }
-
-  app.Export.reset();
-  app.Export = std::make_unique<ExportJob>();
-  ExportJob& job = *app.Export;
-  job.Target = request.Options.Out.string();
-  job.Format = request.Options.Format;
-  // The worker only reads the runs (which it holds, so that opening others meanwhile leaves them
-  // in place) and writes the job's own fields.
-  job.Worker = std::thread(
-      [&job, runs = app.Shown.Runs, options = request.Options, exporter = app.P.Exporter()] {
-        RunInBackground();
-        try {
-          std::vector<const LoadedRun*> stacked;
-          stacked.reserve(runs.size());
-          for (const auto& run : runs) {
-            stacked.push_back(run.get());
-          }
-          job.Result = exporter(
-              stacked, options, &job.Cancel,
-              [&job](std::int64_t done, std::int64_t total) {
-                job.Total.store(total);
-                job.Done.store(done);
-              },
-              job.Log);
-        } catch (const ExportCancelled&) {
-          job.Cancelled = true;
-        } catch (const std::exception& e) {
-          job.Error = e.what();
-        }
-        job.Finished.store(true);
-      });
+  e.Format = request.Options.Format;
   auto& progress = app.P.Progress();
-  progress.onCancel = [&app] {
-    if (app.Export) {
-      app.Export->Cancel.store(true);
-    }
-  };
-  progress.Show("Exporting " + job.Target);
+  progress.onCancel = [&app] { CancelExport(app); };
+  progress.Show("Exporting " + request.Options.Out.string());
   progress.SetProgress(0, 0, "Starting...");
-  app.P.ExportTimer().Start(kExportPollMs);
+  // The work only reads the runs (which it holds, so that opening others meanwhile leaves them in
+  // place).
+  e.Job.Start(
+      app.P.Jobs(),
+      [runs = app.Shown.Stack.Runs, options = request.Options,
+       exporter = app.Tools.Exporter](JobContext<ExportProgress>& job) {
+        std::vector<const LoadedRun*> stacked;
+        stacked.reserve(runs.size());
+        for (const auto& run : runs) {
+          stacked.push_back(run.get());
+        }
+        if (!exporter) {
+          throw ExportError("this platform draws no pictures");
+        }
+        ExportOutcome outcome;
+        try {
+          outcome.Result = exporter(
+              stacked, options, &job.Cancel(),
+              [&job](std::int64_t done, std::int64_t total) {
+                job.Tell(ExportProgress{done, total}, /*latestOnly=*/true);
+              },
+              outcome.Log);
+        } catch (const ExportCancelled&) {
+          throw Cancelled();  // the user asked for it; nothing was written
+        }
+        return outcome;
+      },
+      [&app](std::vector<ExportProgress>& news) {
+        const ExportProgress& p = news.back();
+        app.P.Progress().SetProgress(p.Done, p.Total,
+                                     ExportProgressText(app.Export.Format, p.Done, p.Total));
+      },
+      [&app](ExportOutcome& outcome) {
+        RunCommand(app, "ExportDone", [&] { FinishExport(app, outcome); });
+      },
+      [&app](std::exception_ptr error) {
+        app.P.Progress().Hide();
+        RunCommand(app, "ExportDone", [&] {
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::exception& failure) {
+            app.P.ShowMessage(std::string("Export failed, nothing written: ") + failure.what());
+          }
+        });
+      });
 }
 
-void PollExport(App& app) {
-  if (!app.Export) {
-    app.P.ExportTimer().Stop();
-    return;
+void CancelExport(App& app) {
+  if (app.Export.Job.Running()) {
+    app.Export.Job.Cancel();
+    app.P.Progress().Hide();
   }
-  ExportJob& job = *app.Export;
-  const std::int64_t total = job.Total.load();
-  const std::int64_t done = job.Done.load();
-  if (!job.Finished.load()) {
-    app.P.Progress().SetProgress(done, total, ExportProgressText(job.Format, done, total));
-    return;
-  }
-  job.Worker.join();
-  app.P.ExportTimer().Stop();
-  app.P.Progress().Hide();
-  const std::unique_ptr<ExportJob> finished = std::move(app.Export);
-  if (finished->Cancelled) {
-    return;  // the user asked for it; nothing was written
-  }
-  if (!finished->Error.empty()) {
-    app.P.ShowMessage("Export failed, nothing written: " + finished->Error);
-    return;
-  }
-  const std::int64_t frames = finished->Result.Frames;
-  std::string text = "Exported " + GroupThousands(static_cast<std::uint64_t>(frames)) +
-                     (frames == 1 ? " frame to " : " frames to ") +
-                     finished->Result.Out.string();
-  if (!finished->Result.Note.empty()) {
-    text += "\n" + finished->Result.Note;
-  }
-  // The first few messages the frames raised (a damaged step), as the playback would show them.
-  const std::size_t shown = std::min<std::size_t>(finished->Log.size(), 3);
-  for (std::size_t i = 0; i < shown; ++i) {
-    text += "\n" + finished->Log[i];
-  }
-  if (finished->Log.size() > shown) {
-    text += "\n... and " + GroupThousands(finished->Log.size() - shown) + " more messages";
-  }
-  app.P.ShowMessage(text);
 }
 
 }  // namespace vrd

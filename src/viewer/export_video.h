@@ -1,22 +1,16 @@
-// File > Export Video...: the export dialog, then the export in a worker thread of its own on
-// the run shown (which it only reads), with a progress window that can cancel it, while the
-// viewer goes on playing and scrolling.
+// File > Export Video...: the export dialog, then the export on a job of its own on the runs
+// shown (which it only reads), with a progress window that can cancel it, while the viewer goes
+// on playing and scrolling.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include <optional>
 #include <string>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include "export/export.h"
 #include "viewer/app.h"
-#include "viewer/export_job.h"
 
 namespace vrd {
-
-// How often the viewer looks at a running export's progress, ms.
-inline constexpr int kExportPollMs = 100;
 
 inline constexpr const char* kExportNoRun = "Open a run first (File > Open), then export it.";
 inline constexpr const char* kExportBusy = "An export is running: wait for it or cancel it.";
@@ -26,9 +20,8 @@ void ExportVideo(App& app);
 // The same for the range t0..t1 (s) the plots window asked to export, offered as the dialog's
 // range of times (the menu command when none).
 void ExportRangeVideo(App& app, std::optional<std::pair<double, double>> range);
-// A tick of the export timer: shows the progress; at the end closes the progress window and
-// says how it went.
-void PollExport(App& app);
+// Stops the export under way: it leaves nothing behind, and the progress window goes.
+void CancelExport(App& app);
 // The options an export dialog's answer asks for; the message for a field that is not valid
 // otherwise (fps, multiplier, scale or file).
 struct ExportRequest {

@@ -10,11 +10,11 @@ namespace {
 
 // Watches the history of the run shown (once per run: the open of another run changes it).
 void WatchRunShown(App& app) {
-  const std::string path = app.Run ? app.Run->History.Path.string() : std::string();
-  if (path == app.Watched) {
+  const std::string path = app.Shown.Any() ? app.Shown.Run()->History.Path.string() : std::string();
+  if (path == app.Follow.Watched) {
     return;
   }
-  app.Watched = path;
+  app.Follow.Watched = path;
   if (path.empty()) {
     app.P.StopWatching();
     return;
@@ -25,39 +25,47 @@ void WatchRunShown(App& app) {
 }  // namespace
 
 void ToggleFollow(App& app) {
-  if (!app.Following && app.Comparing()) {
+  FollowState& f = app.Follow;
+  if (!f.On && app.Shown.Comparing()) {
     app.P.ShowMessage(kFollowAlone);
     return;
   }
-  app.Following = !app.Following;
-  app.P.Main().SetChecked(platform::Command::Follow, app.Following);
-  if (!app.Following) {
+  f.On = !f.On;
+  app.P.Main().SetChecked(platform::Command::Follow, f.On);
+  if (!f.On) {
     app.P.StopWatching();
-    app.Watched.clear();
-    app.P.FollowTimer().Stop();
+    f.Watched.clear();
+    f.Timer->Stop();
     return;
   }
-  app.P.FollowTimer().Start(kFollowPollMs);
+  f.Timer->Start(kFollowPollMs);
   LookAtHistory(app);
 }
 
 void LookAtHistory(App& app) {
-  if (!app.Following) {
+  if (!app.Follow.On) {
     return;
   }
   WatchRunShown(app);
-  if (!app.Run || app.Opening || app.Comparing()) {
+  if (!app.Shown.Any() || app.Opening.Job.Running() || app.Shown.Comparing()) {
     return;  // nothing shown yet, or an open under way: the next look will tell
   }
-  switch (LookAgain(app.History())) {
+  switch (LookAgain(app.Shown.Run()->History)) {
     case HistoryChange::None:
       return;
     case HistoryChange::Grown:
-      OpenChosenRun(app, app.Run->File.string(), {}, /*grow=*/true);
+      OpenChosenRuns(app, {app.Shown.Run()->File.string()}, {}, /*grow=*/true);
       return;
     case HistoryChange::Changed:
       ReloadRun(app);
       return;
+  }
+}
+
+void FollowShown(App& app, ShownChange&) {
+  // Following a run as it is computed is for a run alone.
+  if (app.Follow.On && app.Shown.Comparing()) {
+    ToggleFollow(app);
   }
 }
 

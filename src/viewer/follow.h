@@ -15,10 +15,11 @@ inline constexpr const char* kFollowAlone =
     "Follow follows one run as it is computed: open that run alone (File > Open), then Follow.";
 
 // The menu command Follow: on (watching the run shown, and any run shown later) or off. Runs
-// compared are not followed: turned on while comparing, it says so and stays off; a comparison
-// shown turns it off.
+// compared are not followed: turned on while comparing, it says so and stays off.
 void ToggleFollow(App& app);
 // Looks at the history file again (the file system said it changed, or the second is up).
 void LookAtHistory(App& app);
+// A listener of the runs shown: runs compared turn Follow off; another run shown is watched.
+void FollowShown(App& app, ShownChange& change);
 
 }  // namespace vrd

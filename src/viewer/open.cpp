@@ -11,27 +11,17 @@
 #include "analysis/run_inputs.h"
 #include "core/regular_file.h"
 #include "core/text.h"
-#include "viewer/follow.h"
 #include "viewer/labels.h"
 #include "viewer/playback_control.h"
 #include "viewer/plots.h"
 #include "viewer/run_command.h"
-#include "viewer/runs_table.h"
 #include "viewer/status.h"
 #include "viewer/time_nav.h"
 
 namespace vrd {
 
-using platform::Cursor;
-
 bool IsRunFileName(const std::string& path) {
   return Upper(std::filesystem::path(path).extension().string()) == ".VRD";
-}
-
-void ShowNoRun(App& app) {
-  app.P.Main().SetCaption(kNoRunCaption);
-  ShowNoRunLabels(app);
-  app.P.Main().SetCaseText("");
 }
 
 void OpenRun(App& app) {
@@ -49,7 +39,7 @@ void OpenRunFile(App& app, const std::string& file) {
     app.messages.Report(kNotRunFile, FullPath(file) + "\n" + kNotRunFile);
     return;
   }
-  OpenChosenRun(app, file);
+  OpenChosenRuns(app, {file});
 }
 
 int StepAtTime(const std::vector<double>& times, int jt, double t) {
@@ -71,248 +61,179 @@ int StepAtTime(const std::vector<double>& times, int jt, double t) {
 }
 
 void ReloadRun(App& app) {
-  if (app.RunFiles.empty()) {
+  if (app.Shown.Files.empty()) {
     return;  // no run has been chosen yet
   }
   std::function<void(App&)> then;
-  if (app.Run) {
+  if (app.Shown.Any()) {
     // Back to the step shown: the same step while it keeps its time, else the nearest.
-    const int jt = app.State.CurrentJT;
-    const double t = app.Times()[static_cast<std::size_t>(jt)];
-    then = [jt, t](App& a) { SeekToStep(a, StepAtTime(a.Times(), jt, t)); };
+    const int jt = app.Steps.CurrentJT;
+    const double t = app.Shown.Times()[static_cast<std::size_t>(jt)];
+    then = [jt, t](App& a) { SeekToStep(a, StepAtTime(a.Shown.Times(), jt, t)); };
   }
-  OpenChosenRuns(app, app.RunFiles, std::move(then));
+  OpenChosenRuns(app, app.Shown.Files, std::move(then));
 }
 
 namespace {
 
 // Shows how far the open has read, in the status bar ("Opening R2.VRD (2 of 3): 40 %").
-void ShowOpenProgress(App& app) {
-  const OpenJob& job = *app.Opening;
-  const std::int64_t total = job.Total.load();
-  const std::size_t reading = std::min(job.Reading.load(), job.Files.size() - 1);
-  const std::string name = std::filesystem::path(job.Files[reading]).filename().string();
-  const std::string of = job.Files.size() > 1 ? " (" + std::to_string(reading + 1) + " of " +
-                                                    std::to_string(job.Files.size()) + ")"
-                                              : std::string();
+void ShowOpenProgress(App& app, const OpenProgress& p) {
+  const std::vector<std::string>& files = app.Opening.Files;
+  const std::size_t reading = std::min(p.Reading, files.size() - 1);
+  const std::string name = std::filesystem::path(files[reading]).filename().string();
+  const std::string of = files.size() > 1 ? " (" + std::to_string(reading + 1) + " of " +
+                                                std::to_string(files.size()) + ")"
+                                          : std::string();
   const std::string part =
-      total > 0 ? ": " + std::to_string(job.Done.load() * 100 / total) + " %" : std::string();
+      p.Total > 0 ? ": " + std::to_string(p.Done * 100 / p.Total) + " %" : std::string();
   app.P.Main().SetProgressText("Opening " + name + of + part + " (Esc cancels)");
 }
 
-// On the user's thread, once the worker is done: the messages the load raised, then the run
-// put in place, or the reason it was not.
-void FinishOpen(App& app, const std::shared_ptr<OpenJob>& job) {
-  if (app.Opening != job) {
-    return;  // cancelled, or replaced by a newer open: nothing of it is shown
+// The loaded run shown, grown by the steps written since it was loaded, put in its place: the
+// time bar, the labels and the listeners take in the new steps; the current step stays where it
+// was, or, when it was the last step, moves to the new last step; a playback goes on.
+void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
+  // The run before stays alive to the end: the plots hold its step times until they are told.
+  const std::shared_ptr<const LoadedRun> before = app.Shown.Run();
+  const bool atLast = app.Steps.CurrentJT == app.Steps.HighJT;
+  // The camera follows the new run's track (the same for the steps before, smoothed again near
+  // the old end).
+  for (Camera& camera : app.Video.Cameras) {
+    if (camera.TrackX != nullptr) {
+      camera.TrackX = &run->TrackX;
+    }
   }
-  app.Opening.reset();
+  app.Shown.Stack = StackOf(std::move(run));
+  app.Shown.Base = 0;
+  ExtendStepRange(app);
+  ShowStepRange(app);
+  ShownChange change;
+  change.Grown = true;
+  change.Curves.push_back(std::move(curves));
+  const auto listeners = app.ShownListeners;
+  for (const auto& listener : listeners) {
+    listener(app, change);
+  }
+  if (atLast && !app.Video.Playing) {
+    SetCurrentStep(app, app.Steps.HighJT, StepCause::Moved);  // the new last step, drawn
+  } else {
+    SetCurrentStep(app, app.Steps.CurrentJT, StepCause::Followed);
+  }
+  app.ReleaseRun(before);
+}
+
+// On the user's thread, once the worker is done: the messages the load raised, then the runs
+// put in place, or the reason they were not.
+void FinishOpen(App& app, const std::vector<std::string>& files, bool grow,
+                const std::function<void(App&)>& then, OpenedRuns& opened) {
   app.P.Main().SetProgressText("");
   // A run that grows says once, when it is opened, that it holds fewer steps than promised.
-  job->Messages.ReplayInto(app.messages, job->Grow ? kShortHistory : std::string_view());
-  if (job->Error) {
+  opened.Messages.ReplayInto(app.messages, grow ? kShortHistory : std::string_view());
+  if (opened.Error) {
     try {
-      std::rethrow_exception(job->Error);
+      std::rethrow_exception(opened.Error);
     } catch (const RunNotLoaded&) {
-      return;  // its message said why; the run shown stays
-    } catch (const LoadCancelled&) {
-      return;
+      return;  // its message said why; what is shown stays
     } catch (const OldHistoryFormat&) {
       app.P.Terminate();
       return;
     }
-    // Any other error is shown by the command around this, and the run shown stays.
+    // Any other error is shown by the command around this, and what is shown stays.
   }
-  const std::shared_ptr<const LoadedRun> first = job->Stack.Runs.front();
-  if (job->Grow && app.Run && !app.Comparing() && first->LastStep() >= app.Run->LastStep()) {
-    GrowRun(app, first, std::move(job->Curves.front()));
+  std::shared_ptr<const LoadedRun> first = opened.Stack.Runs.front();
+  if (grow && app.Shown.Any() && !app.Shown.Comparing() &&
+      first->LastStep() >= app.Shown.Run()->LastStep()) {
+    GrowRun(app, std::move(first), std::move(opened.Curves.front()));
     return;
   }
-  if (job->Files.size() > 1) {
-    ShowComparison(app, std::move(job->Stack), std::move(job->Curves));
-  } else {
-    ShowRun(app, first, std::move(job->Curves.front()));
-    RememberRun(app, FullPath(job->Files.front()));
+  ShowRuns(app, std::move(opened.Stack), std::move(opened.Curves));
+  if (files.size() == 1) {
+    RememberRun(app, FullPath(files.front()));
   }
-  if (job->Then) {
-    job->Then(app);
+  if (then) {
+    then(app);
   }
 }
 
 }  // namespace
 
-void OpenChosenRun(App& app, const std::string& file, std::function<void(App&)> then, bool grow) {
-  OpenChosenRuns(app, {file}, std::move(then), grow);
-}
-
 void OpenChosenRuns(App& app, const std::vector<std::string>& files, std::function<void(App&)> then,
                     bool grow) {
-  app.RunFiles = files;
-  // A newer open replaces one still under way.
-  CancelOpen(app);
-  auto job = std::make_shared<OpenJob>();
-  job->Files = files;
-  job->Grow = grow && files.size() == 1;
-  job->WithCurves = PlotsWanted(app);
-  job->Then = std::move(then);
-  app.Opening = job;
-  ShowOpenProgress(app);
-  app.P.JobTimer().Start(kJobPollMs);
-  // The run shown stays until the new one has loaded: an open that fails leaves it in place.
-  app.P.Jobs().Run(
-      [job] {
+  app.Shown.Files = files;
+  app.Opening.Files = files;
+  grow = grow && files.size() == 1;
+  const bool withCurves = PlotsWanted(app);
+  ShowOpenProgress(app, OpenProgress{});
+  // What is shown stays until the new runs have loaded: an open that fails leaves it in place.
+  app.Opening.Job.Start(
+      app.P.Jobs(),
+      [files, withCurves](JobContext<OpenProgress>& job) {
+        OpenedRuns opened;
         try {
-          Messages messages(&job->Messages);
+          Messages messages(&opened.Messages);
           LoadControl control;
-          control.Cancel = &job->Cancel;
-          control.Progress = [&job](std::int64_t done, std::int64_t total) {
-            job->Total.store(total);
-            job->Done.store(done);
+          control.Cancel = &job.Cancel();
+          std::size_t reading = 0;
+          control.Progress = [&job, &reading](std::int64_t done, std::int64_t total) {
+            job.Tell(OpenProgress{reading, done, total}, /*latestOnly=*/true);
           };
           std::vector<std::shared_ptr<const LoadedRun>> runs;
-          for (std::size_t i = 0; i < job->Files.size(); ++i) {
-            if (job->Cancel.load()) {
+          for (; reading < files.size(); ++reading) {
+            if (job.Cancelled()) {
               throw LoadCancelled();
             }
-            job->Total.store(0);
-            job->Done.store(0);
-            job->Reading.store(i);
+            job.Tell(OpenProgress{reading, 0, 0}, /*latestOnly=*/true);
             RunInputs inputs;
             runs.push_back(std::make_shared<const LoadedRun>(LoadRun(
-                job->Files[i], RunParts{.Curves = job->WithCurves}, inputs, messages, control)));
-            job->Curves.push_back(std::move(inputs.Curves));
+                files[reading], RunParts{.Curves = withCurves}, inputs, messages, control)));
+            opened.Curves.push_back(std::move(inputs.Curves));
           }
           // The union of the runs' step times is made here too, off the user's thread.
-          job->Stack = StackOf(std::move(runs));
+          opened.Stack = StackOf(std::move(runs));
+        } catch (const Cancelled&) {
+          throw;  // no longer wanted
         } catch (...) {
-          job->Error = std::current_exception();
+          // Shown after the messages that came before it.
+          opened.Error = std::current_exception();
         }
+        return opened;
       },
-      [&app, job] { RunCommand(app, "Open", [&app, &job] { FinishOpen(app, job); }); });
+      [&app](std::vector<OpenProgress>& news) { ShowOpenProgress(app, news.back()); },
+      [&app, files, grow, then = std::move(then)](OpenedRuns& opened) {
+        RunCommand(app, "Open", [&] { FinishOpen(app, files, grow, then, opened); });
+      },
+      [&app](std::exception_ptr error) {
+        app.P.Main().SetProgressText("");
+        RunCommand(app, "Open", [&error] { std::rethrow_exception(error); });
+      });
 }
 
 void CancelOpen(App& app) {
-  if (app.Opening) {
-    app.Opening->Cancel.store(true);
-    app.Opening.reset();
+  if (app.Opening.Job.Running()) {
+    app.Opening.Job.Cancel();
     app.P.Main().SetProgressText("");
   }
 }
 
-void PollJobs(App& app) {
-  const bool series = PollSeries(app);
-  if (app.Opening) {
-    ShowOpenProgress(app);
-  } else if (!series) {
-    app.P.JobTimer().Stop();
-  }
-}
-
-namespace {
-
-// Puts `stack` in place of what is shown: the runs shown before are let go, the time bar covers
-// the new time line at its first step, the captions, labels and case text are the new ones', the
-// video shows its first frames and the plots (when wanted) the curves.
-void ShowStack(App& app, RunStack stack, std::vector<std::optional<RunCurves>> curves) {
+void ShowRuns(App& app, RunStack stack, std::vector<std::optional<RunCurves>> curves) {
   StopPlayback(app);
-  // The plots hold the old runs' step times: they let go first.
-  ClosePlots(app);
-  app.ReleaseShown();
-  app.Shown = std::move(stack);
-  app.Base = 0;
-  app.Run = app.Shown.Runs.front();
+  // The runs shown before stay alive until every listener has let go of them.
+  RunStack before = std::exchange(app.Shown.Stack, std::move(stack));
+  app.Shown.Base = 0;
   ResetStepRange(app);
   ShowRunCaption(app);
   ShowStepRange(app);
   ShowCurrentLabels(app);
-  app.P.Main().SetCaseText(ShownCaseText(app));
+  app.P.Main().SetCaseText(ShownCaseText(app.Shown));
   SetUpVideo(app);
-  DrawStep(app, app.State.CurrentJT);
-  SetUpPlots(app, std::move(curves));
+  ShownChange change{.Grown = false, .Curves = std::move(curves)};
+  const auto listeners = app.ShownListeners;
+  for (const auto& listener : listeners) {
+    listener(app, change);
+  }
+  app.ReleaseStack(std::move(before));
+  DrawStep(app, app.Steps.CurrentJT);
   ShowStatus(app);
-}
-
-}  // namespace
-
-void ShowRunCaption(App& app) {
-  if (!app.Comparing()) {
-    app.P.Main().SetCaption("Current Run Name = " + app.Run->Base);
-    return;
-  }
-  std::string names;
-  for (const auto& run : app.Shown.Runs) {
-    names += (names.empty() ? "" : ", ") + run->Name;
-  }
-  app.P.Main().SetCaption("Comparing " + names + " (base " + app.Run->Name + ")");
-}
-
-std::string ShownCaseText(const App& app) {
-  if (!app.Comparing()) {
-    return app.Run->CaseText;
-  }
-  // Each run's case under its name, in the order of the panels; a case that begins with its
-  // run's name ("D02SINE: 32 ft sport boat ...") names it already.
-  std::string text;
-  for (const auto& run : app.Shown.Runs) {
-    std::string own = run->CaseText;
-    while (!own.empty() && (own.back() == '\n' || own.back() == '\r')) {
-      own.pop_back();
-    }
-    const bool named = Upper(own.substr(0, run->Name.size() + 1)) == Upper(run->Name + ":");
-    text += (text.empty() ? "" : "\n\n") + (named ? own : run->Name + ":\n" + own);
-  }
-  return text;
-}
-
-void ShowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
-  std::vector<std::optional<RunCurves>> each;
-  each.push_back(std::move(curves));
-  ShowStack(app, StackOf(std::move(run)), std::move(each));
-}
-
-void ShowComparison(App& app, RunStack stack, std::vector<std::optional<RunCurves>> curves) {
-  // Following a run as it is computed is for a run alone.
-  if (app.Following) {
-    ToggleFollow(app);
-  }
-  ShowStack(app, std::move(stack), std::move(curves));
-}
-
-void GrowRun(App& app, std::shared_ptr<const LoadedRun> run, std::optional<RunCurves> curves) {
-  // The run before stays alive to the end: the plots compare the new steps with its range.
-  const std::shared_ptr<const LoadedRun> before = std::exchange(app.Run, run);
-  app.Shown = StackOf(std::move(run));
-  ViewerState& s = app.State;
-  const bool atLast = s.CurrentJT == s.HighJT;
-  // The camera follows the new run's track (the same for the steps before, smoothed again near
-  // the old end).
-  for (Camera& camera : app.Video.Following) {
-    if (camera.TrackX != nullptr) {
-      camera.TrackX = &app.Run->TrackX;
-    }
-  }
-  s.HighJT = app.Run->LastStep();
-  s.Stride = StrideFor(s.HighJT);
-  SetUpTimeBar(app);
-  ShowStepRange(app);
-  if (atLast && !app.Video.Playing) {
-    SetCurrentStep(app, s.HighJT, StepCause::Moved);  // the new last step, drawn
-  } else {
-    SetCurrentStep(app, s.CurrentJT, StepCause::Followed);
-  }
-  if (app.PlotsShown && curves) {
-    app.Curves.clear();
-    app.Curves.push_back(std::move(*curves));
-    app.P.Plots().SetRun(PlotRunOf(app, /*grown=*/true));
-    app.StatsRange.reset();  // the range's figures are computed again with the new steps
-    app.SpectraRange.reset();
-    PlotCursorFollows(app, StepCause::Followed);
-  } else if (app.PlotsShown) {
-    // The window shows the old steps only until its curves come again.
-    ClosePlots(app);
-    SetUpPlots(app, {});
-  }
-  app.ReleaseRun(before);
 }
 
 void RememberRun(App& app, const std::string& file) {

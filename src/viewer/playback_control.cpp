@@ -38,7 +38,7 @@ class FrameGuard {
 // run's name when runs are compared).
 void RenderShown(App& app, const StackFrame& frame) {
   for (std::size_t i = 0; i < frame.Panels.size(); ++i) {
-    const std::string name = app.Comparing() ? app.Shown.Runs[i]->Name : std::string();
+    const std::string name = app.Shown.Comparing() ? app.Shown.Stack.Runs[i]->Name : std::string();
     RenderPanel(frame.Panels[i], name, app.P.Video().Frame(i), app.messages);
   }
 }
@@ -47,24 +47,20 @@ void RenderShown(App& app, const StackFrame& frame) {
 
 void SetUpVideo(App& app) {
   auto& video = app.P.Video();
-  video.SetPanels(app.Shown.Size());
+  video.SetPanels(app.Shown.Stack.Size());
   video.CreateFrame();
-  app.Video = VideoState{};
-  app.State.VideoReady = true;
+  // A new video: the playback's state starts afresh, its multiplier and timer stay.
+  VideoState& v = app.Video;
+  v.Ready = true;
+  v.Current = {};
+  v.OnScreen = {};
+  v.Playing = false;
+  v.Cameras.clear();
+  v.FrameInProgress = false;
+  v.Anchored = false;
   video.Show();
   app.P.Main().EnableMenuItem(MenuItem::Go, true);
   app.P.Main().EnableMenuItem(MenuItem::Stop, true);
-}
-
-void CloseVideo(App& app) {
-  StopPlayback(app);
-  auto& video = app.P.Video();
-  video.FreeFrame();
-  app.P.Main().EnableMenuItem(MenuItem::Go, false);
-  app.P.Main().EnableMenuItem(MenuItem::Stop, false);
-  video.Hide();
-  app.State.VideoReady = false;
-  app.Video = VideoState{};
 }
 
 void DrawStep(App& app, int jt) {
@@ -72,26 +68,24 @@ void DrawStep(App& app, int jt) {
     return;
   }
   FrameGuard guard(app.Video);
-  app.Video.Current = PrepareStack(app.Shown, jt, {}, TiltRule::Still, app.messages);
+  app.Video.Current = PrepareStack(app.Shown.Stack, jt, {}, TiltRule::Still, app.messages);
   RenderShown(app, app.Video.Current);
   ShowVideo(app);
   app.P.Video().Present();
   app.Video.OnScreen = app.Video.Current;
-  app.State.PlaybackJT = jt;
-  app.State.ShownJT = jt;
   // A step drawn during playback is where the playback goes on from, at its own pace.
   app.Video.Anchored = false;
 }
 
 void VideoFollowsStep(App& app, StepCause cause) {
-  if (cause == StepCause::Moved && app.State.VideoReady) {
-    DrawStep(app, app.State.CurrentJT);
+  if (cause == StepCause::Moved && app.Video.Ready) {
+    DrawStep(app, app.Steps.CurrentJT);
   }
 }
 
 void VideoResized(App& app) {
   // A frame being built renders into the new canvas when it is done.
-  if (!app.State.VideoReady || app.Video.FrameInProgress) {
+  if (!app.Video.Ready || app.Video.FrameInProgress) {
     return;
   }
   FrameGuard guard(app.Video);
@@ -114,22 +108,22 @@ void ShowVideo(App& app) {
 }
 
 void Go(App& app) {
-  if (!app.State.VideoReady) {
+  if (!app.Video.Ready) {
     return;
   }
   if (app.Video.Playing) {
     Stop(app);  // Go while playing stops, as Stop does
     return;
   }
-  if (app.State.CurrentJT >= app.LastStep()) {
+  if (app.Steps.CurrentJT >= app.Shown.LastStep()) {
     // At the end of the run Go plays it again from its first step.
-    SetCurrentStep(app, app.State.LowJT, StepCause::Followed);
+    SetCurrentStep(app, app.Steps.LowJT, StepCause::Followed);
   }
-  StartPlayback(app, app.State.CurrentJT);
+  StartPlayback(app, app.Steps.CurrentJT);
 }
 
 void Stop(App& app) {
-  if (!app.State.VideoReady) {
+  if (!app.Video.Ready) {
     return;
   }
   StopPlayback(app);
@@ -137,7 +131,7 @@ void Stop(App& app) {
 }
 
 void SetMultiplier(App& app, float multiplier) {
-  app.State.TimeMultiplier = multiplier;
+  app.Video.TimeMultiplier = multiplier;
   // The playback goes on at the new pace from the frame it shows next.
   app.Video.Anchored = false;
   ShowStatus(app);
@@ -150,7 +144,7 @@ void VideoClosed(App& app) {
 }
 
 void StartPlayback(App& app, int jt) {
-  if (!app.Video.Playing && jt < app.LastStep()) {
+  if (!app.Video.Playing && jt < app.Shown.LastStep()) {
     if (app.Video.FrameInProgress) {
       return;  // a message box of the frame being built is open; its step is not drawn yet
     }
@@ -158,15 +152,15 @@ void StartPlayback(App& app, int jt) {
     app.P.Plots().SetPlaying(true);
     ShowStatus(app);
     DrawStep(app, jt);
-    app.Video.Following = FollowStack(app.Shown, app.Video.Current);
-    app.P.PlaybackTimer().Start(kFirstTickMs);
+    app.Video.Cameras = FollowStack(app.Shown.Stack, app.Video.Current);
+    app.Video.Timer->Start(kFirstTickMs);
   } else {
     StopPlayback(app);
   }
 }
 
 void StopPlayback(App& app) {
-  app.P.PlaybackTimer().Stop();
+  app.Video.Timer->Stop();
   app.Video.Playing = false;
   app.P.Plots().SetPlaying(false);
   ShowStatus(app);
@@ -180,14 +174,13 @@ void PlaybackTick(App& app) {
   app.P.Video().Present();  // the frame prepared at the previous tick
   VideoState& v = app.Video;
   v.OnScreen = v.Current;
-  app.State.ShownJT = v.Current.JT;
   // The time bar, the labels and the plots' cursor follow the frame on screen, so that a click
   // on the bar moves on from where the picture is.
-  SetCurrentStep(app, app.State.ShownJT, StepCause::Followed);
+  SetCurrentStep(app, v.OnScreen.JT, StepCause::Followed);
   // Each frame is due when its run time comes, counted from the anchor: drawing time never adds
   // up, and a frame that is late skips the steps whose time has passed.
   const std::int64_t now = app.P.NowMs();
-  const double m = app.State.TimeMultiplier;
+  const double m = v.TimeMultiplier;
   // A frame shown far later than it was due (a message box was open, the machine slept) starts
   // the pace again from itself rather than jumping over the run time that passed meanwhile.
   if (v.Anchored &&
@@ -200,27 +193,24 @@ void PlaybackTick(App& app) {
     v.AnchorT = v.Current.T;
   }
   const double runTimeNow = v.AnchorT + static_cast<double>(now - v.AnchorMs) / (1000.0 * m);
-  auto next = NextStackFrame(app.Shown, v.Current, v.Following, app.State.TimeMultiplier,
-                             app.messages, runTimeNow);
-  if (!next && app.Following) {
+  auto next = NextStackFrame(app.Shown.Stack, v.Current, v.Cameras, v.TimeMultiplier, app.messages,
+                             runTimeNow);
+  if (!next && app.Follow.On) {
     // The last step held has been shown: the playback waits there for the steps still being
     // written (Stop ends it), looking again at every tick.
-    app.P.PlaybackTimer().SetInterval(kFollowWaitMs);
+    v.Timer->SetInterval(kFollowWaitMs);
     return;
   }
   if (!next) {
     // The last step has just been shown.
     StopPlayback(app);
-    app.State.PlaybackJT = app.LastStep();
     FollowShownStep(app);
     return;
   }
-  app.Video.Current = std::move(*next);
-  app.State.PlaybackJT = app.Video.Current.JT;
+  v.Current = std::move(*next);
   const double due = static_cast<double>(v.AnchorMs) + 1000.0 * m * (v.Current.T - v.AnchorT);
   const double wait = std::nearbyint(due - static_cast<double>(now));
-  app.P.PlaybackTimer().SetInterval(wait >= 1 ? (wait < INT_MAX ? static_cast<int>(wait) : INT_MAX)
-                                              : 1);
+  v.Timer->SetInterval(wait >= 1 ? (wait < INT_MAX ? static_cast<int>(wait) : INT_MAX) : 1);
   RenderShown(app, app.Video.Current);
 }
 

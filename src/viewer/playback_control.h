@@ -11,12 +11,11 @@ inline constexpr int kFirstTickMs = 300;
 // While a followed run's playback waits at its last step, it looks for new steps this often, ms.
 inline constexpr int kFollowWaitMs = 100;
 
-// The video window for the run shown: its frame bitmap, the window shown, Go and Stop enabled.
+// The video window for the runs shown: its frame bitmaps, the window shown, Go and Stop enabled.
 void SetUpVideo(App& app);
-void CloseVideo(App& app);
 
 // Draws step jt with a still camera and shows it (showing the video window again if the user
-// closed it); PlaybackJT and ShownJT follow it.
+// closed it).
 void DrawStep(App& app, int jt);
 void ShowVideo(App& app);
 // A listener of the current step: a step the user moved to is drawn.

@@ -2,7 +2,6 @@
 #include "viewer/plots.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +9,8 @@
 #include "analysis/run_spectra.h"
 #include "analysis/stats.h"
 #include "core/errors.h"
-#include "viewer/open.h"
+#include "viewer/labels.h"
+#include "viewer/plots_view.h"
 #include "viewer/run_command.h"
 #include "viewer/time_nav.h"
 
@@ -18,29 +18,65 @@ namespace vrd {
 
 namespace {
 
+// The name the figures of the range are said to be of: the run's, or the base's with "(base)".
+std::string ShownName(const App& app) {
+  if (!app.Shown.Any()) {
+    return {};
+  }
+  const std::string& name = app.Shown.Run()->Name;
+  return app.Shown.Comparing() ? name + " (base)" : name;
+}
+
+// The statistics panel of the figures the window has.
+void ShowPanel(App& app) {
+  PanelFigures f;
+  for (const auto& run : app.Shown.Stack.Runs) {
+    f.Names.push_back(run->Name);
+  }
+  f.Base = app.Shown.Base;
+  const RangeFigures& r = app.Plots.Figures;
+  f.Stats = r.Stats;
+  f.SpectraComputing = r.SpectraComputing;
+  f.Spectral = r.Spectral;
+  f.SpectralNote = r.SpectralNote;
+  app.P.Plots().SetStatsPanel(StatsPanel(f));
+}
+
+// The impacts of the run shown, or of the base of the runs compared.
+void ShowImpacts(App& app) {
+  const RangeFigures& r = app.Plots.Figures;
+  const std::size_t base = app.Shown.Comparing() ? app.Shown.Base : 0;
+  std::vector<Impact> highest = base < r.Highest.size() ? r.Highest[base] : std::vector<Impact>{};
+  app.P.Plots().SetImpacts(ImpactsViewOf(
+      std::move(highest), app.Shown.Comparing() ? app.Shown.Run()->Name : std::string()));
+}
+
 // The window shows the curves of the runs shown.
 void ShowCurves(App& app, std::vector<RunCurves> curves) {
-  app.Curves = std::move(curves);
+  app.Plots.Curves = std::move(curves);
   app.P.Plots().SetRun(PlotRunOf(app, /*grown=*/false));
-  app.PlotsShown = true;
+  app.Plots.Shown = true;
   PlotCursorFollows(app, StepCause::Followed);
-  ShowRange(app, app.Times().front(), app.Times().back());
+  ShowRange(app, app.Shown.Times().front(), app.Shown.Times().back());
 }
+
+void ShowRangeStats(App& app, double t0, double t1);
+void ShowRangeSpectra(App& app, double t0, double t1);
 
 // The window has just been shown: the spectra of the range in view, which were not computed
 // while it was hidden.
 void SpectraOfRangeInView(App& app) {
-  if (app.StatsRange) {
-    ShowRangeSpectra(app, app.StatsRange->first, app.StatsRange->second);
+  if (app.Plots.StatsRange) {
+    ShowRangeSpectra(app, app.Plots.StatsRange->first, app.Plots.StatsRange->second);
   }
 }
 
 // The window is hidden: spectra under way are no longer wanted, and are asked for again when it
 // is shown. Spectra already shown stay, for the range they were made for.
 void SpectraNotWanted(App& app) {
-  if (app.Spectra) {
-    CancelSpectra(app);
-    app.SpectraRange.reset();
+  if (app.Plots.SpectraJob.Running()) {
+    app.Plots.SpectraJob.Cancel();
+    app.Plots.SpectraRange.reset();
   }
 }
 
@@ -68,11 +104,11 @@ std::vector<std::string> SpectraNotes(const RangeSpectra& r, std::vector<std::st
 // from passes of their own over the histories on a worker (the window shows them when they
 // come). `curves` holds one entry per run shown, or none.
 void ShowRunCurves(App& app, std::vector<std::optional<RunCurves>> curves) {
-  if (app.PlotsShown || !app.Run) {
+  if (app.Plots.Shown || !app.Shown.Any()) {
     return;
   }
   const bool gathered =
-      curves.size() == app.Shown.Size() &&
+      curves.size() == app.Shown.Stack.Size() &&
       std::all_of(curves.begin(), curves.end(),
                   [](const std::optional<RunCurves>& c) { return c.has_value(); });
   if (gathered) {
@@ -84,67 +120,30 @@ void ShowRunCurves(App& app, std::vector<std::optional<RunCurves>> curves) {
     ShowCurves(app, std::move(each));
     return;
   }
-  if (app.CurvesComing) {
+  if (app.Plots.CurvesJob.Running()) {
     return;
   }
-  app.CurvesComing = true;
-  struct Outcome {
-    std::vector<RunCurves> Curves;
-    std::exception_ptr Error;
-  };
-  auto outcome = std::make_shared<Outcome>();
   // The runs only: the union of their times stays where it is.
-  const std::vector<std::shared_ptr<const LoadedRun>> runs = app.Shown.Runs;
-  app.P.Jobs().Run(
-      [runs, outcome] {
-        try {
-          for (const auto& run : runs) {
-            outcome->Curves.push_back(BuildRunCurves(run->History));
-          }
-        } catch (...) {
-          outcome->Error = std::current_exception();
+  app.Plots.CurvesJob.Start(
+      app.P.Jobs(),
+      [runs = app.Shown.Stack.Runs](JobContext<NoNews>&) {
+        std::vector<RunCurves> built;
+        for (const auto& run : runs) {
+          built.push_back(BuildRunCurves(run->History));
         }
+        return built;
       },
-      [&app, runs, outcome] {
-        if (!app.CurvesComing || app.Shown.Runs != runs) {
-          return;  // other runs are shown now
-        }
-        app.CurvesComing = false;
-        RunCommand(app, "PlotCurves", [&] {
-          if (outcome->Error) {
-            std::rethrow_exception(outcome->Error);
-          }
-          ShowCurves(app, std::move(outcome->Curves));
-        });
+      {},
+      [&app](std::vector<RunCurves>& built) {
+        RunCommand(app, "PlotCurves", [&] { ShowCurves(app, std::move(built)); });
+      },
+      [&app](std::exception_ptr error) {
+        RunCommand(app, "PlotCurves", [&] { std::rethrow_exception(error); });
       });
 }
 
-}  // namespace
-
-PlotRun PlotRunOf(const App& app, bool grown) {
-  if (!app.Comparing()) {
-    return PlotRun{"Plots -- " + app.Run->Name, app.Times(), &app.Curves.at(0), grown,
-                   app.Run->Name};
-  }
-  PlotRun run;
-  std::string names;
-  for (std::size_t i = 0; i < app.Shown.Size(); ++i) {
-    const LoadedRun& r = *app.Shown.Runs[i];
-    names += (names.empty() ? "" : ", ") + r.Name;
-    run.Compared.push_back(PlotLine{r.Name, r.History.StepTimes, &app.Curves.at(i)});
-  }
-  run.Title = "Plots -- " + names;
-  run.Times = app.Times();
-  run.Grown = grown;
-  run.Name = app.Shown.Runs.front()->Name + "-compare";
-  return run;
-}
-
-bool PlotsWanted(App& app) {
-  auto& plots = app.P.Plots();
-  return plots.Visible() || plots.RememberedOpen();
-}
-
+// After runs have been put in place: the window shows them, and opens with them when it was
+// open last time.
 void SetUpPlots(App& app, std::vector<std::optional<RunCurves>> curves) {
   if (PlotsWanted(app)) {
     ShowRunCurves(app, std::move(curves));
@@ -153,21 +152,173 @@ void SetUpPlots(App& app, std::vector<std::optional<RunCurves>> curves) {
   }
 }
 
+// Before the runs shown are let go: the window lets go of their step times and curves.
 void ClosePlots(App& app) {
-  app.CurvesComing = false;  // curves on their way are another run's
-  if (!app.PlotsShown) {
+  PlotsState& p = app.Plots;
+  p.CurvesJob.Cancel();  // curves on their way are other runs'
+  if (!p.Shown) {
     return;
   }
-  app.P.Plots().SetRun(PlotRun{});
-  app.P.Plots().SetStats(RunStats{});
-  app.P.Plots().SetSpectra(platform::NoSpectra("no run is loaded"));
-  app.Curves.clear();
-  app.Compared = platform::ComparedStats{};
-  app.PlotsShown = false;
-  app.StatsRange.reset();
-  app.SpectraRange.reset();
-  CancelStats(app);
-  CancelSpectra(app);
+  auto& window = app.P.Plots();
+  window.SetRun(PlotRun{});
+  p.Curves.clear();
+  p.Shown = false;
+  p.StatsRange.reset();
+  p.SpectraRange.reset();
+  CancelRangeJobs(app);
+  p.Figures = RangeFigures{};
+  p.Figures.Stats.emplace_back();
+  PanelFigures none;
+  none.Stats = p.Figures.Stats;
+  window.SetStatsPanel(StatsPanel(none));
+  window.SetImpacts(ImpactsViewOf({}, {}));
+  window.SetSpectra(NoSpectraView("no run is loaded"));
+}
+
+void ShowRangeStats(App& app, double t0, double t1) {
+  if (!app.Plots.Shown || !app.Shown.Any()) {
+    return;
+  }
+  const std::pair range{t0, t1};
+  if (app.Plots.StatsRange == range) {
+    return;
+  }
+  app.Plots.StatsRange = range;
+  // A newer range replaces the one under way; the panel says its figures are coming.
+  app.Plots.Figures.Stats.clear();
+  ShowPanel(app);
+  // Runs compared each get their statistics of the same range, one after the other; each one's
+  // impacts are sorted there too, so that another base is shown at once.
+  app.Plots.StatsJob.Start(
+      app.P.Jobs(),
+      [runs = app.Shown.Stack.Runs, t0, t1](JobContext<NoNews>& job) {
+        PlotsState::StatsOutcome out;
+        for (const auto& run : runs) {
+          RunStats s = ComputeRunStats(ReadRunSeries(run->History, t0, t1, &job.Cancel()));
+          out.Highest.push_back(HighestImpacts(s.Impacts, s.Impacts.Peaks.size()));
+          out.Stats.push_back(std::move(s));
+        }
+        return out;
+      },
+      {},
+      [&app](PlotsState::StatsOutcome& out) {
+        app.Plots.Figures.Stats = std::move(out.Stats);
+        app.Plots.Figures.Highest = std::move(out.Highest);
+        RunCommand(app, "PlotStats", [&app] {
+          ShowPanel(app);
+          ShowImpacts(app);
+        });
+      },
+      [&app](std::exception_ptr error) {
+        RunCommand(app, "PlotStats", [&] { std::rethrow_exception(error); });
+      });
+}
+
+void ShowRangeSpectra(App& app, double t0, double t1) {
+  if (!app.Plots.Shown || !app.Shown.Any() || !app.P.Plots().Visible()) {
+    return;
+  }
+  const std::pair range{t0, t1};
+  if (app.Plots.SpectraRange == range) {
+    return;
+  }
+  app.Plots.SpectraRange = range;
+  // A newer range replaces the one under way; the tab says its spectra are coming.
+  app.Plots.Figures.SpectraComputing = true;
+  app.P.Plots().SetSpectra(SpectraComputingView());
+  ShowPanel(app);
+  app.Plots.SpectraJob.Start(
+      app.P.Jobs(),
+      [run = app.Shown.Run(), t0, t1](JobContext<NoNews>& job) {
+        PlotsState::SpectraOutcome out;
+        try {
+          // What the computation reports (a gap in the steps, the sea's own notes) is said on
+          // the tab, not in a message box for every range.
+          std::vector<std::string> reported;
+          Messages messages;
+          messages.AttachLog(&reported);
+          out.Range = RunSpectraOf(*run, t0, t1, messages, &job.Cancel());
+          out.Notes = SpectraNotes(out.Range, std::move(reported), run->History.Path.string());
+        } catch (const Cancelled&) {
+          throw;  // a newer range, or the window hidden: nothing is shown
+        } catch (const std::exception& e) {
+          // A value that is not a number, memory that runs out: the tab says so in place of
+          // the spectra (the statistics' pass reports a bad file in a message box already).
+          out.Range = RangeSpectra{};
+          out.Notes.assign(1, e.what());
+        }
+        return out;
+      },
+      {},
+      [&app, t0, t1](PlotsState::SpectraOutcome& out) {
+        RangeFigures& f = app.Plots.Figures;
+        const RangeSpectra& r = out.Range;
+        f.SpectraComputing = false;
+        f.Spectral = SpectralStatsOf(r);
+        // Why the spectral figures are empty, beside the statistics of a range that has steps.
+        f.SpectralNote = !r.Spectra && r.Steps > 0 && !out.Notes.empty()
+                             ? "Spectral figures: " + out.Notes.front()
+                             : std::string();
+        RunCommand(app, "PlotSpectra", [&] {
+          app.P.Plots().SetSpectra(SpectraViewOf(ShownName(app), t0, t1, r, out.Notes));
+          ShowPanel(app);
+        });
+      },
+      [&app](std::exception_ptr error) {
+        RunCommand(app, "PlotSpectra", [&] { std::rethrow_exception(error); });
+      });
+}
+
+}  // namespace
+
+PlotRun PlotRunOf(const App& app, bool grown) {
+  const RunsShown& shown = app.Shown;
+  if (!shown.Comparing()) {
+    return PlotRun{"Plots -- " + shown.Run()->Name, shown.Times(), &app.Plots.Curves.at(0), grown,
+                   shown.Run()->Name};
+  }
+  PlotRun run;
+  std::string names;
+  for (std::size_t i = 0; i < shown.Stack.Size(); ++i) {
+    const LoadedRun& r = *shown.Stack.Runs[i];
+    names += (names.empty() ? "" : ", ") + r.Name;
+    run.Compared.push_back(PlotLine{r.Name, r.History.StepTimes, &app.Plots.Curves.at(i)});
+  }
+  run.Title = "Plots -- " + names;
+  run.Times = shown.Times();
+  run.Grown = grown;
+  run.Name = shown.Stack.Runs.front()->Name + "-compare";
+  return run;
+}
+
+bool PlotsWanted(App& app) {
+  auto& plots = app.P.Plots();
+  return plots.Visible() || plots.RememberedOpen();
+}
+
+void PlotsFollowShown(App& app, ShownChange& change) {
+  if (!change.Grown) {
+    ClosePlots(app);
+    SetUpPlots(app, std::move(change.Curves));
+    return;
+  }
+  if (!app.Plots.Shown) {
+    return;
+  }
+  std::optional<RunCurves>& curves = change.Curves.front();
+  if (!curves) {
+    // The window shows the old steps only until its curves come again.
+    ClosePlots(app);
+    SetUpPlots(app, {});
+    return;
+  }
+  app.Plots.Curves.clear();
+  app.Plots.Curves.push_back(std::move(*curves));
+  app.P.Plots().SetRun(PlotRunOf(app, /*grown=*/true));
+  // The range's figures are computed again with the new steps.
+  app.Plots.StatsRange.reset();
+  app.Plots.SpectraRange.reset();
+  PlotCursorFollows(app, StepCause::Followed);
 }
 
 void TogglePlots(App& app) {
@@ -190,16 +341,16 @@ void PlotsClosed(App& app) {
 }
 
 void PlotCursorFollows(App& app, StepCause) {
-  if (app.PlotsShown) {
-    app.P.Plots().SetCursor(app.State.CurrentJT);
+  if (app.Plots.Shown) {
+    app.P.Plots().SetCursor(app.Steps.CurrentJT);
   }
 }
 
 void SeekToTime(App& app, double t) {
-  if (!app.PlotsShown || !app.Run) {
+  if (!app.Plots.Shown || !app.Shown.Any()) {
     return;
   }
-  MoveToStep(app, StepAtOrBefore(app.Times(), t));
+  MoveToStep(app, StepAtOrBefore(app.Shown.Times(), t));
 }
 
 void ShowRange(App& app, double t0, double t1) {
@@ -209,168 +360,43 @@ void ShowRange(App& app, double t0, double t1) {
   ShowRangeSpectra(app, t0, t1);
 }
 
-void ShowRangeStats(App& app, double t0, double t1) {
-  if (!app.PlotsShown || !app.Run) {
-    return;
-  }
-  const std::pair range{t0, t1};
-  if (app.StatsRange == range) {
-    return;
-  }
-  app.StatsRange = range;
-  // A newer range replaces the one under way; the panel says its figures are coming.
-  CancelStats(app);
-  auto job = std::make_shared<StatsJob>();
-  app.Stats = job;
-  app.P.Plots().ShowStatsComputing();
-  struct Outcome {
-    std::vector<RunStats> Stats;  // of each run shown
-    std::exception_ptr Error;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  // Runs compared each get their statistics of the same range, one after the other.
-  const std::vector<std::shared_ptr<const LoadedRun>> runs = app.Shown.Runs;
-  app.P.Jobs().Run(
-      [job, runs, outcome, t0, t1] {
-        try {
-          for (const auto& run : runs) {
-            outcome->Stats.push_back(
-                ComputeRunStats(ReadRunSeries(run->History, t0, t1, &job->Cancel)));
-          }
-        } catch (...) {
-          outcome->Error = std::current_exception();
-        }
-      },
-      [&app, job, outcome] {
-        if (app.Stats != job) {
-          return;  // a newer range, or other runs
-        }
-        app.Stats.reset();
-        RunCommand(app, "PlotStats", [&] {
-          if (outcome->Error) {
-            std::rethrow_exception(outcome->Error);
-          }
-          if (app.Comparing()) {
-            app.Compared.Stats = std::move(outcome->Stats);
-            ShowComparedStats(app);
-          } else {
-            app.P.Plots().SetStats(outcome->Stats.front());
-          }
-        });
-      });
-}
-
-void ShowRangeSpectra(App& app, double t0, double t1) {
-  if (!app.PlotsShown || !app.Run || !app.P.Plots().Visible()) {
-    return;
-  }
-  const std::pair range{t0, t1};
-  if (app.SpectraRange == range) {
-    return;
-  }
-  app.SpectraRange = range;
-  // A newer range replaces the one under way; the tab says its spectra are coming.
-  CancelSpectra(app);
-  auto job = std::make_shared<SpectraJob>();
-  app.Spectra = job;
-  app.P.Plots().ShowSpectraComputing();
-  struct Outcome {
-    platform::PlotSpectra Shown;
-    std::exception_ptr Error;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  outcome->Shown.T0 = t0;
-  outcome->Shown.T1 = t1;
-  const std::shared_ptr<const LoadedRun> run = app.Run;
-  app.P.Jobs().Run(
-      [job, run, outcome, t0, t1] {
-        platform::PlotSpectra& shown = outcome->Shown;
-        try {
-          // What the computation reports (a gap in the steps, the sea's own notes) is said on
-          // the tab, not in a message box for every range.
-          std::vector<std::string> reported;
-          Messages messages;
-          messages.AttachLog(&reported);
-          shown.Range = RunSpectraOf(*run, t0, t1, messages, &job->Cancel);
-          shown.Notes = SpectraNotes(shown.Range, std::move(reported), run->History.Path.string());
-        } catch (const Cancelled&) {
-          // A newer range, or the window hidden: nothing is shown.
-        } catch (const std::exception& e) {
-          // A value that is not a number, memory that runs out: the tab says so in place of
-          // the spectra (the statistics' pass reports a bad file in a message box already).
-          shown.Range = RangeSpectra{};
-          shown.Notes.assign(1, e.what());
-        } catch (...) {
-          outcome->Error = std::current_exception();
-        }
-      },
-      [&app, job, outcome] {
-        if (app.Spectra != job) {
-          return;  // a newer range, another run, or the window hidden
-        }
-        app.Spectra.reset();
-        RunCommand(app, "PlotSpectra", [&] {
-          if (outcome->Error) {
-            std::rethrow_exception(outcome->Error);
-          }
-          app.P.Plots().SetSpectra(outcome->Shown);
-        });
-      });
-}
-
-void CancelStats(App& app) {
-  if (app.Stats) {
-    app.Stats->Cancel.store(true);
-    app.Stats.reset();
-  }
-}
-
-void CancelSpectra(App& app) {
-  if (app.Spectra) {
-    app.Spectra->Cancel.store(true);
-    app.Spectra.reset();
-  }
+void CancelRangeJobs(App& app) {
+  app.Plots.StatsJob.Cancel();
+  app.Plots.SpectraJob.Cancel();
 }
 
 void SeekToImpact(App& app, std::int64_t jt) {
-  if (!app.PlotsShown || !app.Run || jt < 0 ||
-      jt >= static_cast<std::int64_t>(app.Run->History.StepTimes.size())) {
+  if (!app.Plots.Shown || !app.Shown.Any()) {
     return;
   }
-  if (!app.Comparing()) {
+  const std::vector<double>& times = app.Shown.Run()->History.StepTimes;
+  if (jt < 0 || jt >= static_cast<std::int64_t>(times.size())) {
+    return;
+  }
+  if (!app.Shown.Comparing()) {
     MoveToStep(app, jt);
     return;
   }
   // The impacts listed are the base's: its step's time on the time line of the runs compared.
-  MoveToStep(app,
-             StepOfFrame(app.Times(), app.Run->History.StepTimes[static_cast<std::size_t>(jt)]));
-}
-
-void ShowComparedStats(App& app) {
-  if (!app.Comparing() || app.Compared.Stats.size() != app.Shown.Size()) {
-    return;
-  }
-  app.Compared.Names.clear();
-  for (const auto& run : app.Shown.Runs) {
-    app.Compared.Names.push_back(run->Name);
-  }
-  app.Compared.Base = app.Base;
-  app.P.Plots().SetComparedStats(app.Compared);
+  MoveToStep(app, StepOfFrame(app.Shown.Times(), times[static_cast<std::size_t>(jt)]));
 }
 
 void ChooseBase(App& app, std::size_t index) {
-  if (!app.Comparing() || index >= app.Shown.Size() || index == app.Base) {
+  if (!app.Shown.Comparing() || index >= app.Shown.Stack.Size() || index == app.Shown.Base) {
     return;
   }
-  app.Base = index;
-  app.Run = app.Shown.Runs[index];
+  app.Shown.Base = index;
+  app.P.Plots().SetBase(index);
   ShowRunCaption(app);
   // The differences are taken again against the new base; the statistics stay. The spectra, the
   // impacts and the peaks are the base's: its spectra are computed for the range in view.
-  ShowComparedStats(app);
-  if (app.StatsRange) {
-    app.SpectraRange.reset();
-    ShowRangeSpectra(app, app.StatsRange->first, app.StatsRange->second);
+  if (app.Plots.Figures.Stats.size() == app.Shown.Stack.Size()) {
+    ShowPanel(app);
+    ShowImpacts(app);
+  }
+  if (app.Plots.StatsRange) {
+    app.Plots.SpectraRange.reset();
+    ShowRangeSpectra(app, app.Plots.StatsRange->first, app.Plots.StatsRange->second);
   }
 }
 

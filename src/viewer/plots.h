@@ -1,8 +1,11 @@
-// The plots window's side of the viewer: the run's curves, built once per run when the window
-// first shows it; the cursor that follows the current step; a click in a plot that moves the
-// current step as the time bar does; and the Plots command that shows and hides the window.
+// The plots window's side of the viewer: the curves of the runs shown, built once per run when
+// the window first shows them; the cursor that follows the current step; a click in a plot that
+// moves the current step as the time bar does; the statistics, impacts and spectra of the range
+// in view, each computed on a job of its own; and the Plots command that shows and hides the
+// window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,16 +16,13 @@ namespace vrd {
 // What the window is given to draw of the runs shown: the run's curves over its steps, or those
 // of the runs compared over the union of their steps (`grown`: the run shown, grown).
 PlotRun PlotRunOf(const App& app, bool grown);
-// Whether the window will show the run about to open (it is open, or was open last time): the
-// open's pass then builds the curves too.
+// Whether the window will show the runs about to open (it is open, or was open last time): the
+// open's passes then build the curves too.
 bool PlotsWanted(App& app);
-// After a run has been put in place: the window shows it, and opens with it when it was open
-// last time. `curves` holds the curves the open's passes gathered, one per run shown, if they
-// gathered any.
-void SetUpPlots(App& app, std::vector<std::optional<RunCurves>> curves);
-// Before the run shown is let go: the window lets go of its step times and curves.
-void ClosePlots(App& app);
-// The menu command Plots: shows the window (with the run's curves) or hides it.
+// A listener of the runs shown: the window lets go of the runs it showed and shows the new ones
+// (opening with them when it was open last time), or takes in the steps of the run grown.
+void PlotsFollowShown(App& app, ShownChange& change);
+// The menu command Plots: shows the window (with the runs' curves) or hides it.
 void TogglePlots(App& app);
 // The user closed the window.
 void PlotsClosed(App& app);
@@ -33,24 +33,15 @@ void PlotCursorFollows(App& app, StepCause cause);
 // time before it) becomes current through the time bar's own path.
 void SeekToTime(App& app, double t);
 // The plots show t0..t1 (the view has settled): the statistics of the steps in that range and,
-// while the window is shown, their spectra, each on a job of its own.
+// while the window is shown, their spectra, each on a job of its own (once per range; a newer
+// range replaces the one under way).
 void ShowRange(App& app, double t0, double t1);
-// The statistics of the steps in t0..t1 go to the window (once per range).
-void ShowRangeStats(App& app, double t0, double t1);
-// The spectra of the steps in t0..t1 go to the window, only while it is shown (once per range):
-// a newer range replaces the one under way, and a range that has no spectrum says why.
-void ShowRangeSpectra(App& app, double t0, double t1);
-// Stops the statistics under way: their figures are no longer wanted.
-void CancelStats(App& app);
-// Stops the spectra under way: their figures are no longer wanted.
-void CancelSpectra(App& app);
+// Stops the statistics and spectra under way: their figures are no longer wanted.
+void CancelRangeJobs(App& app);
 // An impact chosen in the window's list (a step of the run shown, or of the base when runs are
 // compared): its step, or the step of its time on the time line of the runs compared, becomes
 // current through the time bar's path.
 void SeekToImpact(App& app, std::int64_t jt);
-// With runs compared: the statistics of each over the range in view go to the window, with the
-// base (ComparedStats), once every run's have come.
-void ShowComparedStats(App& app);
 // With runs compared: run `index` becomes the base the others' figures are compared with (the
 // caption says so; the impacts, peaks and spectra are its own).
 void ChooseBase(App& app, std::size_t index);

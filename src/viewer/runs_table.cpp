@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/regular_file.h"
+#include "core/whole_file.h"
 #include "run/run.h"
+#include "run/stack.h"
 #include "viewer/open.h"
 #include "viewer/run_command.h"
 
@@ -34,71 +35,46 @@ fs::path FolderPath(const std::string& folder) {
   return p;
 }
 
-// A row has come once it has its figures or the reason it has none.
-bool Came(const SeriesRow& row) {
-  return row.Ok || !row.Error.empty();
-}
-
 void ShowProgress(App& app) {
-  const std::size_t total = app.SeriesRows.size();
-  app.P.Runs().SetProgress(app.SeriesShown, total, SeriesProgressText(app.SeriesShown, total));
+  const std::size_t total = app.Table.Rows.size();
+  app.P.Runs().SetProgress(app.Table.Done, total, SeriesProgressText(app.Table.Done, total));
 }
 
-// On the user's thread once the worker has ended: the last rows, then the bar goes. A failure
-// beyond any one run (memory that ran out) is written into the rows that never came, and raised
-// for the command around this to show.
-void FinishSeries(App& app, const std::shared_ptr<SeriesJob>& job) {
-  PollSeries(app);
-  app.Series.reset();
-  if (job->Error) {
-    std::string why = "not computed";
-    try {
-      std::rethrow_exception(job->Error);
-    } catch (const std::exception& e) {
-      why = MessageLine(std::string("not computed: ") + e.what());
-    } catch (...) {
+// The rows made since the last news, into the window.
+void TakeRows(App& app, std::vector<RunsTableState::Row>& rows) {
+  RunsTableState& t = app.Table;
+  for (RunsTableState::Row& row : rows) {
+    t.Rows.at(row.Index) = std::move(row.Value);
+    if (!t.Came[row.Index]) {
+      t.Came[row.Index] = true;
+      ++t.Done;
     }
-    for (std::size_t i = 0; i < app.SeriesRows.size(); ++i) {
-      SeriesRow& row = app.SeriesRows[i];
-      if (!Came(row)) {
-        row.Error = why;
-        app.P.Runs().SetRow(i, row);
-      }
-    }
+    app.P.Runs().SetRow(row.Index, RunsRowOf(t.Rows[row.Index], true));
   }
-  app.SeriesShown = app.SeriesRows.size();
   ShowProgress(app);
-  if (job->Error) {
-    std::rethrow_exception(job->Error);
-  }
 }
 
-// Writes `text` to `file` whole: into a file beside it first, renamed onto it once complete, so
-// that a failure leaves no part of a table behind (and an older file as it was). False, with the
-// reason in `why`, when it could not be written.
-bool WriteWhole(const fs::path& file, const std::string& text, std::string& why) {
-  fs::path part = file;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(part, ignored);
-      why = "cannot write " + part.string();
-      return false;
+// A failure beyond any one run (memory that ran out) is written into the rows that never came,
+// and raised for the command around this to show.
+void FailRows(App& app, std::exception_ptr error) {
+  std::string why = "not computed";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    why = MessageLine(std::string("not computed: ") + e.what());
+  } catch (...) {
+  }
+  RunsTableState& t = app.Table;
+  for (std::size_t i = 0; i < t.Rows.size(); ++i) {
+    if (!t.Came[i]) {
+      t.Rows[i].Error = why;
+      app.P.Runs().SetRow(i, RunsRowOf(t.Rows[i], true));
     }
   }
-  std::error_code ec;
-  fs::rename(part, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    why = ec.message();
-    return false;
-  }
-  return true;
+  t.Came.assign(t.Rows.size(), true);
+  t.Done = t.Rows.size();
+  ShowProgress(app);
+  std::rethrow_exception(error);
 }
 
 }  // namespace
@@ -115,89 +91,97 @@ void OpenFolder(App& app) {
   ShowFolderRuns(app, *chosen);
 }
 
+std::vector<platform::RunsColumn> RunsColumns() {
+  std::vector<platform::RunsColumn> columns;
+  for (const SeriesColumnInfo& c : SeriesColumns()) {
+    // The unit on a line of its own: a column of figures is then as narrow as its figures, and
+    // the eighteen columns of a run fit a wide screen.
+    columns.push_back({c.Unit.empty() ? c.Title : c.Title + "\n(" + c.Unit + ")", c.Numeric});
+  }
+  return columns;
+}
+
+platform::RunsRow RunsRowOf(const SeriesRow& row, bool came) {
+  platform::RunsRow r;
+  r.File = row.File.string();
+  r.Came = came;
+  r.Ok = row.Ok;
+  r.Tip = row.File.string();
+  for (const std::string& m : row.Messages) {
+    r.Tip += "\n" + m;
+  }
+  for (const SeriesColumnInfo& c : SeriesColumns()) {
+    if (!came) {
+      r.Cells.push_back(c.Column == SeriesColumn::Run    ? row.Name
+                        : c.Column == SeriesColumn::Case ? "computing\u2026"
+                                                         : std::string());
+      r.Numbers.emplace_back();
+      continue;
+    }
+    r.Cells.push_back(SeriesCellText(row, c.Column));
+    r.Numbers.push_back(SeriesNumber(row, c.Column));
+  }
+  return r;
+}
+
 void ShowFolderRuns(App& app, const std::string& folder) {
   const fs::path dir = FolderPath(folder);
   // Listed first: a name that is no folder leaves the window and its table as they were.
   std::vector<fs::path> files = RunFilesIn(dir);
-  CancelSeries(app);
-  auto job = std::make_shared<SeriesJob>();
-  job->Files = std::move(files);
-  app.SeriesFolder = dir.string();
-  app.SeriesRows.assign(job->Files.size(), SeriesRow{});
-  for (std::size_t i = 0; i < job->Files.size(); ++i) {
-    app.SeriesRows[i].File = job->Files[i];
-    app.SeriesRows[i].Name = job->Files[i].stem().string();
+  CancelRunsTable(app);
+  RunsTableState& t = app.Table;
+  t.Folder = dir.string();
+  t.Rows.assign(files.size(), SeriesRow{});
+  t.Came.assign(files.size(), false);
+  t.Done = 0;
+  std::vector<platform::RunsRow> shown;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    t.Rows[i].File = files[i];
+    t.Rows[i].Name = files[i].stem().string();
+    shown.push_back(RunsRowOf(t.Rows[i], false));
   }
-  app.SeriesShown = 0;
-  app.P.Runs().ShowFolder(app.SeriesFolder, job->Files);
+  app.P.Runs().ShowFolder(t.Folder, RunsColumns(), shown);
   ShowProgress(app);
-  if (job->Files.empty()) {
+  if (files.empty()) {
     return;  // nothing to compute
   }
-  app.Series = job;
-  SeriesOptions options;
-  if (app.SeriesCache) {
-    options.CacheDir = DefaultSeriesCacheDir();
-  }
-  options.Cancel = &job->Cancel;
-  // From the worker threads: each row waits in the job until the job timer takes it.
-  options.OnRow = [job = job.get()](std::size_t index, const SeriesRow& row) {
-    const std::lock_guard lock(job->Lock);
-    job->Ready.emplace_back(index, row);
-  };
-  app.P.JobTimer().Start(kJobPollMs);
-  app.P.Jobs().Run(
-      [job, options = std::move(options)] {
-        try {
-          ComputeSeries(job->Files, options);
-        } catch (const LoadCancelled&) {
-          // Closed, another folder, or Quit: nothing more is wanted of it.
-        } catch (...) {
-          job->Error = std::current_exception();
-        }
+  const fs::path cacheDir = t.Cache ? DefaultSeriesCacheDir() : fs::path();
+  t.Job.Start(
+      app.P.Jobs(),
+      [files = std::move(files), cacheDir](JobContext<RunsTableState::Row>& job) {
+        SeriesOptions options;
+        options.CacheDir = cacheDir;
+        options.Cancel = &job.Cancel();
+        // From the worker threads: each row goes to the window as it is made.
+        options.OnRow = [&job](std::size_t index, const SeriesRow& row) {
+          job.Tell(RunsTableState::Row{index, row});
+        };
+        ComputeSeries(files, options);
+        return true;
       },
-      [&app, job] {
-        if (app.Series != job) {
-          return;  // cancelled: none of its rows is shown any more
-        }
-        RunCommand(app, "SeriesDone", [&app, &job] { FinishSeries(app, job); });
+      [&app](std::vector<RunsTableState::Row>& rows) {
+        RunCommand(app, "SeriesRows", [&] { TakeRows(app, rows); });
+      },
+      [&app](bool&) {
+        app.Table.Done = app.Table.Rows.size();
+        ShowProgress(app);
+      },
+      [&app](std::exception_ptr error) {
+        RunCommand(app, "SeriesDone", [&] { FailRows(app, error); });
       });
 }
 
-bool PollSeries(App& app) {
-  if (!app.Series) {
-    return false;
-  }
-  std::vector<std::pair<std::size_t, SeriesRow>> ready;
-  {
-    const std::lock_guard lock(app.Series->Lock);
-    ready.swap(app.Series->Ready);
-  }
-  if (ready.empty()) {
-    return true;
-  }
-  for (auto& [index, row] : ready) {
-    app.SeriesRows.at(index) = std::move(row);
-    app.P.Runs().SetRow(index, app.SeriesRows[index]);
-    ++app.SeriesShown;
-  }
-  ShowProgress(app);
-  return true;
-}
-
-void CancelSeries(App& app) {
-  if (app.Series) {
-    app.Series->Cancel.store(true);
-    app.Series.reset();
-  }
+void CancelRunsTable(App& app) {
+  app.Table.Job.Cancel();
 }
 
 void RunsClosed(App& app) {
-  CancelSeries(app);
-  app.SeriesRows.clear();
-  app.SeriesRows.shrink_to_fit();
-  app.SeriesShown = 0;
-  app.SeriesFolder.clear();
+  CancelRunsTable(app);
+  app.Table.Rows.clear();
+  app.Table.Rows.shrink_to_fit();
+  app.Table.Came.clear();
+  app.Table.Done = 0;
+  app.Table.Folder.clear();
 }
 
 void OpenListedRun(App& app, const std::string& file) {
@@ -219,30 +203,31 @@ void CompareListedRuns(App& app, const std::vector<std::string>& files) {
 }
 
 void SaveSeriesCsv(App& app) {
-  if (app.SeriesFolder.empty()) {
+  const RunsTableState& t = app.Table;
+  if (t.Folder.empty()) {
     return;  // no table shown
   }
-  if (app.Series) {
+  if (t.Job.Running()) {
     app.P.ShowMessage(kSeriesStillComputing);
     return;
   }
-  const fs::path folder(app.SeriesFolder);
+  const fs::path folder(t.Folder);
   const std::string name = folder.filename().empty() ? "runs" : folder.filename().string();
   const auto chosen = app.P.AskCsvFile((folder / (name + "-runs.csv")).string());
   if (!chosen) {
     return;
   }
   std::vector<std::size_t> order;
-  if (const auto sort = app.P.Runs().Sort()) {
-    order = SeriesOrder(app.SeriesRows, sort->Column, sort->Descending);
+  const auto sort = app.P.Runs().Sort();
+  if (sort && sort->Column < SeriesColumns().size()) {
+    order = SeriesOrder(t.Rows, SeriesColumns()[sort->Column].Column, sort->Descending);
   } else {
-    for (std::size_t i = 0; i < app.SeriesRows.size(); ++i) {
+    for (std::size_t i = 0; i < t.Rows.size(); ++i) {
       order.push_back(i);
     }
   }
-  std::string why;
-  if (!WriteWhole(fs::path(*chosen), SeriesCsv(app.SeriesRows, order), why)) {
-    app.P.ShowMessage("The table could not be saved to " + FullPath(*chosen) + ": " + why);
+  if (const auto why = WriteFileWhole(fs::path(*chosen), SeriesCsv(t.Rows, order))) {
+    app.P.ShowMessage("The table could not be saved to " + FullPath(*chosen) + ": " + *why);
   }
 }
 

@@ -1,5 +1,5 @@
 // File > Open Folder... and the runs window: the runs of a folder listed at once, their rows (what
-// each run is, and its figures over the whole run) computed on a worker and shown as they come, a
+// each run is, and its figures over the whole run) computed on a job and shown as they come, a
 // run opened from its row, and the table saved as CSV.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "viewer/app.h"
 
 namespace vrd {
@@ -20,16 +21,13 @@ inline constexpr const char* kSeriesStillComputing =
 void OpenFolder(App& app);
 // Shows the runs window for `folder`: a row for every run file in it (.VRD in any letter case, in
 // name order) at once, each filled when a worker has computed it (from the cache when the run's
-// files are unchanged, unless app.SeriesCache is off). A folder shown before stops being
+// files are unchanged, unless app.Table.Cache is off). A folder shown before stops being
 // computed. A name that is no folder (or cannot be listed) raises InOutError naming it, and the
 // window stays as it was.
 void ShowFolderRuns(App& app, const std::string& folder);
-// A tick of the job timer: the rows made since the last tick go into the window, with the
-// progress. False when no runs table is under way.
-bool PollSeries(App& app);
 // Stops the runs table under way: the worker stops at its next block of steps, starts no further
 // run, and none of its rows is shown any more.
-void CancelSeries(App& app);
+void CancelRunsTable(App& app);
 // The user closed the runs window: the table under way stops and its rows go.
 void RunsClosed(App& app);
 // A double click or Enter on a row: its run opens as File > Open opens a file; the runs window
@@ -46,5 +44,11 @@ void CompareListedRuns(App& app, const std::vector<std::string>& files);
 void SaveSeriesCsv(App& app);
 // The progress bar's text: "3 of 12 runs".
 std::string SeriesProgressText(std::size_t done, std::size_t total);
+
+// The columns of the runs table, with their units on a line of their own.
+std::vector<platform::RunsColumn> RunsColumns();
+// A row of the runs table as the window shows it: before it has come its name and
+// "computing..."; then its figures, or its message in place of them.
+platform::RunsRow RunsRowOf(const SeriesRow& row, bool came);
 
 }  // namespace vrd

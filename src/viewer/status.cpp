@@ -25,13 +25,14 @@ std::string MultiplierMeaning(float multiplier) {
 }
 
 std::string StatusText(const App& app) {
-  if (!app.Run) {
+  if (!app.Shown.Any()) {
     return "No run loaded: File > Open (Ctrl+O) chooses one";
   }
-  const ViewerState& s = app.State;
-  const float m = s.TimeMultiplier;
+  const StepRange& s = app.Steps;
+  const float m = app.Video.TimeMultiplier;
   const std::string comparing =
-      app.Comparing() ? "Comparing " + std::to_string(app.Shown.Size()) + " runs    " : "";
+      app.Shown.Comparing() ? "Comparing " + std::to_string(app.Shown.Stack.Size()) + " runs    "
+                            : "";
   return comparing + (app.Video.Playing ? "Playing" : "Stopped") + "    time multiplier " +
          Trim(MultiplierText(m)) + ": " + MultiplierMeaning(m) + "    step " +
          GroupThousands(static_cast<std::uint64_t>(s.CurrentJT)) + " of 0.." +

@@ -16,9 +16,13 @@ std::string TimeField(double t);
 // The stride of the time bar for a history whose last step is `lastStep`.
 int StrideFor(int lastStep);
 
-// After a run has been put in place: range 0..LastStep, current step 0 with its time, the
-// stride and the time bar. Announces nothing (the run's first frame is drawn by its set-up).
+// After runs have been put in place: range 0..LastStep, current step 0 with its time, the
+// stride and the time bar. Announces nothing (the first frame is drawn by the video's set-up).
 void ResetStepRange(App& app);
+// After the run shown has grown: the range reaches its new last step, the current step stays.
+void ExtendStepRange(App& app);
+// The time bar for the range and the current step: its stride raised until twenty pages fit
+// its 16-bit page step.
 void SetUpTimeBar(App& app);
 
 // Makes `jt` (within the range) the current step with its time, moves the time bar there

@@ -262,10 +262,10 @@ TEST(RangeSpectra, SpectralGroupFollowsTheStatistics) {
   SpectralStats s;
   s.Heave = SpectralFigures{1.23456, 2.5, std::nullopt};
   const RunFigures figures{RunStats{}, s};
-  const FigureTableOptions withRange{.Output = kStatsOutput, .Range = true, .Spectral = false};
+  const FigureTableOptions withRange{.Output = kStatsOutput, .Range = true, .Spectral = SpectralLines::Without};
   const std::vector<FigureLine> plain = FigureLines(figures, withRange);
   FigureTableOptions spectralToo = withRange;
-  spectralToo.Spectral = true;
+  spectralToo.Spectral = SpectralLines::With;
   const std::vector<FigureLine> rows = FigureLines(figures, spectralToo);
   ASSERT_EQ(rows.size(), plain.size() + 12);
   for (std::size_t i = 0; i < plain.size(); ++i) {

@@ -39,7 +39,7 @@ RunSeries Zeros(std::size_t n, double dt = 0.1, std::int64_t firstStep = 0) {
 // The statistics as the table shows them, with the range first.
 std::vector<FigureLine> Table(const RunStats& r) {
   return FigureLines(RunFigures{r, {}},
-                     FigureTableOptions{.Output = kStatsOutput, .Range = true, .Spectral = false});
+                     FigureTableOptions{.Output = kStatsOutput, .Range = true, .Spectral = SpectralLines::Without});
 }
 
 TEST(StatsTest, SeriesMomentsAndExtremes) {

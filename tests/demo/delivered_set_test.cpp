@@ -105,12 +105,12 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
     App app(platform);
     ConnectCommands(app);
     platform.runFiles.push_back((Folder() / (spec.Name + ".VRD")).string());
-    platform.main.Choose("Open2");
+    platform.main.Choose(platform::Command::Open);
     ASSERT_TRUE(platform.messages.empty()) << platform.messages.front();
-    ASSERT_TRUE(app.State.VideoReady);
+    ASSERT_TRUE(app.Video.Ready);
     EXPECT_EQ(platform.main.caseText.substr(0, spec.Name.size()), spec.Name);
 
-    const int last = app.Run->LastStep();
+    const int last = app.Shown.Run()->LastStep();
     const int stride = last > kEveryStepLimit ? last / kSampledSteps : 1;
     int drawn = 0, inside = 0;
     for (int jt = 0; jt <= last; jt += stride) {
@@ -124,8 +124,8 @@ TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
     EXPECT_GE(inside, 0.99 * drawn) << inside << " of " << drawn << " frames inside";
     if (last >= 200000) {
       // The long run shows the time bar's stride: a page step of more than 20 steps.
-      EXPECT_GT(app.State.Stride, 1);
-      EXPECT_EQ(platform.main.pageStep, 20 * app.State.Stride);
+      EXPECT_GT(app.Steps.Stride, 1);
+      EXPECT_EQ(platform.main.pageStep, 20 * app.Steps.Stride);
     }
   }
 }

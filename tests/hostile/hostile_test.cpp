@@ -404,8 +404,8 @@ class HostileInput : public test::ViewerTest, public ::testing::WithParamInterfa
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "display list entry " << i;
       }
     }
-    if (app.State.VideoReady) {
-      for (const HullSection& s : app.Run->Scene.Stations) {
+    if (app.Video.Ready) {
+      for (const HullSection& s : app.Shown.Run()->Scene.Stations) {
         for (const double v : {s.KeelZ, s.ChineZ, s.SheerZ}) {
           ASSERT_TRUE(std::isfinite(v));
         }
@@ -440,25 +440,25 @@ TEST_P(HostileInput, GivesItsMessageDrawsNothingNonFiniteAndTheViewerGoesOn) {
 
   Open(r.Vrd());
   CheckShown();
-  if (app.State.VideoReady) {
-    const int last = app.Run->LastStep();
+  if (app.Video.Ready) {
+    const int last = app.Shown.Run()->LastStep();
     for (const int jt : {0, last / 2, last, 0}) {
       platform.main.onTimeBarScroll(jt);
       CheckShown();
     }
-    platform.main.Choose("Go");
+    platform.main.Choose(platform::Command::Go);
     for (int tick = 0; tick < 12; ++tick) {
       platform.Advance(250);
       CheckShown();
     }
-    platform.main.Choose("Stop1");
+    platform.main.Choose(platform::Command::Stop);
     CheckShown();
   }
 
   const auto& shown = platform.messages;
   if (std::string(c.message).empty()) {
     EXPECT_TRUE(shown.empty()) << Joined(shown);
-    EXPECT_TRUE(app.State.VideoReady);
+    EXPECT_TRUE(app.Video.Ready);
   } else {
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                             [&](const std::string& m) { return m.find(c.message) != m.npos; }))
@@ -472,7 +472,7 @@ TEST_P(HostileInput, GivesItsMessageDrawsNothingNonFiniteAndTheViewerGoesOn) {
   test::TempDir good;
   Open(test::WriteRunFiles(good.Path(), "GOOD", GoodRun(), test::SampleBoat(), GoodSteps()));
   EXPECT_TRUE(platform.messages.empty()) << Joined(platform.messages);
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
   CheckShown();
 }
 
@@ -504,15 +504,15 @@ Shown Show(const fs::path& vrd) {
     }
   };
   platform.runFiles.push_back(vrd.string());
-  platform.main.Choose("Open2");
+  platform.main.Choose(platform::Command::Open);
   record();
-  if (app.State.VideoReady) {
-    const int last = app.Run->LastStep();
+  if (app.Video.Ready) {
+    const int last = app.Shown.Run()->LastStep();
     for (const int jt : {0, last / 2, last, 0}) {
       platform.main.onTimeBarScroll(jt);
       record();
     }
-    platform.main.Choose("Go");
+    platform.main.Choose(platform::Command::Go);
     for (int tick = 0; tick < 4; ++tick) {
       platform.Advance(250);
       record();

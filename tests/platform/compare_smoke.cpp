@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   vrd::ConnectCommands(app);
   platform.Main().Show();
   Wait(200);
-  platform.MainQt().Action("OpenFolder1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::OpenFolder)->trigger();
   if (!vrd::test::WaitForJobs(app)) {
     return Fail("the runs' rows did not come");
   }
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   if (!runs.CompareButton()->isEnabled()) {
     return Fail("Compare is not offered for three runs");
   }
-  platform.MainQt().Action("Plots1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Plots)->trigger();
   runs.CompareButton()->click();
   if (!vrd::test::WaitForJobs(app)) {
     return Fail("the runs did not open");
@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
   if (video.Panels() != 3 || video.Shown(2) == nullptr) {
     return Fail("the video does not stack three panels");
   }
-  platform.MainQt().Action("Go")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Go)->trigger();
   Wait(1500);
-  platform.MainQt().Action("Stop1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Stop)->trigger();
   if (!vrd::test::WaitForJobs(app)) {
     return Fail("the statistics did not come");
   }
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   if (!plots.grab().save(plotsShot) || !video.grab().save(videoShot)) {
     return Fail("cannot save the windows' pictures");
   }
-  std::printf("compare smoke test: step %d, %s; screenshots %s, %s, %s\n", app.State.CurrentJT,
+  std::printf("compare smoke test: step %d, %s; screenshots %s, %s, %s\n", app.Steps.CurrentJT,
               plots.CursorText(0).c_str(), shot.toStdString().c_str(),
               plotsShot.toStdString().c_str(), videoShot.toStdString().c_str());
   return 0;

@@ -129,9 +129,9 @@ TEST(QtDialogs, ExportDialogReturnsItsFields) {
   EXPECT_EQ(choice->Scale, 2);
   EXPECT_EQ(choice->File, "D02SINE.gif");
   // The File menu holds the command right after the commands that open (Open, Open Folder...).
-  QAction* open = p.MainQt().Action("Open2");
-  QAction* openFolder = p.MainQt().Action("OpenFolder1");
-  QAction* exportVideo = p.MainQt().Action("ExportVideo1");
+  QAction* open = p.MainQt().Action(platform::Command::Open);
+  QAction* openFolder = p.MainQt().Action(platform::Command::OpenFolder);
+  QAction* exportVideo = p.MainQt().Action(platform::Command::ExportVideo);
   ASSERT_NE(exportVideo, nullptr);
   const auto* menu = qobject_cast<QMenu*>(open->parent());
   ASSERT_NE(menu, nullptr);
@@ -140,7 +140,7 @@ TEST(QtDialogs, ExportDialogReturnsItsFields) {
   EXPECT_EQ(items.indexOf(openFolder), items.indexOf(open) + 1);
   EXPECT_EQ(openFolder->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   EXPECT_EQ(items.indexOf(exportVideo), items.indexOf(openFolder) + 1);
-  EXPECT_EQ(p.MainQt().Action("ExportVideo1")->text(), "Export Video...");
+  EXPECT_EQ(p.MainQt().Action(platform::Command::ExportVideo)->text(), "Export Video...");
 }
 
 // The progress window appears with an export only (a progress dialog would show itself a few
@@ -165,7 +165,7 @@ TEST(QtDialogs, ProgressWindowAppearsOnlyWithAnExport) {
   ASSERT_NE(cancel, nullptr);
   // Space plays and stops here as in the other windows; it never presses Cancel.
   EXPECT_EQ(cancel->focusPolicy(), Qt::NoFocus);
-  EXPECT_TRUE(dialog->actions().contains(p.MainQt().Action("PlayStop1")));
+  EXPECT_TRUE(dialog->actions().contains(p.MainQt().Action(platform::Command::PlayStop)));
   cancel->click();
   EXPECT_TRUE(cancelled);
   p.Progress().Hide();

@@ -20,7 +20,7 @@ namespace {
 // answers F5 and reports its own object name.
 TEST(QtMainWindow, FileMenuHasReloadOnF5) {
   QtPlatform p;
-  QAction* reload = p.MainQt().Action("Reload1");
+  QAction* reload = p.MainQt().Action(platform::Command::Reload);
   ASSERT_NE(reload, nullptr);
   EXPECT_EQ(reload->text(), "Reload");
   EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::Key_F5));
@@ -63,31 +63,34 @@ TEST(QtMainWindow, TheMainWindowHoldsAtItsSmallestSizeAndStretchesWithItsWidth) 
 TEST(QtMainWindow, TheKeysAreShownInTheMenusAndWorkInBothWindows) {
   QtPlatform p;
   const struct {
-    const char* action;
+    Command command;
     QKeySequence key;
   } keys[] = {
-      {"PlayStop1", QKeySequence(Qt::Key_Space)},
-      {"StepBack1", QKeySequence(Qt::Key_Left)},
-      {"StepForward1", QKeySequence(Qt::Key_Right)},
-      {"PageBack1", QKeySequence(Qt::Key_PageUp)},
-      {"PageForward1", QKeySequence(Qt::Key_PageDown)},
-      {"FirstStep1", QKeySequence(Qt::Key_Home)},
-      {"LastStep1", QKeySequence(Qt::Key_End)},
-      {"Faster1", QKeySequence(Qt::Key_Plus)},
-      {"Slower1", QKeySequence(Qt::Key_Minus)},
-      {"Open2", QKeySequence(Qt::CTRL | Qt::Key_O)},
-      {"Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {Command::PlayStop, QKeySequence(Qt::Key_Space)},
+      {Command::StepBack, QKeySequence(Qt::Key_Left)},
+      {Command::StepForward, QKeySequence(Qt::Key_Right)},
+      {Command::PageBack, QKeySequence(Qt::Key_PageUp)},
+      {Command::PageForward, QKeySequence(Qt::Key_PageDown)},
+      {Command::FirstStep, QKeySequence(Qt::Key_Home)},
+      {Command::LastStep, QKeySequence(Qt::Key_End)},
+      {Command::Faster, QKeySequence(Qt::Key_Plus)},
+      {Command::Slower, QKeySequence(Qt::Key_Minus)},
+      {Command::Open, QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {Command::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
   };
-  std::vector<std::string> chosen;
-  p.Main().onCommand = [&chosen](Command c) { chosen.emplace_back(ObjectNameOf(c)); };
+  std::vector<Command> chosen;
+  p.Main().onCommand = [&chosen](Command c) { chosen.push_back(c); };
   for (const auto& k : keys) {
-    SCOPED_TRACE(k.action);
-    QAction* action = p.MainQt().Action(k.action);
+    const std::string_view name = ObjectNameOf(k.command);
+    SCOPED_TRACE(name);
+    QAction* action = p.MainQt().Action(k.command);
     ASSERT_NE(action, nullptr);
+    // The item keeps its object name, by which the window's layout knows it.
+    EXPECT_EQ(action->objectName().toStdString(), name);
     EXPECT_EQ(action->shortcut(), k.key);
     EXPECT_TRUE(p.VideoQt().actions().contains(action));
     action->trigger();
-    EXPECT_EQ(chosen.back(), k.action);
+    EXPECT_EQ(chosen.back(), k.command);
   }
   // Nothing that takes keys itself keeps the focus from the shortcuts.
   for (const char* name : {"TimeBar", "Memo1", "Memo2"}) {

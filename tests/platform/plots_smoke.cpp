@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
   vrd::ConnectCommands(app);
   platform.Main().Show();
   Wait(200);
-  platform.MainQt().Action("Open2")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Open)->trigger();
   if (!vrd::test::WaitForJobs(app)) {
     return Fail("the run did not open");
   }
   if (!platform.messages.empty()) {
     return Fail(platform.messages.front().c_str());
   }
-  platform.MainQt().Action("Plots1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Plots)->trigger();
   if (!vrd::test::WaitForJobs(app)) {
     return Fail("the plots did not come");
   }
@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
   if (!plots.isVisible()) {
     return Fail("no plots window");
   }
-  platform.MainQt().Action("Go")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Go)->trigger();
   Wait(1500);
-  platform.MainQt().Action("Stop1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Stop)->trigger();
   Wait(200);
   const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   if (!image.save(shot)) {
@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   if (plotsFrame.intersects(platform.MainQt().frameGeometry())) {
     return Fail("the plots window overlaps the main window");
   }
-  const std::string expected = "_JT = " + std::to_string(app.State.CurrentJT);
-  if (app.State.CurrentJT < 40 || plots.CursorTimeText().find(expected) == std::string::npos) {
+  const std::string expected = "_JT = " + std::to_string(app.Steps.CurrentJT);
+  if (app.Steps.CurrentJT < 40 || plots.CursorTimeText().find(expected) == std::string::npos) {
     return Fail("the cursor did not follow the playback");
   }
   // The speed curve's blue is drawn in the window.
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     return Fail("cannot save the spectra's picture");
   }
   std::printf("plots smoke test: cursor at step %d (%s); screenshots %s, %s, %s, %s\n",
-              app.State.CurrentJT, plots.CursorTimeText().c_str(), shot.toStdString().c_str(),
+              app.Steps.CurrentJT, plots.CursorTimeText().c_str(), shot.toStdString().c_str(),
               statsShot.toStdString().c_str(), peaksShot.toStdString().c_str(),
               spectraShot.toStdString().c_str());
   return 0;

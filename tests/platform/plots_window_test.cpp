@@ -27,6 +27,7 @@
 #include "viewer/app.h"
 #include "viewer/commands.h"
 #include "viewer/open.h"
+#include "viewer/plots_view.h"
 
 namespace vrd {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(QtPlots, AClickMovesTheCurrentStepAndTheCursorShowsItsValues) {
   const double x = TimeAxis()->coordToPixel(1.25);
   Mouse(QEvent::MouseButtonPress, x);
   Mouse(QEvent::MouseButtonRelease, x);
-  EXPECT_EQ(app.State.CurrentJT, 12);
+  EXPECT_EQ(app.Steps.CurrentJT, 12);
   EXPECT_EQ(p.MainQt().TimeBar()->value(), 12);
   EXPECT_EQ(Window().CursorText(0), "Speed 11.858 kt");
   EXPECT_EQ(Window().CursorText(1), "Heave 0.120 ft");
@@ -113,7 +114,7 @@ TEST_F(QtPlots, AClickMovesTheCurrentStepAndTheCursorShowsItsValues) {
   // Dragging moves on with the mouse.
   Mouse(QEvent::MouseButtonPress, x);
   Mouse(QEvent::MouseMove, TimeAxis()->coordToPixel(3.05));
-  EXPECT_EQ(app.State.CurrentJT, 30);
+  EXPECT_EQ(app.Steps.CurrentJT, 30);
   Mouse(QEvent::MouseButtonRelease, TimeAxis()->coordToPixel(3.05));
   // The time bar moves the cursor too.
   p.Main().onTimeBarScroll(40);
@@ -149,7 +150,7 @@ TEST_F(QtPlots, RightDragPansAndTheVerticalAxesFollowTheRangeInView) {
   EXPECT_NEAR(Window().ViewStart(), 2.0, 0.02);
   EXPECT_NEAR(Window().ViewEnd(), 4.0, 0.02);
   EXPECT_GT(accel->range().upper, 10.0);
-  EXPECT_EQ(app.State.CurrentJT, 0);  // panning seeks nowhere
+  EXPECT_EQ(app.Steps.CurrentJT, 0);  // panning seeks nowhere
 }
 
 TEST_F(QtPlots, ACursorMoveDrawsNoCurveAgain) {
@@ -400,15 +401,23 @@ TEST_F(QtPlots, SavedFilesAreNamedAfterTheRunTablesCopyAndAPeakIsAPlaceToGo) {
   EXPECT_EQ(Window().DefaultFileName("plots", "pdf").toStdString(), "R1-plots.pdf");
   Window().FlushView();
   ASSERT_TRUE(test::WaitForJobs(app));
-  const QString stats = QtPlotsWindow::TableText(*Window().StatsPanel(), "\t");
-  EXPECT_TRUE(stats.contains("Steps\t50\t")) << stats.toStdString();
-  RunStats withImpact;
-  withImpact.Impacts.N = 1;
-  withImpact.Impacts.MaxG = 10.0;
-  withImpact.Impacts.Peaks = {Impact{40, 4.0, 10.0}};
-  Window().SetStats(withImpact);
-  EXPECT_EQ(QtPlotsWindow::TableText(*Window().ImpactList(), "\t").toStdString(),
-            "4.000\t10.000\n");
+  // The tables show the values they were given, cell for cell.
+  const auto shown = [](const QTableWidget& table) {
+    std::string text;
+    for (int r = 0; r < table.rowCount(); ++r) {
+      for (int c = 0; c < table.columnCount(); ++c) {
+        const QTableWidgetItem* item = table.item(r, c);
+        text += (c > 0 ? "\t" : "") + (item != nullptr ? item->text().toStdString() : "");
+      }
+      text += "\n";
+    }
+    return text;
+  };
+  const std::string stats = shown(*Window().StatsPanel());
+  EXPECT_NE(stats.find("Steps\t50\tsteps\n"), std::string::npos) << stats;
+  EXPECT_EQ(stats, TableTabs(Window().Panel()));
+  Window().SetImpacts(ImpactsViewOf({Impact{40, 4.0, 10.0}}, ""));
+  EXPECT_EQ(shown(*Window().ImpactList()), "4.000\t10.000\n");
   Window().Tabs()->setCurrentIndex(1);
   QCustomPlot* peaks = Window().PeaksPlot();
   peaks->resize(600, 400);
@@ -419,7 +428,7 @@ TEST_F(QtPlots, SavedFilesAreNamedAfterTheRunTablesCopyAndAPeakIsAPlaceToGo) {
   QMouseEvent press(QEvent::MouseButtonPress, at, peaks->mapToGlobal(at), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(peaks, &press);
-  EXPECT_EQ(app.State.CurrentJT, 40);
+  EXPECT_EQ(app.Steps.CurrentJT, 40);
 }
 
 TEST(QtPlotsPlace, FirstOpensWhereItOverlapsNeitherWindow) {

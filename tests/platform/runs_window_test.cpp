@@ -41,7 +41,7 @@ class QtRuns : public ::testing::Test {
  protected:
   QtRuns() : app(p) {
     ConnectCommands(app);
-    app.SeriesCache = false;
+    app.Table.Cache = false;
     test::WriteRunFiles(dir.Path(), "Cut", test::SampleRun(), test::SampleBoat(),
                         test::SteadySteps(40, 0.05));
     fs::resize_file(dir / "Cut.VRD", 10);
@@ -52,7 +52,8 @@ class QtRuns : public ::testing::Test {
   }
 
   QtRunsWindow& Window() { return p.RunsQt(); }
-  std::vector<std::string> ShownRuns() { return Window().ShownColumn(SeriesColumn::Run); }
+  std::vector<std::string> ShownRuns() { return Window().ShownColumn(At(SeriesColumn::Run)); }
+  static std::size_t At(SeriesColumn column) { return static_cast<std::size_t>(column); }
 
   // A click on the header of `column`, as the user sorts by it.
   void ClickHeader(SeriesColumn column) {
@@ -90,7 +91,7 @@ TEST_F(QtRuns, SortsNumbersByValueFiltersRowsAndSavesEveryRowInTheOrderShown) {
                 .toString(),
             "Mean speed\n(kt)");
   EXPECT_EQ(ShownRuns(), (std::vector<std::string>{"Cut", "Fast", "Slow"}));  // name order
-  EXPECT_EQ(w.ShownColumn(SeriesColumn::MeanSpeed),
+  EXPECT_EQ(w.ShownColumn(At(SeriesColumn::MeanSpeed)),
             (std::vector<std::string>{"", "10.00", "9.50"}));
   EXPECT_FALSE(w.Sort());
 
@@ -153,7 +154,7 @@ TEST_F(QtRuns, CompareTheRunsSelectedInTheOrderShown) {
   p.Main().onCommand(Command::Plots);
   w.CompareButton()->click();
   ASSERT_TRUE(test::WaitForJobs(app));
-  ASSERT_TRUE(app.Comparing());
+  ASSERT_TRUE(app.Shown.Comparing());
   EXPECT_EQ(p.MainQt().windowTitle().toStdString().find("Comparing Slow, Fast (base Slow)"), 0u)
       << p.MainQt().windowTitle().toStdString();
   EXPECT_EQ(p.VideoQt().Panels(), 2u);
@@ -194,7 +195,7 @@ TEST_F(QtRuns, CompareTheRunsSelectedInTheOrderShown) {
   EXPECT_TRUE(found);
 
   plots.BaseChoice()->setCurrentIndex(1);
-  EXPECT_EQ(app.Base, 1u);
+  EXPECT_EQ(app.Shown.Base, 1u);
   EXPECT_EQ(figure.Curve(0, 1)->name(), "Fast (base)");
   EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Slow");
   EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Fast (base)");

@@ -35,7 +35,9 @@ class ScriptedPlatform : public platform::QtPlatform {
 inline bool WaitForJobs(const App& app, int timeoutMs = 30000) {
   QElapsedTimer clock;
   clock.start();
-  while (app.Opening || app.CurvesComing || app.Stats || app.Spectra || app.Series) {
+  while (app.Opening.Job.Running() || app.Plots.CurvesJob.Running() ||
+         app.Plots.StatsJob.Running() || app.Plots.SpectraJob.Running() ||
+         app.Table.Job.Running()) {
     if (clock.elapsed() > timeoutMs) {
       return false;
     }

@@ -32,7 +32,7 @@ void KeepOnFailure(const QImage& image, const char* name) {
 
 TEST_F(ViewerTest, FlatSeaAndLevelTransomInPixels) {
   OpenSample(test::SteadySteps(5, 0.1));
-  ASSERT_TRUE(app.State.VideoReady);
+  ASSERT_TRUE(app.Video.Ready);
   ImageCanvas canvas;
   Frame frame = app.Video.Current.Panels.at(0);
   frame.T = 0.0;
@@ -119,7 +119,7 @@ TEST(QtVideo, HighDensityReplayIsCrispNotEnlarged) {
 // centred in the window (letterboxed), not an enlarged 620 x 300 picture.
 TEST_F(ViewerTest, AResizedVideoWindowShowsTheRendererAtItsSize) {
   OpenSample(test::SteadySteps(5, 0.1));
-  ASSERT_TRUE(app.State.VideoReady);
+  ASSERT_TRUE(app.Video.Ready);
   const Frame frame = app.Video.Current.Panels.at(0);
   for (const QSize size : {QSize(1240, 602), QSize(930, 520)}) {
     SCOPED_TRACE(size.width());

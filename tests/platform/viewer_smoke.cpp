@@ -55,19 +55,19 @@ int main(int argc, char** argv) {
   vrd::ConnectCommands(app);
   platform.Main().Show();
   Wait(200);
-  platform.MainQt().Action("Open2")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Open)->trigger();
   if (!vrd::test::WaitForJobs(app)) {
     return Fail("the run did not open");
   }
   if (!platform.messages.empty()) {
     return Fail(platform.messages.front().c_str());
   }
-  if (!app.State.VideoReady || !platform.VideoQt().isVisible()) {
+  if (!app.Video.Ready || !platform.VideoQt().isVisible()) {
     return Fail("no video window");
   }
-  platform.MainQt().Action("Go")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::Go)->trigger();
   Wait(1000);
-  if (app.State.PlaybackJT < 40) {
+  if (app.Video.Current.JT < 40) {
     return Fail("playback did not advance");
   }
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -117,16 +117,16 @@ int main(int argc, char** argv) {
   platform.VideoQt().move(platform.MainQt().frameGeometry().center() -
                           QPoint(platform.VideoQt().width() / 2, platform.VideoQt().height() / 2));
   Wait(200);
-  platform.MainQt().Action("VideoTimeAdj1")->trigger();
+  platform.MainQt().Action(vrd::platform::Command::VideoTimeAdj)->trigger();
   if (onTop < 0.9) {
     std::fprintf(stderr, "the dialog shows %.0f %% of its own pixels on the screen\n", 100 * onTop);
     return Fail("the multiplier dialog is not on top of the video window");
   }
-  if (app.State.TimeMultiplier != 2.0f) {
+  if (app.Video.TimeMultiplier != 2.0f) {
     return Fail("the multiplier dialog did not set 2");
   }
-  platform.MainQt().Action("Stop1")->trigger();
-  std::printf("viewer smoke test: played to step %d; screenshot %s\n", app.State.PlaybackJT,
+  platform.MainQt().Action(vrd::platform::Command::Stop)->trigger();
+  std::printf("viewer smoke test: played to step %d; screenshot %s\n", app.Video.Current.JT,
               shot.toStdString().c_str());
   return 0;
 }

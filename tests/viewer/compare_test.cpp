@@ -41,7 +41,7 @@ class CompareTest : public test::ViewerTest {
     }
     setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     platform.folders.emplace_back(folder.string());
-    platform.main.Choose("OpenFolder1");
+    platform.main.Choose(platform::Command::OpenFolder);
     ASSERT_EQ(platform.runs.rows.size(), 3u);
   }
 
@@ -75,13 +75,13 @@ class CompareTest : public test::ViewerTest {
 
 TEST_F(CompareTest, TwoRunsAreStackedOnTheUnionOfTheirTimes) {
   Compare({0, 1});
-  ASSERT_TRUE(app.Comparing());
+  ASSERT_TRUE(app.Shown.Comparing());
   EXPECT_EQ(platform.main.caption, "Comparing A, B (base A)");
   EXPECT_EQ(platform.main.caseText, "A:\nHead seas.\n\nB:\nFlat water.");
   EXPECT_EQ(platform.main.status.substr(0, 20), "Comparing 2 runs    ");
   // The same time step: the union is A's 21 times.
   EXPECT_EQ(platform.main.maximum, 20);
-  EXPECT_EQ(app.State.HighJT, 20);
+  EXPECT_EQ(app.Steps.HighJT, 20);
   ASSERT_EQ(platform.video.shownPanels.size(), 2u);
   // Each panel names its run beside its own text line.
   EXPECT_EQ(PanelTexts(0), (std::vector<std::string>{FrameText(0, 0, 16), "A"}));
@@ -89,7 +89,7 @@ TEST_F(CompareTest, TwoRunsAreStackedOnTheUnionOfTheirTimes) {
 
   // Past B's end: A shows its step, B holds its last one, with its own time.
   MoveToStep(app, 15);
-  EXPECT_EQ(app.State.CurrentJT, 15);
+  EXPECT_EQ(app.Steps.CurrentJT, 15);
   EXPECT_EQ(app.Video.Current.Panels.at(0).JT, 15);
   EXPECT_EQ(app.Video.Current.Panels.at(1).JT, 10);
   EXPECT_EQ(PanelTexts(0).front(), FrameText(1.5, 0, 16));
@@ -100,22 +100,22 @@ TEST_F(CompareTest, TwoRunsAreStackedOnTheUnionOfTheirTimes) {
 // One clock and one multiplier: the playback runs to the last time of either run.
 TEST_F(CompareTest, APlaybackRunsToTheEndOfTheLongerRun) {
   Compare({0, 1});
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::Go);
   ASSERT_TRUE(app.Video.Playing);
   platform.Advance(3000);
   EXPECT_FALSE(app.Video.Playing);
-  EXPECT_EQ(app.State.CurrentJT, 20);
+  EXPECT_EQ(app.Steps.CurrentJT, 20);
   EXPECT_EQ(app.Video.OnScreen.Panels.at(0).JT, 20);
   EXPECT_EQ(app.Video.OnScreen.Panels.at(1).JT, 10);
   EXPECT_GT(platform.video.presents, 10);
   // Twice slower: half the frames' run time passes in the same display time.
-  platform.main.Choose("FirstStep1");
+  platform.main.Choose(platform::Command::FirstStep);
   platform.multipliers.emplace_back("2");
-  platform.main.Choose("VideoTimeAdj1");
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::VideoTimeAdj);
+  platform.main.Choose(platform::Command::Go);
   platform.Advance(2300);
   EXPECT_TRUE(app.Video.Playing);
-  EXPECT_NEAR(app.State.CurrentTime, 1.0, 0.15);
+  EXPECT_NEAR(app.Steps.CurrentTime, 1.0, 0.15);
 }
 
 // The plots overlay the runs; the statistics of each come for the range shown, against the base;
@@ -127,14 +127,30 @@ TEST_F(CompareTest, ThePlotsOverlayTheRunsAndTheBaseCanBeChanged) {
   EXPECT_EQ(platform.plots.title, "Plots -- A, B");
   EXPECT_EQ(platform.plots.steps, 21u);
   EXPECT_EQ(platform.plots.comparedNames, (std::vector<std::string>{"A", "B"}));
-  ASSERT_EQ(platform.plots.comparedSet, 1);
-  const platform::ComparedStats& s = platform.plots.compared;
-  EXPECT_EQ(s.Names, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(s.Base, 0u);
-  ASSERT_EQ(s.Stats.size(), 2u);
-  EXPECT_EQ(s.Stats[0].Steps, 21);
-  EXPECT_EQ(s.Stats[1].Steps, 11);
-  EXPECT_NEAR(s.Stats[1].SpeedKt.Mean, 30.0 * kKnotsPerFtps, 1e-4);
+  // The panel: the figure, its unit, each run's figure and beside B its difference to A's.
+  const auto titles = [&] {
+    std::vector<std::string> t;
+    for (const TableColumn& c : platform.plots.panel.Columns) {
+      t.push_back(c.Title);
+    }
+    return t;
+  };
+  EXPECT_TRUE(platform.plots.panel.Header);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Figure", "Unit", "A (base)", "B", "\u0394 B"}));
+  const std::vector<RunStats>& s = app.Plots.Figures.Stats;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].Steps, 21);
+  EXPECT_EQ(s[1].Steps, 11);
+  EXPECT_EQ(platform.plots.PanelCell("Mean", "B", "Speed"), FixedFigure(30.0 * kKnotsPerFtps, 3));
+  EXPECT_EQ(platform.plots.PanelCell("Mean", "A (base)", "Speed"),
+            FixedFigure(s[0].SpeedKt.Mean, 3));
+  EXPECT_EQ(platform.plots.PanelCell("Mean", "Unit", "Speed"), "kt");
+  EXPECT_EQ(platform.plots.PanelCell("Mean", "\u0394 B", "Speed"),
+            "+" +
+                FixedFigure(100 * (s[1].SpeedKt.Mean - s[0].SpeedKt.Mean) / s[0].SpeedKt.Mean, 1) +
+                " %");
+  EXPECT_EQ(platform.plots.impacts.ListTitle, "Highest impacts of A (click to go there)");
+  EXPECT_FALSE(platform.plots.impacts.Marks);
 
   // The cursor's value of every run: B's at its last step once it has ended.
   MoveToStep(app, 15);
@@ -144,52 +160,53 @@ TEST_F(CompareTest, ThePlotsOverlayTheRunsAndTheBaseCanBeChanged) {
   EXPECT_NEAR(platform.plots.comparedCursorValues[1][1], 0.5, 1e-6);  // B's heave
 
   platform.plots.ChooseBase(1);
-  EXPECT_EQ(app.Base, 1u);
-  EXPECT_EQ(app.Run->Name, "B");
+  EXPECT_EQ(app.Shown.Base, 1u);
+  EXPECT_EQ(app.Shown.Run()->Name, "B");
   EXPECT_EQ(platform.main.caption, "Comparing A, B (base B)");
-  EXPECT_EQ(platform.plots.comparedSet, 2);
-  EXPECT_EQ(platform.plots.compared.Base, 1u);
+  EXPECT_EQ(platform.plots.base, 1u);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Figure", "Unit", "A", "\u0394 A", "B (base)"}));
+  EXPECT_EQ(platform.plots.impacts.ListTitle, "Highest impacts of B (click to go there)");
   // A range in view: every run's statistics of it.
   platform.plots.ShowRange(0.0, 0.5);
-  EXPECT_EQ(platform.plots.compared.Stats.at(0).Steps, 6);
-  EXPECT_EQ(platform.plots.compared.Stats.at(1).Steps, 6);
-  EXPECT_EQ(platform.plots.compared.Base, 1u);
+  EXPECT_EQ(app.Plots.Figures.Stats.at(0).Steps, 6);
+  EXPECT_EQ(app.Plots.Figures.Stats.at(1).Steps, 6);
+  EXPECT_EQ(titles().back(), "B (base)");
   // A click in a plot goes to the last step of the time line at or before it.
   platform.plots.Click(0.74);
-  EXPECT_EQ(app.State.CurrentJT, 7);
+  EXPECT_EQ(app.Steps.CurrentJT, 7);
 }
 
 TEST_F(CompareTest, TooFewRunsOrOneThatCannotBeOpenedLeaveWhatIsShown) {
   Compare({0});
   EXPECT_EQ(platform.messages, std::vector<std::string>{kCompareCount});
-  EXPECT_FALSE(app.Run);
+  EXPECT_FALSE(app.Shown.Any());
   platform.messages.clear();
 
   Compare({0, 1});
-  ASSERT_TRUE(app.Comparing());
+  ASSERT_TRUE(app.Shown.Comparing());
   MoveToStep(app, 4);
   Compare({0, 2});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].find("Cut.VRD"), std::string::npos) << platform.messages[0];
-  EXPECT_TRUE(app.Comparing());
-  EXPECT_EQ(app.Shown.Runs.at(1)->Name, "B");
-  EXPECT_EQ(app.State.CurrentJT, 4);
+  EXPECT_TRUE(app.Shown.Comparing());
+  EXPECT_EQ(app.Shown.Stack.Runs.at(1)->Name, "B");
+  EXPECT_EQ(app.Steps.CurrentJT, 4);
 }
 
 // A run opened alone ends the comparison; Reload opens the runs compared again at the same time.
 TEST_F(CompareTest, ReloadOpensTheRunsAgainAndARunAloneEndsTheComparison) {
   Compare({1, 0});
-  ASSERT_TRUE(app.Comparing());
+  ASSERT_TRUE(app.Shown.Comparing());
   EXPECT_EQ(platform.main.caption, "Comparing B, A (base B)");
   MoveToStep(app, 12);
-  platform.main.Choose("Reload1");
-  ASSERT_TRUE(app.Comparing());
-  EXPECT_EQ(app.Shown.Runs.at(0)->Name, "B");
-  EXPECT_EQ(app.State.CurrentJT, 12);
+  platform.main.Choose(platform::Command::Reload);
+  ASSERT_TRUE(app.Shown.Comparing());
+  EXPECT_EQ(app.Shown.Stack.Runs.at(0)->Name, "B");
+  EXPECT_EQ(app.Steps.CurrentJT, 12);
 
   platform.runs.Activate(0);  // A, alone
-  EXPECT_FALSE(app.Comparing());
-  EXPECT_EQ(app.Run->Name, "A");
+  EXPECT_FALSE(app.Shown.Comparing());
+  EXPECT_EQ(app.Shown.Run()->Name, "A");
   EXPECT_EQ(platform.video.shownPanels.size(), 1u);
   EXPECT_EQ(PanelTexts(0).size(), 1u);  // no name: the frame as the viewer always drew it
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (folder / "A").string());
@@ -197,13 +214,13 @@ TEST_F(CompareTest, ReloadOpensTheRunsAgainAndARunAloneEndsTheComparison) {
 
 TEST_F(CompareTest, FollowIsForARunAlone) {
   Open(a);
-  platform.main.Choose("Follow1");
-  ASSERT_TRUE(app.Following);
+  platform.main.Choose(platform::Command::Follow);
+  ASSERT_TRUE(app.Follow.On);
   Compare({0, 1});
-  EXPECT_FALSE(app.Following);
+  EXPECT_FALSE(app.Follow.On);
   EXPECT_FALSE(platform.main.checked[platform::Command::Follow]);
-  platform.main.Choose("Follow1");
-  EXPECT_FALSE(app.Following);
+  platform.main.Choose(platform::Command::Follow);
+  EXPECT_FALSE(app.Follow.On);
   EXPECT_EQ(platform.messages, std::vector<std::string>{kFollowAlone});
 }
 

@@ -23,7 +23,7 @@ TEST_F(ViewerTest, ADroppedRunOpensAsFileOpenDoesAndAnythingElseIsRefusedByName)
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R1").string());
   EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=49");
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
 
   // Anything else dropped on either window is named and refused; the run stays open.
   const auto notes = dir.Path() / "notes.txt";
@@ -31,13 +31,13 @@ TEST_F(ViewerTest, ADroppedRunOpensAsFileOpenDoesAndAnythingElseIsRefusedByName)
   platform.video.Drop(notes.string());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], FullPath(notes) + "\nnot a run file (.VRD)");
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir.Path() / "R1").string());
 
   // The same run dropped on the video window opens it again from its first step.
   SetCurrentStep(app, 30, StepCause::Followed);
   platform.video.Drop(vrd.string());
-  EXPECT_EQ(app.State.CurrentJT, 0);
+  EXPECT_EQ(app.Steps.CurrentJT, 0);
   EXPECT_EQ(platform.messages.size(), 1u);
 }
 
@@ -57,7 +57,7 @@ TEST_F(ViewerTest, RecentRunsKeepTheLastEightOpenedNewestFirstAndGreyOutMissingO
 
   // A run that failed to open is not remembered.
   platform.runFiles.push_back((dir.Path() / "MISSING.VRD").string());
-  platform.main.Choose("Open2");
+  platform.main.Choose(platform::Command::Open);
   EXPECT_EQ(platform.storedRecentRuns, expected);
 
   // A run deleted since is greyed out when the menu opens, and choosing it does nothing.
@@ -84,19 +84,21 @@ TEST_F(ViewerTest, RecentRunsKeepTheLastEightOpenedNewestFirstAndGreyOutMissingO
 TEST_F(ViewerTest, KeysMoveThroughTheRunAsTheTimeBarDoes) {
   OpenSample(test::SteadySteps(50, 0.1));  // page step 20
   const struct {
-    const char* command;
+    platform::Command command;
     int step;
   } cases[] = {
-      {"StepForward1", 1}, {"StepBack1", 0},     {"StepBack1", 0},  {"PageForward1", 20},
-      {"LastStep1", 49},   {"StepForward1", 49}, {"PageBack1", 29}, {"PageForward1", 49},
-      {"FirstStep1", 0},   {"PageBack1", 0},
+      {platform::Command::StepForward, 1}, {platform::Command::StepBack, 0},
+      {platform::Command::StepBack, 0},    {platform::Command::PageForward, 20},
+      {platform::Command::LastStep, 49},   {platform::Command::StepForward, 49},
+      {platform::Command::PageBack, 29},   {platform::Command::PageForward, 49},
+      {platform::Command::FirstStep, 0},   {platform::Command::PageBack, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(platform::ObjectNameOf(c.command));
     platform.main.Choose(c.command);
-    EXPECT_EQ(app.State.CurrentJT, c.step);
+    EXPECT_EQ(app.Steps.CurrentJT, c.step);
     EXPECT_EQ(platform.main.position, c.step);
-    EXPECT_EQ(app.State.ShownJT, c.step);
+    EXPECT_EQ(app.Video.OnScreen.JT, c.step);
     EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=" + std::to_string(c.step));
   }
   EXPECT_TRUE(platform.messages.empty());
@@ -104,45 +106,46 @@ TEST_F(ViewerTest, KeysMoveThroughTheRunAsTheTimeBarDoes) {
 
 TEST_F(ViewerTest, SpacePlaysAndStopsAndAKeyDuringPlaybackMovesIt) {
   OpenSample(test::SteadySteps(200, 0.01));
-  platform.main.Choose("PlayStop1");
+  platform.main.Choose(platform::Command::PlayStop);
   EXPECT_TRUE(app.Video.Playing);
   platform.Advance(300 + 40 * 3);
-  platform.main.Choose("PageForward1");  // from the step on screen, one page on
-  const int moved = app.State.CurrentJT;
+  platform.main.Choose(platform::Command::PageForward);  // from the step on screen, one page on
+  const int moved = app.Steps.CurrentJT;
   EXPECT_GT(moved, 20);
   EXPECT_TRUE(app.Video.Playing);
   platform.Advance(200);
-  EXPECT_GT(app.State.ShownJT, moved);  // the playback went on from there
-  platform.main.Choose("PlayStop1");
+  EXPECT_GT(app.Video.OnScreen.JT, moved);  // the playback went on from there
+  platform.main.Choose(platform::Command::PlayStop);
   EXPECT_FALSE(app.Video.Playing);
-  EXPECT_EQ(app.State.CurrentJT, app.State.ShownJT);
+  EXPECT_EQ(app.Steps.CurrentJT, app.Video.OnScreen.JT);
 }
 
 TEST_F(ViewerTest, PlusAndMinusHalveAndDoubleTheMultiplierWithinBounds) {
-  platform.main.Choose("Faster1");
-  EXPECT_EQ(app.State.TimeMultiplier, 0.5f);
-  platform.main.Choose("Slower1");
-  platform.main.Choose("Slower1");
-  EXPECT_EQ(app.State.TimeMultiplier, 2.0f);
+  platform.main.Choose(platform::Command::Faster);
+  EXPECT_EQ(app.Video.TimeMultiplier, 0.5f);
+  platform.main.Choose(platform::Command::Slower);
+  platform.main.Choose(platform::Command::Slower);
+  EXPECT_EQ(app.Video.TimeMultiplier, 2.0f);
   for (int i = 0; i < 40; ++i) {
-    platform.main.Choose("Slower1");
+    platform.main.Choose(platform::Command::Slower);
   }
-  EXPECT_EQ(app.State.TimeMultiplier, kSlowestMultiplier);
-  app.State.TimeMultiplier = 0.003f;  // typed in the dialog
+  EXPECT_EQ(app.Video.TimeMultiplier, kSlowestMultiplier);
+  app.Video.TimeMultiplier = 0.003f;  // typed in the dialog
   for (int i = 0; i < 40; ++i) {
-    platform.main.Choose("Faster1");
+    platform.main.Choose(platform::Command::Faster);
   }
-  EXPECT_GE(app.State.TimeMultiplier, kFastestMultiplier);
-  EXPECT_LT(app.State.TimeMultiplier, 2 * kFastestMultiplier);
+  EXPECT_GE(app.Video.TimeMultiplier, kFastestMultiplier);
+  EXPECT_LT(app.Video.TimeMultiplier, 2 * kFastestMultiplier);
 }
 
 TEST_F(ViewerTest, KeysWithNoRunDoNothing) {
-  for (const char* key :
-       {"StepBack1", "StepForward1", "PageBack1", "PageForward1", "FirstStep1", "LastStep1"}) {
+  using platform::Command;
+  for (const Command key : {Command::StepBack, Command::StepForward, Command::PageBack,
+                            Command::PageForward, Command::FirstStep, Command::LastStep}) {
     platform.main.Choose(key);
   }
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(app.State.CurrentJT, 0);
+  EXPECT_EQ(app.Steps.CurrentJT, 0);
   EXPECT_EQ(platform.video.presents, 0);
 }
 

@@ -46,11 +46,11 @@ TEST_F(ViewerTest, ACommaDecimalDesktopReadsAndWritesPoints) {
 
   // The dialog shows "1.00"; OK on it unchanged keeps 1, and "2.5" is two and a half.
   platform.multipliers = {std::string(MultiplierText(1.0f)), std::string("2.5")};
-  platform.main.Choose("VideoTimeAdj1");
-  platform.main.Choose("VideoTimeAdj1");
+  platform.main.Choose(platform::Command::VideoTimeAdj);
+  platform.main.Choose(platform::Command::VideoTimeAdj);
   EXPECT_EQ(platform.multiplierShown.front(), "      1.00");
   EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
-  EXPECT_EQ(app.State.TimeMultiplier, 2.5f);
+  EXPECT_EQ(app.Video.TimeMultiplier, 2.5f);
 }
 
 // A FIFO (or a folder) under the name of any file of a run ends the open with an error naming
@@ -80,7 +80,7 @@ TEST_F(ViewerTest, AFifoInPlaceOfAnyFileOfTheRunIsRefusedByName) {
     }
     EXPECT_TRUE(named) << (platform.messages.empty() ? "no message" : platform.messages.back());
     // Only the case description may be missing: the run opens without it.
-    EXPECT_EQ(app.Run != nullptr && app.Run->Base == (folder / "R1").string(),
+    EXPECT_EQ(app.Shown.Any() && app.Shown.Run()->Base == (folder / "R1").string(),
               std::string(ext) == ".TXT");
   }
 }

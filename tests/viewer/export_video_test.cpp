@@ -19,15 +19,19 @@ namespace fs = std::filesystem;
 
 class ExportDialog : public ViewerTest {
  protected:
-  ExportDialog() { platform.exporter = ExportRuns; }
+  ExportDialog() { app.Tools.Exporter = ExportRuns; }
 
-  // Lets the export timer tick until the progress window closes (the worker runs in real time).
+  // File > Export Video...: the export's work is held, as a worker would be busy with it, while
+  // the viewer goes on.
+  void ChooseExport() {
+    platform.workers.deferred = true;
+    platform.main.Choose(platform::Command::ExportVideo);
+    platform.workers.deferred = false;
+  }
+
+  // The export's work runs, and its end comes to the user's thread.
   void WaitForExport() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (platform.progress.visible && std::chrono::steady_clock::now() < end) {
-      platform.Advance(kExportPollMs);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    platform.workers.RunPending();
     ASSERT_FALSE(platform.progress.visible) << "the export did not end";
   }
 
@@ -44,12 +48,12 @@ class ExportDialog : public ViewerTest {
 TEST_F(ExportDialog, ExportsFromTheCurrentStepBesideTheRun) {
   OpenSample(SteadySteps(21, 0.1));
   platform.main.onTimeBarScroll(10);
-  ASSERT_EQ(app.State.CurrentJT, 10);
-  app.State.TimeMultiplier = 2.5f;
+  ASSERT_EQ(app.Steps.CurrentJT, 10);
+  app.Video.TimeMultiplier = 2.5f;
   platform::ExportChoice c = Choice("png", "pictures");
   c.Range = platform::ExportRange::FromCurrentStep;
   platform.exportAnswers.push_back(c);
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   // The dialog offered the current multiplier and a name after the run.
   ASSERT_EQ(platform.exportShown.size(), 1u);
   EXPECT_EQ(platform.exportShown[0].Multiplier, "2.50");
@@ -69,10 +73,10 @@ TEST_F(ExportDialog, ExportsFromTheCurrentStepBesideTheRun) {
   std::getline(csv, first);
   EXPECT_EQ(first, "0,10,1");
   // The viewer's own state is untouched.
-  EXPECT_EQ(app.State.CurrentJT, 10);
-  EXPECT_FALSE(platform.exportTimer.Active());
+  EXPECT_EQ(app.Steps.CurrentJT, 10);
+  EXPECT_FALSE(app.Export.Job.Running());
   // The next export offers the last answer again.
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   ASSERT_EQ(platform.exportShown.size(), 2u);
   EXPECT_EQ(platform.exportShown[1].File, "pictures");
   EXPECT_EQ(platform.exportShown[1].Format, "png");
@@ -81,28 +85,28 @@ TEST_F(ExportDialog, ExportsFromTheCurrentStepBesideTheRun) {
 // Runs compared export stacked: the dialog is told how many, the name offered is the first's,
 // and a scale too large for the stack is lowered with a note in the message that ends it.
 TEST_F(ExportDialog, RunsComparedExportStackedWithANoteWhenTheScaleIsLowered) {
-  const auto r1 = WriteRunFiles(dir.Path(), "R1", SampleRunInWaves(), SampleBoat(),
-                                SteadySteps(21, 0.1));
+  const auto r1 =
+      WriteRunFiles(dir.Path(), "R1", SampleRunInWaves(), SampleBoat(), SteadySteps(21, 0.1));
   const auto r2 =
       WriteRunFiles(dir.Path(), "R2", SampleRun(), SampleBoat(), SteadySteps(11, 0.1, 30.0f));
   OpenChosenRuns(app, {r1.string(), r2.string()});
-  ASSERT_TRUE(app.Comparing());
-  platform.main.Choose("LastStep1");
+  ASSERT_TRUE(app.Shown.Comparing());
+  platform.main.Choose(platform::Command::LastStep);
   platform::ExportChoice c = Choice("png", "");
   c.Range = platform::ExportRange::FromCurrentStep;  // the last time alone: one frame
   c.Scale = 8;
   platform.exportAnswers.push_back(std::nullopt);  // the defaults offered, then cancelled
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   ASSERT_EQ(platform.exportShown.size(), 1u);
   EXPECT_EQ(platform.exportShown[0].Panels, 2u);
   EXPECT_EQ(platform.exportShown[0].File, "R1-compare.mp4");
   c.File = "stacked";
   platform.exportAnswers.push_back(c);
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   WaitForExport();
   ASSERT_FALSE(platform.messages.empty());
-  EXPECT_EQ(platform.messages.back(), "Exported 1 frame to " + (dir / "stacked").string() +
-                                          "\n" + StackedScaleNote(8, 2));
+  EXPECT_EQ(platform.messages.back(),
+            "Exported 1 frame to " + (dir / "stacked").string() + "\n" + StackedScaleNote(8, 2));
   std::ifstream csv(dir / "stacked" / "frames.csv");
   std::string header, first;
   std::getline(csv, header);
@@ -114,13 +118,13 @@ TEST_F(ExportDialog, RunsComparedExportStackedWithANoteWhenTheScaleIsLowered) {
 TEST_F(ExportDialog, PlaybackGoesOnWhileExportingAndCancelLeavesNoFile) {
   OpenSample(SteadySteps(3001, 0.01));
   platform.exportAnswers.push_back(Choice("mp4", "long"));
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   ASSERT_TRUE(platform.progress.visible);
   // A second export waits for the first.
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   EXPECT_EQ(platform.messages.back(), kExportBusy);
   // The playback runs its ticks while the worker draws.
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::Go);
   const int before = platform.video.presents;
   platform.Advance(2000);
   EXPECT_GT(platform.video.presents, before + 10);
@@ -135,7 +139,7 @@ TEST_F(ExportDialog, PlaybackGoesOnWhileExportingAndCancelLeavesNoFile) {
 }
 
 TEST_F(ExportDialog, RefusedAnswersSayWhatIsAllowed) {
-  platform.main.Choose("ExportVideo1");
+  ChooseExport();
   EXPECT_EQ(platform.messages.back(), kExportNoRun);
   EXPECT_TRUE(platform.exportShown.empty());
   OpenSample(SteadySteps(21, 0.1));
@@ -158,7 +162,7 @@ TEST_F(ExportDialog, RefusedAnswersSayWhatIsAllowed) {
     c.Multiplier = b.multiplier;
     c.Scale = b.scale;
     platform.exportAnswers.push_back(c);
-    platform.main.Choose("ExportVideo1");
+    ChooseExport();
     EXPECT_NE(platform.messages.back().find(b.mustSay), std::string::npos)
         << platform.messages.back();
     EXPECT_FALSE(platform.progress.visible);
@@ -217,7 +221,7 @@ TEST_F(ExportDialog, TheRangeComesFromTheStepThePlotsOrTheTimesTyped) {
 
   // "Export this range" in the plots: the dialog opens on those times; the plots' own range is
   // offered while they are shown.
-  platform.main.Choose("Plots1");
+  platform.main.Choose(platform::Command::Plots);
   platform.plots.onViewChanged(0.5, 2.5);
   platform.exportAnswers.push_back(std::nullopt);
   platform.plots.onExportRange(1.0, 2.0);

@@ -28,10 +28,10 @@ class FollowTest : public ViewerTest {
                                                      test::MakeHeader(299, 11, 0.0, 29.9));
     growing->Append(Slice(all, 0, 100));
     Open(vrd);
-    ASSERT_EQ(app.Run->LastStep(), 99);
+    ASSERT_EQ(app.Shown.Run()->LastStep(), 99);
     ASSERT_EQ(platform.messages.size(), 1u);  // "holds 100 of the 300 steps ..."
     platform.messages.clear();
-    platform.main.Choose("Follow1");
+    platform.main.Choose(platform::Command::Follow);
     ASSERT_TRUE(platform.main.checked[platform::Command::Follow]);
     EXPECT_EQ(platform.watched, (dir / "R1.PTS").string());
   }
@@ -44,35 +44,35 @@ TEST_F(FollowTest, NewStepsExtendTheRunWithinASecondKeepingTheCurrentStep) {
   platform.main.onTimeBarScroll(40);
   growing->Append(Slice(all, 100, 150));
   platform.Advance(1000);  // the second's look
-  EXPECT_EQ(app.Run->LastStep(), 149);
+  EXPECT_EQ(app.Shown.Run()->LastStep(), 149);
   EXPECT_EQ(platform.main.maximum, 149);
   EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=149");
-  EXPECT_EQ(app.State.CurrentJT, 40);
+  EXPECT_EQ(app.Steps.CurrentJT, 40);
   EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=40");
 
   // At the last step, the current step moves with it; the file system's word is enough.
-  platform.main.Choose("LastStep1");
+  platform.main.Choose(platform::Command::LastStep);
   growing->Append(Slice(all, 150, 200));
   platform.WatchedFileChanged();
-  EXPECT_EQ(app.State.CurrentJT, 199);
+  EXPECT_EQ(app.Steps.CurrentJT, 199);
   EXPECT_EQ(ShownText().substr(0, 12), "   19.900000");
   EXPECT_TRUE(platform.messages.empty());  // the missing steps were told once, at the open
 }
 
 TEST_F(FollowTest, APlaybackAtTheLastStepWaitsForTheStepsStillBeingWritten) {
   platform.main.onTimeBarScroll(90);
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::Go);
   platform.Advance(3000);
   EXPECT_TRUE(app.Video.Playing);
-  EXPECT_EQ(app.State.ShownJT, 99);  // waiting at the last step held
+  EXPECT_EQ(app.Video.OnScreen.JT, 99);  // waiting at the last step held
   growing->Append(Slice(all, 100, 160));
   platform.Advance(1500);  // grown within the second, then played on
-  EXPECT_EQ(app.Run->LastStep(), 159);
+  EXPECT_EQ(app.Shown.Run()->LastStep(), 159);
   EXPECT_TRUE(app.Video.Playing);
-  EXPECT_GT(app.State.ShownJT, 99);  // and on it goes
-  platform.main.Choose("Stop1");
+  EXPECT_GT(app.Video.OnScreen.JT, 99);  // and on it goes
+  platform.main.Choose(platform::Command::Stop);
   EXPECT_FALSE(app.Video.Playing);
-  EXPECT_FALSE(platform.timer.Active());
+  EXPECT_FALSE(app.Video.Timer->Active());
 }
 
 TEST_F(FollowTest, AFileRewrittenOtherwiseIsOpenedAgain) {
@@ -81,16 +81,16 @@ TEST_F(FollowTest, AFileRewrittenOtherwiseIsOpenedAgain) {
   test::WriteHistory(dir / "R1.PTS", test::MakeHeader(49, 11, 0.5, 5.4),
                      test::SteadySteps(50, 0.1));
   platform.Advance(1000);
-  EXPECT_EQ(app.Run->LastStep(), 49);
-  EXPECT_EQ(app.State.CurrentJT, 30);  // as File > Reload: the step at the time shown
+  EXPECT_EQ(app.Shown.Run()->LastStep(), 49);
+  EXPECT_EQ(app.Steps.CurrentJT, 30);  // as File > Reload: the step at the time shown
 
   // Off, nothing more is looked at.
-  platform.main.Choose("Follow1");
+  platform.main.Choose(platform::Command::Follow);
   EXPECT_FALSE(platform.main.checked[platform::Command::Follow]);
   EXPECT_TRUE(platform.watched.empty());
   test::WriteHistory(dir / "R1.PTS", test::MakeHeader(79, 11), test::SteadySteps(80, 0.1));
   platform.Advance(3000);
-  EXPECT_EQ(app.Run->LastStep(), 49);
+  EXPECT_EQ(app.Shown.Run()->LastStep(), 49);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(ViewerTest, FullOpenShowsTheRunAndItsFirstFrame) {
   EXPECT_TRUE(platform.video.visible);
   EXPECT_TRUE(platform.main.menu[MenuItem::Go]);
   EXPECT_TRUE(platform.main.menu[MenuItem::Stop]);
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
   EXPECT_EQ(platform.video.presents, 1);
   // 20 ft/s is 11.86 kt; a level boat at rest in height has no acceleration.
@@ -96,19 +96,19 @@ TEST_F(ViewerTest, CancelOrANameThatIsNotARunLeavesTheRunAsItWas) {
   for (const Case& c : cases) {
     platform.messages.clear();
     platform.runFiles.push_back(c.answer);
-    platform.main.Choose("Open2");
+    platform.main.Choose(platform::Command::Open);
     EXPECT_EQ(platform.messages, c.messages);
-    EXPECT_TRUE(app.State.VideoReady);
+    EXPECT_TRUE(app.Video.Ready);
     EXPECT_TRUE(platform.video.visible);
-    EXPECT_NE(app.Run, nullptr);
+    EXPECT_TRUE(app.Shown.Any());
     EXPECT_TRUE(platform.main.menu[MenuItem::Go]);
     EXPECT_EQ(platform.main.caption, caption);
     EXPECT_EQ(platform.main.labels, labels);
     EXPECT_EQ(platform.video.presents, presents);
-    EXPECT_EQ(app.State.CurrentJT, 3);
+    EXPECT_EQ(app.Steps.CurrentJT, 3);
   }
   // The run still plays.
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::Go);
   EXPECT_TRUE(app.Video.Playing);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ViewerTest, MissingOrShortRunFile) {
   ASSERT_EQ(platform.messages.size(), 2u);
   EXPECT_NE(platform.messages[1].find("Read beyond end of file"), std::string::npos);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
-  EXPECT_FALSE(app.State.VideoReady);
+  EXPECT_FALSE(app.Video.Ready);
 }
 
 TEST_F(ViewerTest, MissingBoatFile) {
@@ -135,7 +135,7 @@ TEST_F(ViewerTest, MissingBoatFile) {
   Open(vrd);
   const std::string boatMissing = "Boat File Not Found!\n" + (dir / "SAMPLE.BOT").string();
   EXPECT_EQ(platform.messages, std::vector<std::string>{boatMissing});
-  EXPECT_EQ(app.Run, nullptr);
+  EXPECT_FALSE(app.Shown.Any());
   EXPECT_EQ(platform.main.caption, "PTHView2");
   EXPECT_EQ(platform.cursor, Cursor::Normal);
 
@@ -145,13 +145,13 @@ TEST_F(ViewerTest, MissingBoatFile) {
   const auto good = test::WriteRunFiles(other.Path(), "G", test::SampleRun(), test::SampleBoat(),
                                         test::SteadySteps(5, 0.1));
   Open(good);
-  ASSERT_TRUE(app.State.VideoReady);
+  ASSERT_TRUE(app.Video.Ready);
   platform.messages.clear();
   Open(vrd);
   EXPECT_EQ(platform.messages, std::vector<std::string>{boatMissing});
-  ASSERT_NE(app.Run, nullptr);
-  EXPECT_EQ(app.Run->Base, (other.Path() / "G").string());
-  EXPECT_TRUE(app.State.VideoReady);
+  ASSERT_TRUE(app.Shown.Any());
+  EXPECT_EQ(app.Shown.Run()->Base, (other.Path() / "G").string());
+  EXPECT_TRUE(app.Video.Ready);
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (other.Path() / "G").string());
 }
 
@@ -172,12 +172,12 @@ TEST_F(ViewerTest, AFailedOpenLeavesTheRunShownAsItWas) {
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "OK").string());
   EXPECT_EQ(platform.main.labels, labels);
   EXPECT_EQ(platform.video.presents, presents);
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
   EXPECT_TRUE(platform.video.visible);
-  EXPECT_EQ(app.State.CurrentJT, 3);
+  EXPECT_EQ(app.Steps.CurrentJT, 3);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
   // And it still plays.
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::Go);
   EXPECT_TRUE(app.Video.Playing);
 }
 
@@ -188,12 +188,12 @@ TEST_F(ViewerTest, AFailedOpenWithNoRunShownLeavesGoAskingForOne) {
                                        test::SteadySteps(5, 0.1));
   std::filesystem::remove(dir / "R2.PTS");
   Open(vrd);
-  EXPECT_EQ(app.Run, nullptr);
+  EXPECT_FALSE(app.Shown.Any());
   EXPECT_EQ(platform.main.Label(platform::LabelId::CurrentTime), "");
   EXPECT_TRUE(platform.main.menu[platform::MenuItem::Go]);
   const std::size_t asked = platform.runFilesAsked;
   platform.runFiles.push_back(std::nullopt);
-  platform.main.Choose("Go");
+  platform.main.Choose(platform::Command::Go);
   EXPECT_EQ(platform.runFilesAsked, asked + 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ViewerTest, MissingCaseDescriptionIsReportedAndTheRunOpens) {
   EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot open file " + txt});
   EXPECT_EQ(platform.main.caseText, "No case description: " + txt);
   EXPECT_EQ(platform.main.caption, "Current Run Name = " + (dir / "R1").string());
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
   EXPECT_EQ(platform.cursor, Cursor::Normal);
 }
 
@@ -259,12 +259,12 @@ TEST_F(ViewerTest, PreparationFaultsEndTheOpen) {
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_NE(platform.messages.back().find(c.message), std::string::npos)
         << platform.messages.back();
-    EXPECT_FALSE(app.State.VideoReady);
-    EXPECT_EQ(app.Run, nullptr);
+    EXPECT_FALSE(app.Video.Ready);
+    EXPECT_FALSE(app.Shown.Any());
     EXPECT_EQ(platform.main.caption, "PTHView2");
     EXPECT_EQ(platform.cursor, Cursor::Normal);
-    platform.main.Choose("Go");
-    EXPECT_FALSE(platform.timer.Active());
+    platform.main.Choose(platform::Command::Go);
+    EXPECT_FALSE(app.Video.Timer->Active());
   }
 }
 
@@ -290,8 +290,8 @@ TEST_F(ViewerTest, RunInADeepFolderOpens) {
                                        test::SteadySteps(5, 0.1));
   Open(vrd);
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_TRUE(app.State.VideoReady);
-  EXPECT_EQ(app.Run->History.HistoryBase, (deep / "R1").string());
+  EXPECT_TRUE(app.Video.Ready);
+  EXPECT_EQ(app.Shown.Run()->History.HistoryBase, (deep / "R1").string());
 }
 
 TEST_F(ViewerTest, BoatFileStoredWithAForeignPathIsTakenFromTheRunFolder) {
@@ -302,7 +302,7 @@ TEST_F(ViewerTest, BoatFileStoredWithAForeignPathIsTakenFromTheRunFolder) {
   WriteRunFile(vrd, run);
   Open(vrd);
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
 }
 
 TEST_F(ViewerTest, JtMismatchStormDuringOpenPutsUpFourBoxes) {
@@ -315,7 +315,7 @@ TEST_F(ViewerTest, JtMismatchStormDuringOpenPutsUpFourBoxes) {
   ASSERT_EQ(platform.messages.size(), 4u);
   EXPECT_EQ(platform.messages[0], "PTH JT ERROR!7 0");
   EXPECT_EQ(platform.messages[3], "PTH JT ERROR! occurred 999 more times");
-  EXPECT_TRUE(app.State.VideoReady);
+  EXPECT_TRUE(app.Video.Ready);
 }
 
 // A run still being computed: its history promises 3,001 steps and holds fewer. It opens with
@@ -335,7 +335,7 @@ TEST_F(ViewerTest, ReloadFollowsAGrowingHistoryAtTheStepShown) {
   EXPECT_EQ(platform.messages,
             std::vector<std::string>{FullPath(pts) + " holds 1,500 of the 3,001 steps its "
                                                      "header promises; showing those"});
-  ASSERT_TRUE(app.State.VideoReady);
+  ASSERT_TRUE(app.Video.Ready);
   EXPECT_EQ(platform.main.maximum, 1499);
   EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=1499");
   platform.main.onTimeBarScroll(1200);
@@ -345,7 +345,7 @@ TEST_F(ViewerTest, ReloadFollowsAGrowingHistoryAtTheStepShown) {
     writeHeld(held);
     platform.messages.clear();
     const auto asked = platform.runFiles.size();
-    platform.main.Choose("Reload1");
+    platform.main.Choose(platform::Command::Reload);
     EXPECT_EQ(platform.runFiles.size(), asked);  // no dialog: the same run again
     if (held < 3001) {
       EXPECT_EQ(platform.messages,
@@ -354,11 +354,11 @@ TEST_F(ViewerTest, ReloadFollowsAGrowingHistoryAtTheStepShown) {
     } else {
       EXPECT_TRUE(platform.messages.empty());
     }
-    ASSERT_TRUE(app.State.VideoReady);
+    ASSERT_TRUE(app.Video.Ready);
     EXPECT_EQ(platform.main.maximum, held - 1);
     EXPECT_EQ(platform.main.Label(LabelId::LastStep), "at _JT=" + std::to_string(held - 1));
-    EXPECT_EQ(app.Run->TrackX.size(), static_cast<std::size_t>(held));
-    EXPECT_EQ(app.State.CurrentJT, 1200);
+    EXPECT_EQ(app.Shown.Run()->TrackX.size(), static_cast<std::size_t>(held));
+    EXPECT_EQ(app.Steps.CurrentJT, 1200);
     EXPECT_EQ(platform.main.position, 1200);
     EXPECT_EQ(platform.main.Label(LabelId::CurrentTime), "_T =   12.000000");
     EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=1200");
@@ -374,24 +374,24 @@ TEST_F(ViewerTest, ReloadOfARewrittenRunShowsTheStepNearestTheTimeShown) {
   platform.main.onTimeBarScroll(37);
   test::WriteHistory(dir / "R1.PTS", test::MakeHeader(199, 11, 0.0, 9.95),
                      test::SteadySteps(200, 0.05));
-  platform.main.Choose("Reload1");
+  platform.main.Choose(platform::Command::Reload);
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(app.State.CurrentJT, 74);
+  EXPECT_EQ(app.Steps.CurrentJT, 74);
   EXPECT_EQ(platform.main.position, 74);
   EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=74");
   // Shorter than the step shown: the nearest is its last step.
   test::WriteHistory(dir / "R1.PTS", test::MakeHeader(9, 11, 0.0, 0.45),
                      test::SteadySteps(10, 0.05));
-  platform.main.Choose("Reload1");
-  EXPECT_EQ(app.State.CurrentJT, 9);
+  platform.main.Choose(platform::Command::Reload);
+  EXPECT_EQ(app.Steps.CurrentJT, 9);
   EXPECT_EQ(platform.main.Label(LabelId::CurrentStep), "at _JT=9");
 }
 
 TEST_F(ViewerTest, ReloadWithoutARunDoesNothing) {
-  platform.main.Choose("Reload1");
+  platform.main.Choose(platform::Command::Reload);
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_FALSE(app.State.VideoReady);
-  EXPECT_EQ(app.Run, nullptr);
+  EXPECT_FALSE(app.Video.Ready);
+  EXPECT_FALSE(app.Shown.Any());
 }
 
 TEST(StepAtTime, SameStepWhileItKeepsItsTimeElseTheFirstNearest) {

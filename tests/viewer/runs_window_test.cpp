@@ -68,7 +68,7 @@ class RunsWindowTest : public test::ViewerTest {
   // Answers the folder dialog with `f` and runs File > Open Folder...
   void OpenFolder(const fs::path& f) {
     platform.folders.emplace_back(f.string());
-    platform.main.Choose("OpenFolder1");
+    platform.main.Choose(platform::Command::OpenFolder);
   }
   void OpenFolder() { OpenFolder(folder); }
 
@@ -85,8 +85,8 @@ class RunsWindowTest : public test::ViewerTest {
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const SeriesRow& r : platform.runs.rows) {
-      names.push_back(r.Name);
+    for (const platform::RunsRow& r : platform.runs.rows) {
+      names.push_back(r.Cells.at(0));
     }
     return names;
   }
@@ -106,20 +106,21 @@ TEST_F(RunsWindowTest, ARowPerRunAndARunThatCannotBeOpenedKeepsItsRowWithItsMess
   EXPECT_EQ(platform.runs.done, 5u);
   EXPECT_EQ(platform.runs.total, 5u);
   EXPECT_EQ(platform.runs.progressText, "");  // the bar is gone
-  EXPECT_FALSE(app.Series);
+  EXPECT_FALSE(app.Table.Job.Running());
 
   const struct {
     std::size_t row;
     std::int64_t steps;
   } good[] = {{1, 200}, {2, 100}, {3, 80}};
   for (const auto& g : good) {
-    const SeriesRow& r = platform.runs.rows[g.row];
+    const SeriesRow& r = app.Table.Rows[g.row];
     SCOPED_TRACE(r.Name);
     EXPECT_TRUE(r.Ok) << r.Error;
     EXPECT_EQ(r.Steps, g.steps);
-    EXPECT_EQ(SeriesCellText(r, SeriesColumn::Steps), std::to_string(g.steps));
+    EXPECT_TRUE(platform.runs.rows[g.row].Ok);
+    EXPECT_EQ(platform.runs.Cell(g.row, "Steps"), std::to_string(g.steps));
   }
-  EXPECT_EQ(platform.runs.rows[3].File, f / "Good3.vrd");
+  EXPECT_EQ(platform.runs.rows[3].File, (f / "Good3.vrd").string());
 
   // Each failure on one line naming the file at fault, in place of the figures.
   const struct {
@@ -130,39 +131,40 @@ TEST_F(RunsWindowTest, ARowPerRunAndARunThatCannotBeOpenedKeepsItsRowWithItsMess
       {4, "Boat File Not Found! (" + (f / "GONE.BOT").string() + ")"},
   };
   for (const auto& c : failures) {
-    const SeriesRow& r = platform.runs.rows[c.row];
+    const SeriesRow& r = app.Table.Rows[c.row];
     SCOPED_TRACE(r.Name);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Error, c.error);
-    EXPECT_EQ(SeriesCellText(r, SeriesColumn::Case), c.error);
-    EXPECT_EQ(SeriesCellText(r, SeriesColumn::MeanSpeed), "");
+    EXPECT_FALSE(platform.runs.rows[c.row].Ok);
+    EXPECT_TRUE(platform.runs.rows[c.row].Came);
+    EXPECT_EQ(platform.runs.Cell(c.row, "Case"), c.error);
+    EXPECT_EQ(platform.runs.Cell(c.row, "Mean speed"), "");
   }
   // A run that cannot be opened is a row of the table, not a message box.
   EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(RunsWindowTest, TheWindowShowsTheRunsAtOnceAndTheJobTimerTakesTheRowsAsTheyCome) {
+TEST_F(RunsWindowTest, TheWindowShowsTheRunsAtOnceAndTheRowsAsTheyCome) {
   platform.workers.deferred = true;
   OpenFolder();
   ASSERT_TRUE(platform.runs.visible);
   EXPECT_EQ(Names().size(), 5u);  // listed before any figure is computed
   EXPECT_TRUE(platform.runs.order.empty());
   EXPECT_EQ(platform.runs.progressText, "0 of 5 runs");
-  EXPECT_TRUE(platform.jobTimer.Active());
+  EXPECT_FALSE(platform.runs.rows[1].Came);
+  EXPECT_EQ(platform.runs.Cell(1, "Case"), "computing\u2026");
+  EXPECT_TRUE(app.Table.Job.Running());
 
   // The worker makes every row; the user's thread has not taken them yet.
   EXPECT_EQ(platform.workers.RunPendingWork(), 1);
   EXPECT_TRUE(platform.runs.order.empty());
-  platform.Advance(kJobPollMs);
-  EXPECT_EQ(platform.runs.order.size(), 5u);
+  EXPECT_GT(platform.workers.Pending(), 0u);
+  platform.workers.RunPending();              // the rows and the job's end on the user's thread
+  EXPECT_EQ(platform.runs.order.size(), 5u);  // each row once
   EXPECT_EQ(platform.runs.done, 5u);
   EXPECT_TRUE(platform.runs.rows[1].Ok);
-
-  platform.workers.RunPending();  // the job's end on the user's thread
-  EXPECT_FALSE(app.Series);
-  EXPECT_EQ(platform.runs.order.size(), 5u);  // no row twice
-  platform.Advance(2 * std::int64_t{kJobPollMs});
-  EXPECT_FALSE(platform.jobTimer.Active());  // nothing left to take
+  EXPECT_FALSE(app.Table.Job.Running());
+  EXPECT_EQ(platform.workers.Pending(), 0u);  // nothing left to take
 }
 
 // Whatever stops the table, none of its rows arrives afterwards; stopped before its worker
@@ -179,7 +181,7 @@ TEST_F(RunsWindowTest, ClosingTheWindowAnotherFolderOrQuitCancelsTheTable) {
   } cases[] = {
       {"closed before the worker started", false, [this] { platform.runs.Close(); }},
       {"closed after the rows were made", true, [this] { platform.runs.Close(); }},
-      {"quit", false, [this] { platform.main.Choose("Quit1"); }},
+      {"quit", false, [this] { platform.main.Choose(platform::Command::Quit); }},
       {"another folder", false, [this, &other] { OpenFolder(other); }},
   };
   for (const auto& c : cases) {
@@ -188,15 +190,12 @@ TEST_F(RunsWindowTest, ClosingTheWindowAnotherFolderOrQuitCancelsTheTable) {
     platform.workers.deferred = true;
     OpenFolder();
     ASSERT_FALSE(platform.runs.rows.empty());
-    const std::shared_ptr<SeriesJob> job = app.Series;
-    ASSERT_TRUE(job);
+    ASSERT_TRUE(app.Table.Job.Running());
     if (c.workFirst) {
       platform.workers.RunPendingWork();
     }
     c.stop();
-    EXPECT_TRUE(job->Cancel.load());
     platform.workers.RunPending();
-    platform.Advance(3 * std::int64_t{kJobPollMs});
     if (c.name == "another folder") {
       // Only the other folder's row arrived.
       EXPECT_EQ(platform.runs.folder, fs::absolute(other).lexically_normal().string());
@@ -209,7 +208,7 @@ TEST_F(RunsWindowTest, ClosingTheWindowAnotherFolderOrQuitCancelsTheTable) {
       // Only the other folder's run (when it is one) was analysed.
       EXPECT_EQ(CacheEntries(), c.name == "another folder" ? 1u : 0u);
     }
-    EXPECT_FALSE(app.Series);
+    EXPECT_FALSE(app.Table.Job.Running());
   }
   EXPECT_TRUE(platform.quit);
 }
@@ -217,14 +216,14 @@ TEST_F(RunsWindowTest, ClosingTheWindowAnotherFolderOrQuitCancelsTheTable) {
 TEST_F(RunsWindowTest, ARowOpensItsRunAsFileOpenDoesAndTheWindowStays) {
   OpenFolder();
   platform.runs.Activate(1);
-  ASSERT_TRUE(app.Run);
-  EXPECT_EQ(app.Run->Name, "Good1");
+  ASSERT_TRUE(app.Shown.Any());
+  EXPECT_EQ(app.Shown.Run()->Name, "Good1");
   EXPECT_TRUE(platform.runs.visible);
   EXPECT_EQ(platform.storedRecentRuns.front(), FullPath(folder / "Good1.VRD"));
 
   // The cut run fails to open as it would from File > Open: its message, the run shown stays.
   platform.runs.Activate(0);
-  EXPECT_EQ(app.Run->Name, "Good1");
+  EXPECT_EQ(app.Shown.Run()->Name, "Good1");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].find("Cut.VRD"), std::string::npos) << platform.messages[0];
   EXPECT_TRUE(platform.runs.visible);
@@ -234,13 +233,13 @@ TEST_F(RunsWindowTest, TheCacheLivesUnderXdgCacheHomeAndNoCacheLeavesItAlone) {
   for (const bool cache : {true, false}) {
     SCOPED_TRACE(cache ? "cache" : "no cache");
     fs::remove_all(cacheHome);
-    app.SeriesCache = cache;
+    app.Table.Cache = cache;
     OpenFolder();
     // A row is kept for each run that opened.
     EXPECT_EQ(CacheEntries(), cache ? 3u : 0u);
     OpenFolder();
     for (const std::size_t i : {1, 2, 3}) {
-      const SeriesRow& r = platform.runs.rows[i];
+      const SeriesRow& r = app.Table.Rows[i];
       EXPECT_TRUE(r.Ok) << r.Error;
       EXPECT_EQ(r.FromCache, cache) << r.Name;
     }
@@ -271,7 +270,7 @@ std::vector<std::string> Fields(const std::string& line) {
 TEST_F(RunsWindowTest, SaveCsvWritesEveryRowInTheOrderShown) {
   OpenFolder();
   // Sorted by mean speed, the fastest first; the runs without a figure last, in name order.
-  platform.runs.sort = RunsSort{SeriesColumn::MeanSpeed, true};
+  platform.runs.sort = RunsSort{static_cast<std::size_t>(SeriesColumn::MeanSpeed), true};
   const fs::path out = dir / "table.csv";
   platform.csvFiles.emplace_back(out.string());
   platform.runs.SaveCsv();
@@ -323,7 +322,7 @@ TEST_F(RunsWindowTest, SaveCsvWaitsForEveryRowAndSaysWhyAFileCannotBeWritten) {
 }
 
 TEST_F(RunsWindowTest, AFolderThatIsNoneIsRefusedAndCancelChangesNothing) {
-  platform.main.Choose("OpenFolder1");  // the dialog cancelled
+  platform.main.Choose(platform::Command::OpenFolder);  // the dialog cancelled
   EXPECT_FALSE(platform.runs.visible);
   EXPECT_TRUE(platform.messages.empty());
 

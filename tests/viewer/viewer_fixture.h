@@ -21,7 +21,7 @@ class ViewerTest : public ::testing::Test {
   // Answers the open dialog with `vrd` and runs File > Open.
   void Open(const std::filesystem::path& vrd) {
     platform.runFiles.push_back(vrd.string());
-    platform.main.Choose("Open2");
+    platform.main.Choose(platform::Command::Open);
   }
 
   // Writes a run over the sample boat with `steps` and opens it.

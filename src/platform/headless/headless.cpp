@@ -43,16 +43,24 @@ std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& an
 
 }  // namespace
 
+HeadlessTimer::HeadlessTimer(HeadlessPlatform& platform) : platform_(platform) {
+  platform_.timers_.push_back(this);
+}
+
+HeadlessTimer::~HeadlessTimer() {
+  std::erase(platform_.timers_, this);
+}
+
 void HeadlessTimer::Start(int intervalMs) {
   active_ = true;
   interval_ = intervalMs;
-  due_ = (now_ ? *now_ : 0) + Period(intervalMs);
+  due_ = platform_.now_ + Period(intervalMs);
 }
 
 void HeadlessTimer::SetInterval(int intervalMs) {
   interval_ = intervalMs;
   // Like a real timer, a new interval counts from the moment it is set.
-  due_ = (now_ ? *now_ : 0) + Period(intervalMs);
+  due_ = platform_.now_ + Period(intervalMs);
 }
 
 void HeadlessTimer::Stop() {
@@ -86,25 +94,30 @@ void HeadlessPlotsWindow::SetRun(const PlotRun& run) {
   comparedCursorValues.clear();
 }
 
-void HeadlessPlotsWindow::SetComparedStats(const ComparedStats& s) {
-  ++comparedSet;
-  statsComputing = false;
-  compared = s;
-  stats = s.Stats.at(s.Base);
-  listedImpacts = HighestImpacts(stats.Impacts, kListedImpacts);
+std::string HeadlessPlotsWindow::PanelCell(const std::string& label, const std::string& column,
+                                           const std::string& group) const {
+  std::size_t at = panel.Columns.size();
+  for (std::size_t k = 0; k < panel.Columns.size(); ++k) {
+    if (panel.Columns[k].Title == column) {
+      at = k;
+    }
+  }
+  std::string heading;
+  for (const TableRow& row : panel.Rows) {
+    if (row.Type == TableRow::Kind::Heading) {
+      heading = row.Cells.front();
+    } else if (row.Type == TableRow::Kind::Cells && !row.Cells.empty() &&
+               row.Cells.front() == label && (group.empty() || group == heading) &&
+               at < row.Cells.size()) {
+      return row.Cells[at];
+    }
+  }
+  return {};
 }
 
-void HeadlessPlotsWindow::SetStats(const RunStats& s) {
-  ++statsSet;
-  statsComputing = false;
-  stats = s;
-  listedImpacts = HighestImpacts(s.Impacts, kListedImpacts);
-}
-
-void HeadlessPlotsWindow::SetSpectra(const PlotSpectra& s) {
-  ++spectraSet;
-  spectraComputing = false;
-  spectra = s;
+bool HeadlessPlotsWindow::PanelComputing() const {
+  return panel.Rows.size() == 1 && panel.Rows.front().Type == TableRow::Kind::Note &&
+         panel.Rows.front().Cells.front().starts_with("computing");
 }
 
 void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
@@ -128,13 +141,6 @@ void HeadlessPlotsWindow::SetCursor(std::int64_t jt) {
   }
 }
 
-void HeadlessVideoWindow::FreeFrame() {
-  hasFrame = false;
-  for (RecordingCanvas& f : frames) {
-    f.ops.clear();
-  }
-}
-
 vrd::Canvas& HeadlessVideoWindow::Frame(std::size_t panel) {
   return frames.at(panel);
 }
@@ -151,11 +157,8 @@ void HeadlessVideoWindow::Present() {
   }
 }
 
-HeadlessPlatform::HeadlessPlatform() {
-  timer.SetClock(&now_);
-  exportTimer.SetClock(&now_);
-  jobTimer.SetClock(&now_);
-  followTimer.SetClock(&now_);
+std::unique_ptr<Timer> HeadlessPlatform::NewTimer() {
+  return std::make_unique<HeadlessTimer>(*this);
 }
 
 void HeadlessPlatform::ShowMessage(const std::string& text) {
@@ -179,27 +182,31 @@ std::optional<std::string> HeadlessPlatform::AskCsvFile(const std::string& initi
   return NextAnswer(csvFiles);
 }
 
-void HeadlessRunsWindow::ShowFolder(const std::string& f,
-                                    const std::vector<std::filesystem::path>& files) {
+void HeadlessRunsWindow::ShowFolder(const std::string& f, const std::vector<RunsColumn>& c,
+                                    const std::vector<RunsRow>& r) {
   visible = true;
   folder = f;
   ++folders;
-  rows.assign(files.size(), SeriesRow{});
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    rows[i].File = files[i];
-    rows[i].Name = files[i].stem().string();
-  }
-  filled.assign(files.size(), false);
+  columns = c;
+  rows = r;
   order.clear();
   done = 0;
-  total = files.size();
+  total = r.size();
   progressText.clear();
 }
 
-void HeadlessRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
+void HeadlessRunsWindow::SetRow(std::size_t index, const RunsRow& row) {
   rows.at(index) = row;
-  filled.at(index) = true;
   order.push_back(index);
+}
+
+std::string HeadlessRunsWindow::Cell(std::size_t index, const std::string& title) const {
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (columns[k].Title.substr(0, columns[k].Title.find('\n')) == title) {
+      return rows.at(index).Cells.at(k);
+    }
+  }
+  return {};
 }
 
 std::optional<std::string> HeadlessPlatform::AskMultiplier(const std::string& initial) {
@@ -227,71 +234,64 @@ std::optional<CaseBookChoice> HeadlessPlatform::AskCaseBook(const CaseBookChoice
   return answer;
 }
 
-ExportFn HeadlessPlatform::Exporter() {
-  if (exporter) {
-    return exporter;
-  }
-  return [](const std::vector<const LoadedRun*>&, const ExportOptions&, const std::atomic<bool>*,
-            const ExportProgressFn&, std::vector<std::string>&) -> ExportResult {
-    throw ExportError("this platform draws no pictures");
-  };
-}
-
-void HeadlessWorkers::Run(std::function<void()> work, std::function<void()> done) {
+void HeadlessWorkers::Start(std::function<void()> work) {
   if (deferred) {
-    pending_.push_back(Held{std::move(work), std::move(done)});
+    work_.push_back(std::move(work));
     return;
   }
-  if (work) {
-    work();
+  work();
+}
+
+void HeadlessWorkers::Post(std::function<void()> task) {
+  if (deferred) {
+    posted_.push_back(std::move(task));
+    return;
   }
-  if (done) {
-    done();
-  }
+  task();
 }
 
 void HeadlessWorkers::WaitForAll() {
-  // Held jobs never started their work: there is nothing to wait for.
+  // Held work never started: there is nothing to wait for.
+}
+
+void HeadlessWorkers::RunPosted() {
+  while (!posted_.empty()) {
+    std::function<void()> task = std::move(posted_.front());
+    posted_.pop_front();
+    task();
+  }
 }
 
 int HeadlessWorkers::RunPending() {
   int ran = 0;
-  while (!pending_.empty()) {
-    Held job = std::move(pending_.front());
-    pending_.pop_front();
-    if (job.Work && !job.Worked) {
-      job.Work();
-    }
-    if (job.Done) {
-      job.Done();
-    }
+  RunPosted();
+  while (!work_.empty()) {
+    std::function<void()> work = std::move(work_.front());
+    work_.pop_front();
+    work();
     ++ran;
+    RunPosted();
   }
   return ran;
 }
 
 int HeadlessWorkers::RunPendingWork() {
-  int worked = 0;
-  // By index: a work may start jobs of its own, which join the end of the queue.
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (!pending_[i].Worked) {
-      pending_[i].Worked = true;
-      if (pending_[i].Work) {
-        std::function<void()> work = pending_[i].Work;
-        work();
-      }
-      ++worked;
-    }
+  int ran = 0;
+  while (!work_.empty()) {
+    std::function<void()> work = std::move(work_.front());
+    work_.pop_front();
+    work();
+    ++ran;
   }
-  return worked;
+  return ran;
 }
 
 void HeadlessPlatform::Advance(std::int64_t ms) {
   const std::int64_t end = now_ + ms;
   for (;;) {
-    // The timer due first fires first; on a tie the playback timer goes first.
+    // The timer due first fires first; on a tie the one made first.
     HeadlessTimer* due = nullptr;
-    for (HeadlessTimer* t : {&timer, &exportTimer, &jobTimer, &followTimer}) {
+    for (HeadlessTimer* t : timers_) {
       if (t->active_ && t->due_ <= end && (due == nullptr || t->due_ < due->due_)) {
         due = t;
       }

@@ -33,19 +33,25 @@ class RecordingCanvas : public vrd::Canvas {
   std::vector<CanvasOp> ops;  // since the last Clear
 };
 
+class HeadlessPlatform;
+
+// A timer on the headless clock; the platform fires it as a test advances the clock.
 class HeadlessTimer : public Timer {
  public:
+  explicit HeadlessTimer(HeadlessPlatform& platform);
+  ~HeadlessTimer() override;
+  HeadlessTimer(const HeadlessTimer&) = delete;
+  HeadlessTimer& operator=(const HeadlessTimer&) = delete;
   void Start(int intervalMs) override;
   void SetInterval(int intervalMs) override;
   void Stop() override;
   bool Active() const override { return active_; }
   int Interval() const { return interval_; }
   std::int64_t NextDue() const { return due_; }  // ms on the platform clock
-  void SetClock(const std::int64_t* now) { now_ = now; }
 
  private:
   friend class HeadlessPlatform;
-  const std::int64_t* now_ = nullptr;
+  HeadlessPlatform& platform_;
   bool active_ = false;
   int interval_ = 0;
   std::int64_t due_ = 0;
@@ -67,16 +73,10 @@ class HeadlessMainWindow : public MainWindow {
   void EnableMenuItem(MenuItem item, bool enabled) override { menu[item] = enabled; }
   void SetChecked(Command command, bool on) override { checked[command] = on; }
   void SetRecentRuns(const std::vector<RecentRun>& runs) override { recent = runs; }
-  // The user chooses a menu item: by its command, or by its object name (a name no item has
-  // does nothing, as no menu offers it).
+  // The user chooses a menu item.
   void Choose(Command command) {
     if (onCommand) {
       onCommand(command);
-    }
-  }
-  void Choose(std::string_view objectName) {
-    if (const auto command = CommandNamed(objectName)) {
-      Choose(*command);
     }
   }
 
@@ -115,7 +115,6 @@ class HeadlessVideoWindow : public VideoWindow {
   bool Visible() const override { return visible; }
   void SetPanels(std::size_t count) override { frames.resize(std::max<std::size_t>(count, 1)); }
   void CreateFrame() override { hasFrame = true; }
-  void FreeFrame() override;
   vrd::Canvas& Frame(std::size_t panel) override;
   void Present() override;
   // The user clicks the window's close button.
@@ -173,7 +172,8 @@ class HeadlessProgressWindow : public ProgressWindow {
   std::int64_t total = 0;
 };
 
-// The plots window: records the run it shows and every cursor move; a test clicks at a time.
+// The plots window: records the run it shows, every cursor move and the panel, impacts and
+// spectra it was given; a test clicks at a time, in the list of impacts, chooses a base.
 class HeadlessPlotsWindow : public PlotsWindow {
  public:
   void Show() override { visible = true; }
@@ -184,11 +184,16 @@ class HeadlessPlotsWindow : public PlotsWindow {
   void SetPlaying(bool on) override { playing = on; }
   bool RememberedOpen() const override { return storedOpen; }
   void RememberOpen(bool open) override { storedOpen = open; }
-  void SetStats(const RunStats& s) override;
-  void ShowStatsComputing() override { statsComputing = true; }
-  void SetComparedStats(const ComparedStats& s) override;
-  void SetSpectra(const PlotSpectra& s) override;
-  void ShowSpectraComputing() override { spectraComputing = true; }
+  void SetBase(std::size_t index) override { base = index; }
+  void SetStatsPanel(const DisplayTable& p) override {
+    panel = p;
+    ++panelsSet;
+  }
+  void SetImpacts(const ImpactsView& v) override { impacts = v; }
+  void SetSpectra(const SpectraView& v) override {
+    spectra = v;
+    ++spectraSet;
+  }
   // The user zooms or pans the plots to show t0..t1.
   void ShowRange(double t0, double t1) {
     if (onViewChanged) {
@@ -197,8 +202,8 @@ class HeadlessPlotsWindow : public PlotsWindow {
   }
   // The user clicks row `row` of the list of the highest impacts.
   void ChooseImpact(std::size_t row) {
-    if (onSeekStep && row < listedImpacts.size()) {
-      onSeekStep(listedImpacts[row].Step);
+    if (onSeekStep && row < impacts.Steps.size()) {
+      onSeekStep(impacts.Steps[row]);
     }
   }
   // The user asks to export the range in view.
@@ -226,6 +231,15 @@ class HeadlessPlotsWindow : public PlotsWindow {
       onBaseChosen(index);
     }
   }
+  // The panel's cell in the row whose first cell is `label` (under the group heading `group`
+  // when given) and the column titled `column` ("Value" for a run alone); empty when there is
+  // none.
+  std::string PanelCell(const std::string& label, const std::string& column,
+                        const std::string& group = {}) const;
+  // The panel says its figures are coming.
+  bool PanelComputing() const;
+  // The spectra tab shows spectra (not "computing", not "no spectrum").
+  bool ShowsSpectra() const { return spectra.Spectra.has_value(); }
 
   bool visible = false;
   bool storedOpen = false;  // the user's settings
@@ -240,16 +254,13 @@ class HeadlessPlotsWindow : public PlotsWindow {
   std::vector<std::string> comparedNames;
   std::vector<const RunCurves*> comparedCurves;
   std::vector<std::vector<double>> comparedCursorValues;
-  ComparedStats compared;             // the statistics of the runs compared, as shown
-  int comparedSet = 0;                // SetComparedStats calls
-  int runsSet = 0;                    // SetRun calls (each one redraws the curves)
-  RunStats stats;                     // the statistics shown
-  int statsSet = 0;                   // SetStats calls
-  bool statsComputing = false;        // "computing..." shown until the next SetStats
-  std::vector<Impact> listedImpacts;  // the list of the highest impacts, as shown
-  PlotSpectra spectra;                // the spectra shown
-  int spectraSet = 0;                 // SetSpectra calls
-  bool spectraComputing = false;      // "computing..." shown until the next SetSpectra
+  std::size_t base = 0;  // the base chosen, as shown in "Base:"
+  int runsSet = 0;       // SetRun calls (each one redraws the curves)
+  DisplayTable panel;    // the statistics panel as shown
+  int panelsSet = 0;     // SetStatsPanel calls
+  ImpactsView impacts;   // the impacts as listed, marked and counted
+  SpectraView spectra;   // the Spectra tab as shown
+  int spectraSet = 0;    // SetSpectra calls
 
  private:
   PlotRun run_;  // the run (or runs) shown: the window keeps its times until the next SetRun
@@ -259,9 +270,9 @@ class HeadlessPlotsWindow : public PlotsWindow {
 // opens a row's run, saves and closes.
 class HeadlessRunsWindow : public RunsWindow {
  public:
-  void ShowFolder(const std::string& folder,
-                  const std::vector<std::filesystem::path>& files) override;
-  void SetRow(std::size_t index, const SeriesRow& row) override;
+  void ShowFolder(const std::string& folder, const std::vector<RunsColumn>& columns,
+                  const std::vector<RunsRow>& rows) override;
+  void SetRow(std::size_t index, const RunsRow& row) override;
   void SetProgress(std::size_t d, std::size_t t, const std::string& line) override {
     done = d;
     total = t;
@@ -273,7 +284,7 @@ class HeadlessRunsWindow : public RunsWindow {
   // The user double-clicks row `index` (or presses Enter on it).
   void Activate(std::size_t index) {
     if (onOpenRun && index < rows.size()) {
-      onOpenRun(rows[index].File.string());
+      onOpenRun(rows[index].File);
     }
   }
   // The user selects the rows `indices` (in the order shown) and clicks "Compare".
@@ -281,7 +292,7 @@ class HeadlessRunsWindow : public RunsWindow {
     std::vector<std::string> files;
     files.reserve(indices.size());
     for (const std::size_t i : indices) {
-      files.push_back(rows.at(i).File.string());
+      files.push_back(rows.at(i).File);
     }
     if (onCompare) {
       onCompare(files);
@@ -300,56 +311,58 @@ class HeadlessRunsWindow : public RunsWindow {
       onClose();
     }
   }
+  // The cell of row `index` under the column titled `title` (its first line: without the unit).
+  std::string Cell(std::size_t index, const std::string& title) const;
 
   bool visible = false;
-  std::string folder;              // the folder shown
-  int folders = 0;                 // ShowFolder calls
-  std::vector<SeriesRow> rows;     // a row per run: its file and name until its figures come
-  std::vector<bool> filled;        // whether each row has come
-  std::vector<std::size_t> order;  // the rows' indices in the order they came
-  std::size_t done = 0;            // the progress bar: rows come, of total
+  std::string folder;               // the folder shown
+  int folders = 0;                  // ShowFolder calls
+  std::vector<RunsColumn> columns;  // as shown
+  std::vector<RunsRow> rows;        // a row per run: its name until its figures come
+  std::vector<std::size_t> order;   // the rows' indices in the order they came
+  std::size_t done = 0;             // the progress bar: rows come, of total
   std::size_t total = 0;
   std::string progressText;      // the bar's text; empty once every row has come
   std::optional<RunsSort> sort;  // as the user sorted the table
 };
 
-// The workers on the headless platform: by default a job's work and then its `done` run at once,
-// inside the call that starts it, so that a test sees the viewer as it is once the work is
-// shown. A test that sets `deferred` holds the jobs until it runs them (RunPending), to see the
-// viewer while the work is under way, or cancelled.
+// The workers on the headless platform: by default work and what it posts run at once, inside
+// the call that starts or posts them, so that a test sees the viewer as it is once the work is
+// shown. A test that sets `deferred` holds them until it runs them (RunPending), to see the viewer
+// while the work is under way, or cancelled.
 class HeadlessWorkers : public Workers {
  public:
-  void Run(std::function<void()> work, std::function<void()> done) override;
+  void Start(std::function<void()> work) override;
+  void Post(std::function<void()> task) override;
   void WaitForAll() override;
-  // Runs the held jobs, each work then its done, in the order they were started (and those
-  // they start meanwhile). Returns how many ran.
+  // Runs the held work, each piece followed by what was posted meanwhile (its news and its end on
+  // the user's thread), in the order started, and what those start in turn. Returns how many
+  // pieces of work ran.
   int RunPending();
-  // Runs the work of the held jobs only: their `done` stay held for RunPending, as on a real
-  // platform where a `done` waits for the user's thread. Returns how many worked.
+  // Runs the held work only: what it posts stays held for RunPending, as on a real platform
+  // where it waits for the user's thread. Returns how many pieces of work ran.
   int RunPendingWork();
 
   bool deferred = false;
-  std::size_t Pending() const { return pending_.size(); }
+  // Pieces of work and posted tasks held.
+  std::size_t Pending() const { return work_.size() + posted_.size(); }
 
  private:
-  struct Held {
-    std::function<void()> Work;
-    std::function<void()> Done;
-    bool Worked = false;  // its work has run
-  };
-  std::deque<Held> pending_;
+  std::deque<std::function<void()>> work_;
+  std::deque<std::function<void()>> posted_;
+  void RunPosted();
 };
 
 class HeadlessPlatform : public Platform {
  public:
-  HeadlessPlatform();
+  HeadlessPlatform() = default;
   MainWindow& Main() override { return main; }
   VideoWindow& Video() override { return video; }
   PlotsWindow& Plots() override { return plots; }
-  Timer& PlaybackTimer() override { return timer; }
-  Workers& Jobs() override { return workers; }
-  Timer& JobTimer() override { return jobTimer; }
   RunsWindow& Runs() override { return runs; }
+  ProgressWindow& Progress() override { return progress; }
+  Workers& Jobs() override { return workers; }
+  std::unique_ptr<Timer> NewTimer() override;
   void WatchFile(const std::string& path, std::function<void()> changed) override {
     watched = path;
     onWatchedChange = std::move(changed);
@@ -358,7 +371,6 @@ class HeadlessPlatform : public Platform {
     watched.clear();
     onWatchedChange = nullptr;
   }
-  Timer& FollowTimer() override { return followTimer; }
   // The file system says the watched file changed.
   void WatchedFileChanged() {
     if (onWatchedChange) {
@@ -373,10 +385,6 @@ class HeadlessPlatform : public Platform {
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
   std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
   std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) override;
-  std::filesystem::path Companion() override { return companion; }
-  ProgressWindow& Progress() override { return progress; }
-  Timer& ExportTimer() override { return exportTimer; }
-  ExportFn Exporter() override;
   void ShowStartup() override { ++startupShown; }
   void Quit() override { quit = true; }
   void Terminate() override { terminated = true; }
@@ -384,22 +392,24 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> LoadRecentRuns() override { return storedRecentRuns; }
   void SaveRecentRuns(const std::vector<std::string>& paths) override { storedRecentRuns = paths; }
 
-  // Advances the clock by `ms`, firing the timers at every due time on the way (in order). A
-  // tick that shows a message runs the message's own handler first (see onMessage).
+  // Advances the clock by `ms`, firing the timers at every due time on the way (in order; on a
+  // tie the one made first). A tick that shows a message runs the message's own handler first
+  // (see onMessage).
   void Advance(std::int64_t ms);
   std::int64_t Now() const { return now_; }
   std::int64_t NowMs() override { return now_; }
   // Time spent inside a handler (drawing a frame, say): the clock moves on by `ms` at once.
   void Spend(std::int64_t ms) { now_ += ms; }
+  // The headless timer behind `timer` (one this platform made).
+  static const HeadlessTimer& Of(const Timer& timer) {
+    return static_cast<const HeadlessTimer&>(timer);
+  }
 
   HeadlessMainWindow main;
   HeadlessVideoWindow video;
   HeadlessPlotsWindow plots;
-  HeadlessTimer timer;
   HeadlessWorkers workers;
-  HeadlessTimer jobTimer;
   HeadlessRunsWindow runs;
-  HeadlessTimer followTimer;
   std::string watched;  // the file watched, if any
   std::function<void()> onWatchedChange;
   Cursor cursor = Cursor::Normal;
@@ -414,13 +424,8 @@ class HeadlessPlatform : public Platform {
   std::deque<std::optional<ExportChoice>> exportAnswers;      // answers of the export dialog
   std::deque<std::optional<CaseBookChoice>> caseBookAnswers;  // answers of the case book dialog
   std::vector<CaseBookChoice> caseBookShown;                  // what that dialog showed
-  std::filesystem::path companion;                            // vrdtool, for the case book
   std::vector<ExportChoice> exportShown;                      // what the export dialog showed
   HeadlessProgressWindow progress;
-  HeadlessTimer exportTimer;
-  // Draws and writes an export's frames; a test sets the real one (pictures need Qt). Unset,
-  // an export fails with a message.
-  ExportFn exporter;
   // Called while a message box is "open": a test can advance the clock here to play a nested
   // modal loop in which timer ticks arrive.
   std::function<void(const std::string&)> onMessage;
@@ -431,7 +436,9 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> storedRecentRuns;  // the user's settings
 
  private:
+  friend class HeadlessTimer;
   std::int64_t now_ = 0;
+  std::vector<HeadlessTimer*> timers_;  // every timer made and not yet gone, in order made
 };
 
 }  // namespace vrd::platform

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "export/export.h"
 #include "video/frame.h"
 
 namespace vrd::platform {

@@ -252,6 +252,7 @@ QAction* QtMainWindow::AddCommand(QWidget* where, const char* text, Command comm
   const std::string_view name = ObjectNameOf(command);
   action->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
   where->addAction(action);
+  actions_[command] = action;
   connect(action, &QAction::triggered, this, [this, command] {
     if (onCommand) {
       onCommand(command);
@@ -357,8 +358,9 @@ void QtMainWindow::EnableMenuItem(MenuItem item, bool enabled) {
   items_.at(item)->setEnabled(enabled);
 }
 
-QAction* QtMainWindow::Action(const char* name) const {
-  return findChild<QAction*>(name);
+QAction* QtMainWindow::Action(Command command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
 }
 
 }  // namespace vrd::platform

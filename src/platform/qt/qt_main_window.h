@@ -39,7 +39,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void SetRecentRuns(const std::vector<RecentRun>& runs) override;
 
   QScrollBar* TimeBar() const { return timeBar_; }
-  QAction* Action(const char* name) const;
+  // The menu item of `command`.
+  QAction* Action(Command command) const;
   QMenu* RecentMenu() const { return recent_; }
   // The actions that carry the keys; the video window takes them too, so that the keys work
   // in both windows.
@@ -64,6 +65,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QPlainTextEdit* memo2_ = nullptr;
   std::map<MenuItem, QAction*> items_;
   std::map<Command, QAction*> checkable_;
+  std::map<Command, QAction*> actions_;  // every command's item
 };
 
 }  // namespace vrd::platform

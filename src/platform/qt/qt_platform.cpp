@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <chrono>
 
-#include "export/qt/exporter.h"
 #include "platform/qt/qt_export_dialog.h"
 #include "platform/qt/qt_multiplier_dialog.h"
 #include "platform/qt/qt_startup_dialog.h"
@@ -53,8 +52,8 @@ void QtPlatform::StopWatching() {
   watcher_.reset();
 }
 
-ExportFn QtPlatform::Exporter() {
-  return ExportRuns;
+std::unique_ptr<Timer> QtPlatform::NewTimer() {
+  return std::make_unique<QtTimer>();
 }
 
 std::optional<ExportChoice> QtPlatform::AskExport(const ExportChoice& initial) {
@@ -63,10 +62,6 @@ std::optional<ExportChoice> QtPlatform::AskExport(const ExportChoice& initial) {
 
 std::optional<CaseBookChoice> QtPlatform::AskCaseBook(const CaseBookChoice& initial) {
   return AskCaseBookChoice(TopWindow(), initial);
-}
-
-std::filesystem::path QtPlatform::Companion() {
-  return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "vrdtool";
 }
 
 std::optional<std::string> QtPlatform::AskMultiplier(const std::string& initial) {

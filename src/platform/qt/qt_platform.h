@@ -1,6 +1,6 @@
-// The platform on Qt 6 Widgets: the windows (main, video, plots, runs, the export's progress), the
-// playback's and the export's timers, the dialogs, message boxes, the busy cursor and the user's
-// settings. Each window has a file of its own; this object makes them and answers for them.
+// The platform on Qt 6 Widgets: the windows (main, video, plots, runs, the export's progress),
+// timers, workers, the dialogs, message boxes, the busy cursor and the user's settings. Each
+// window has a file of its own; this object makes them and answers for them.
 #pragma once
 
 #include <memory>
@@ -29,13 +29,12 @@ class QtPlatform : public Platform {
   MainWindow& Main() override { return *main_; }
   VideoWindow& Video() override { return *video_; }
   PlotsWindow& Plots() override { return *plots_; }
-  Timer& PlaybackTimer() override { return timer_; }
-  Workers& Jobs() override { return workers_; }
-  Timer& JobTimer() override { return jobTimer_; }
   RunsWindow& Runs() override { return *runs_; }
+  ProgressWindow& Progress() override { return *progress_; }
+  Workers& Jobs() override { return workers_; }
+  std::unique_ptr<Timer> NewTimer() override;
   void WatchFile(const std::string& path, std::function<void()> changed) override;
   void StopWatching() override;
-  Timer& FollowTimer() override { return followTimer_; }
   std::int64_t NowMs() override;
   void ShowMessage(const std::string& text) override;
   void SetCursor(Cursor cursor) override;
@@ -45,10 +44,6 @@ class QtPlatform : public Platform {
   std::optional<std::string> AskMultiplier(const std::string& initial) override;
   std::optional<ExportChoice> AskExport(const ExportChoice& initial) override;
   std::optional<CaseBookChoice> AskCaseBook(const CaseBookChoice& initial) override;
-  std::filesystem::path Companion() override;
-  ProgressWindow& Progress() override { return *progress_; }
-  Timer& ExportTimer() override { return exportTimer_; }
-  ExportFn Exporter() override;
   void ShowStartup() override;
   void Quit() override;
   void Terminate() override;
@@ -68,10 +63,6 @@ class QtPlatform : public Platform {
   std::unique_ptr<QtVideoWindow> video_;
   std::unique_ptr<QtPlotsWindow> plots_;
   std::unique_ptr<QtRunsWindow> runs_;
-  QtTimer timer_;
-  QtTimer exportTimer_;
-  QtTimer jobTimer_;
-  QtTimer followTimer_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
   std::unique_ptr<QtProgressWindow> progress_;
   // Declared last: destroyed first, it waits for the work of every job while the windows and

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -38,9 +36,9 @@
 #include <span>
 #include <utility>
 
-#include "analysis/figures.h"
-#include "analysis/run_spectra.h"
 #include "core/numbers.h"
+#include "core/whole_file.h"
+#include "video/qt/qt_text.h"
 
 namespace vrd::platform {
 
@@ -69,10 +67,6 @@ constexpr int kLargestSave = 16000;
 constexpr int kPanelWidth = 280;
 constexpr int kComparedPanelWidth = 400;
 constexpr int kComparedWidth = 1240;
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 }  // namespace
 
@@ -163,7 +157,7 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
     t->horizontalHeader()->setStretchLastSection(true);
   }
   statsTable_->horizontalHeader()->setVisible(false);
-  // Kept as wide as its columns (FillStatsPanel): no sideways scrolling.
+  // Kept as wide as its columns (FitPanel): no sideways scrolling.
   statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   statsTable_->setSelectionMode(QAbstractItemView::NoSelection);
   baseRow_ = new QWidget(panel);
@@ -194,26 +188,29 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   split->setSizes({kDefaultWidth - kPanelWidth, kPanelWidth});
   tabs_->addTab(split, "Plots");
   connect(impactTable_, &QTableWidget::cellClicked, this, [this](int row, int) {
-    if (onSeekStep && row >= 0 && static_cast<std::size_t>(row) < listed_.size()) {
-      onSeekStep(listed_[static_cast<std::size_t>(row)].Step);
+    if (onSeekStep && row >= 0 && static_cast<std::size_t>(row) < impacts_.Steps.size()) {
+      onSeekStep(impacts_.Steps[static_cast<std::size_t>(row)]);
     }
   });
 
-  // The tables copy as tab-separated text and save as CSV.
+  // The tables copy as tab-separated text and save as CSV, from the values they were given.
   for (QTableWidget* table : {statsTable_, impactTable_}) {
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QString what = table == statsTable_ ? "statistics" : "impacts";
-    auto* copy = new QShortcut(QKeySequence::Copy, table);
-    connect(copy, &QShortcut::activated, this,
-            [table] { QApplication::clipboard()->setText(TableText(*table, "\t")); });
-    connect(table, &QWidget::customContextMenuRequested, this, [this, table, what](QPoint at) {
-      QMenu menu(this);
-      connect(menu.addAction("Copy"), &QAction::triggered, this,
-              [table] { QApplication::clipboard()->setText(TableText(*table, "\t")); });
-      connect(menu.addAction("Save as CSV..."), &QAction::triggered, this,
-              [this, table, what] { SaveTableCsv(*table, what); });
-      menu.exec(table->viewport()->mapToGlobal(at));
-    });
+    const bool stats = table == statsTable_;
+    const QString what = stats ? "statistics" : "impacts";
+    const auto shown = [this, stats]() -> const DisplayTable& {
+      return stats ? panel_ : impacts_.List;
+    };
+    const auto copy = [shown] { QApplication::clipboard()->setText(Q(TableTabs(shown()))); };
+    connect(new QShortcut(QKeySequence::Copy, table), &QShortcut::activated, this, copy);
+    connect(table, &QWidget::customContextMenuRequested, this,
+            [this, table, what, shown, copy](QPoint at) {
+              QMenu menu(this);
+              connect(menu.addAction("Copy"), &QAction::triggered, this, copy);
+              connect(menu.addAction("Save as CSV..."), &QAction::triggered, this,
+                      [this, what, shown] { SaveTableCsv(shown(), what); });
+              menu.exec(table->viewport()->mapToGlobal(at));
+            });
   }
 
   peaks_ = new QCustomPlot();
@@ -259,8 +256,6 @@ QtPlotsWindow::QtPlotsWindow(QWidget* mainWindow, QWidget* videoWindow)
   connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) { Release(e); });
   connect(plot_, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* e) { Wheel(e); });
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) { ShowWholeRun(); });
-  // The figure shows no run yet; the panel, the impacts and the peaks none either.
-  SetStats(RunStats{});
 }
 
 void QtPlotsWindow::Show() {
@@ -349,8 +344,6 @@ void QtPlotsWindow::resizeEvent(QResizeEvent* event) {
 
 void QtPlotsWindow::SetRun(const PlotRun& run) {
   comparing_ = HasSteps(run) && !run.Compared.empty();
-  comparedFigures_.clear();
-  comparedNotes_.clear();
   baseRow_->setVisible(comparing_);
   statsTitle_->setText(comparing_ ? "Statistics of the range shown, against the base"
                                   : "Statistics of the range shown");
@@ -362,11 +355,8 @@ void QtPlotsWindow::SetRun(const PlotRun& run) {
       baseChoice_->addItem(Q(line.Name));
     }
   }
-  baseName_ = comparing_ ? run.Compared.front().Name : std::string();
   if (!HasSteps(run)) {
     viewSettled_->stop();
-    SetStats(RunStats{});
-    SetSpectra(NoSpectra("no run is loaded"));
     setWindowTitle("Plots");
     runName_.clear();
     figure_->SetRun(PlotRun{});
@@ -409,100 +399,123 @@ void QtPlotsWindow::FlushView() {
   }
 }
 
-void QtPlotsWindow::SetStats(const RunStats& stats) {
-  impactsTitle_->setText("Highest impacts (click to go there)");
-  stats_ = stats;
-  statsComputing_ = false;
-  // Sorted once for the list, the peaks plot and the marks.
-  std::vector<Impact> highest = HighestImpacts(stats_.Impacts, stats_.Impacts.Peaks.size());
-  listed_.assign(highest.begin(), highest.begin() + static_cast<std::ptrdiff_t>(
-                                                        std::min(kListedImpacts, highest.size())));
-  FillStatsPanel();
-  FillImpactList();
-  PlotPeaks(*peaks_, highest);
-  figure_->MarkHighestFirst(std::move(highest));
-  FillPeaksTitle();
-  plot_->replot(QCustomPlot::rpQueuedReplot);
+namespace {
+
+// Shows `table` in `widget` as it is given: its columns and titles, group headings in bold and
+// notes across the table, figures aligned right.
+void FillTable(QTableWidget& widget, const DisplayTable& table) {
+  widget.clearSpans();
+  widget.setRowCount(0);
+  widget.setColumnCount(static_cast<int>(table.Columns.size()));
+  QStringList titles;
+  for (const TableColumn& c : table.Columns) {
+    titles << Q(c.Title);
+  }
+  widget.setHorizontalHeaderLabels(titles);
+  widget.horizontalHeader()->setVisible(table.Header);
+  widget.setRowCount(static_cast<int>(table.Rows.size()));
+  QFont bold = widget.font();
+  bold.setBold(true);
+  for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+    const TableRow& row = table.Rows[i];
+    const int r = static_cast<int>(i);
+    if (row.Type != TableRow::Kind::Cells) {
+      auto* item = new QTableWidgetItem(Q(row.Cells.empty() ? std::string() : row.Cells.front()));
+      if (row.Type == TableRow::Kind::Heading) {
+        item->setFont(bold);
+      } else {
+        item->setToolTip(item->text());
+      }
+      widget.setItem(r, 0, item);
+      if (widget.columnCount() > 1) {
+        widget.setSpan(r, 0, 1, widget.columnCount());
+      }
+      continue;
+    }
+    for (std::size_t k = 0; k < row.Cells.size() && k < table.Columns.size(); ++k) {
+      auto* item = new QTableWidgetItem(Q(row.Cells[k]));
+      if (table.Columns[k].Right) {
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      }
+      widget.setItem(r, static_cast<int>(k), item);
+    }
+  }
 }
 
-void QtPlotsWindow::SetComparedStats(const ComparedStats& stats) {
-  if (!comparing_ || stats.Stats.empty() || stats.Base >= stats.Stats.size()) {
+}  // namespace
+
+void QtPlotsWindow::SetBase(std::size_t index) {
+  {
+    // Setting the choice is no choice of the user's.
+    const QSignalBlocker quiet(baseChoice_);
+    baseChoice_->setCurrentIndex(static_cast<int>(index));
+  }
+  figure_->SetBase(index);
+}
+
+void QtPlotsWindow::SetStatsPanel(const DisplayTable& panel) {
+  panel_ = panel;
+  FillTable(*statsTable_, panel_);
+  FitPanel();
+}
+
+void QtPlotsWindow::FitPanel() {
+  if (panel_.Header) {
+    // The plots keep most of the width: the table shows about the base and one other run and
+    // scrolls sideways to the rest.
+    statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    statsTable_->resizeColumnsToContents();
+    statsTable_->setMinimumWidth(
+        std::min(statsTable_->horizontalHeader()->length(), kComparedPanelWidth) +
+        2 * statsTable_->frameWidth() + statsTable_->verticalScrollBar()->sizeHint().width());
     return;
   }
-  comparedNames_ = stats.Names;
-  comparedBase_ = stats.Base;
-  comparedFigures_.clear();
-  comparedNotes_.clear();
-  for (const RunStats& s : stats.Stats) {
-    comparedFigures_.push_back(RunFigures{s, {}});
-    comparedNotes_.push_back(s.Notes);
+  statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int columns = statsTable_->columnCount();
+  for (int c = 0; c + 1 < columns; ++c) {
+    statsTable_->resizeColumnToContents(c);
   }
-  baseName_ = stats.Base < stats.Names.size() ? stats.Names[stats.Base] : std::string();
-  {
-    const QSignalBlocker quiet(baseChoice_);
-    baseChoice_->setCurrentIndex(static_cast<int>(stats.Base));
+  // The panel never gets narrower than its columns: no unit is cut off.
+  int last = 0;
+  for (const TableRow& row : panel_.Rows) {
+    if (row.Type == TableRow::Kind::Cells && static_cast<int>(row.Cells.size()) == columns &&
+        columns > 0) {
+      last = std::max(last, statsTable_->fontMetrics().horizontalAdvance(Q(row.Cells.back())));
+    }
   }
-  figure_->SetBase(stats.Base);
-  // The impacts listed and the peaks are the base's; the curves of runs compared carry no marks
-  // (they would not say whose impact each is).
-  stats_ = stats.Stats[stats.Base];
-  statsComputing_ = false;
-  std::vector<Impact> highest = HighestImpacts(stats_.Impacts, stats_.Impacts.Peaks.size());
-  listed_.assign(highest.begin(), highest.begin() + static_cast<std::ptrdiff_t>(
-                                                        std::min(kListedImpacts, highest.size())));
-  impactsTitle_->setText(Q("Highest impacts of " + baseName_ + " (click to go there)"));
-  FillStatsPanel();
-  FillImpactList();
-  PlotPeaks(*peaks_, highest);
-  figure_->MarkHighestFirst({});
-  FillPeaksTitle();
+  constexpr int kCellPadding = 12;  // the style's margins either side of a cell's text
+  int width = last + kCellPadding + 2 * statsTable_->frameWidth() +
+              statsTable_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c + 1 < columns; ++c) {
+    width += statsTable_->columnWidth(c);
+  }
+  statsTable_->setMinimumWidth(width);
+}
+
+void QtPlotsWindow::SetImpacts(const ImpactsView& impacts) {
+  impacts_ = impacts;
+  impactsTitle_->setText(Q(impacts_.ListTitle));
+  FillTable(*impactTable_, impacts_.List);
+  PlotPeaks(*peaks_, impacts_.Highest);
+  figure_->MarkHighestFirst(impacts_.Marks ? impacts_.Highest : std::vector<Impact>{});
+  peaksTitle_->setText(Q(impacts_.PeaksTitle));
+  QueueReplot(*peaks_);
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void QtPlotsWindow::ShowStatsComputing() {
-  // The figures of the range before are not this range's: the panel says they are coming.
-  statsComputing_ = true;
-  FillStatsPanel();
-}
-
-void QtPlotsWindow::SetSpectra(const PlotSpectra& spectra) {
-  spectraComputing_ = false;
-  spectral_ = SpectralStatsOf(spectra.Range);
-  const RangeSpectra& r = spectra.Range;
-  // Why the spectral figures are empty, beside the statistics of a range that has steps.
-  spectralNote_ = !r.Spectra && r.Steps > 0 && !spectra.Notes.empty()
-                      ? "Spectral figures: " + spectra.Notes.front()
-                      : std::string();
-  // "R1: spectra of 0.000 to 30.000 s": the run's name without the window's "Plots -- " (the
-  // base's, when runs are compared).
-  QString run = windowTitle();
-  run.remove(QRegularExpression("^Plots -- "));
-  if (comparing_) {
-    run = Q(baseName_ + " (base)");
-  }
-  const QString title = figure_->HasRun()
-                            ? run + ": spectra of " + Q(FormatFixed(spectra.T0, 0, 3)) + " to " +
-                                  Q(FormatFixed(spectra.T1, 0, 3)) + " s"
-                            : QString("Spectra");
-  if (r.Spectra) {
-    std::vector<std::string> notes;
-    if (r.Resampled) {
-      notes.push_back("The " + GroupThousands(static_cast<std::uint64_t>(r.Steps)) +
-                      " uneven steps were resampled at their median interval.");
-    }
-    notes.insert(notes.end(), spectra.Notes.begin(), spectra.Notes.end());
-    DrawSpectra([this, s = *r.Spectra, title, notes = std::move(notes)] {
-      spectra_->SetSpectra(s, title, notes);
+void QtPlotsWindow::SetSpectra(const SpectraView& view) {
+  const QString title = Q(view.Title);
+  if (view.Spectra) {
+    DrawSpectra([this, s = *view.Spectra, title, lines = view.Lines] {
+      spectra_->SetSpectra(s, title, lines);
     });
-  } else {
-    std::string why;
-    for (const std::string& note : spectra.Notes) {
-      why += (why.empty() ? "" : "; ") + note;
-    }
-    const QString line = Q("No spectrum: " + (why.empty() ? "none to be had" : why) + ".");
-    DrawSpectra([this, title, line] { spectra_->ShowNone(title, line); });
+    return;
   }
-  FillStatsPanel();
+  std::string text;
+  for (const std::string& line : view.Lines) {
+    text += (text.empty() ? "" : " ") + line;
+  }
+  DrawSpectra([this, title, line = Q(text)] { spectra_->ShowNone(title, line); });
 }
 
 void QtPlotsWindow::DrawSpectra(std::function<void()> draw) {
@@ -514,215 +527,8 @@ void QtPlotsWindow::DrawSpectra(std::function<void()> draw) {
   }
 }
 
-void QtPlotsWindow::ShowSpectraComputing() {
-  // The spectra of the range before are not this range's: nothing of them stays drawn.
-  spectraComputing_ = true;
-  DrawSpectra([this] {
-    spectra_->ShowNone("Spectra",
-                       QString::fromUtf8("Computing the spectra of the range in view\u2026"));
-  });
-  FillStatsPanel();
-}
-
 void QtPlotsWindow::PointSpectraAt(int i, double x) {
   spectra_->SetCursor(spectra_->FrequencyAt(i, x));
-}
-
-void QtPlotsWindow::FillStatsPanel() {
-  statsTable_->clearSpans();
-  if (statsComputing_) {
-    statsTable_->setRowCount(1);
-    auto* item = new QTableWidgetItem(QString::fromUtf8("computing\u2026"));
-    statsTable_->setItem(0, 0, item);
-    statsTable_->setSpan(0, 0, 1, statsTable_->columnCount());
-    return;
-  }
-  if (comparing_) {
-    FillComparedPanel();
-    return;
-  }
-  if (statsTable_->columnCount() != 3) {
-    statsTable_->setColumnCount(3);
-    statsTable_->horizontalHeader()->setVisible(false);
-    statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-  // The statistics, then the spectral figures of the same range (or a line saying they come).
-  std::vector<FigureLine> rows = FigureLines(
-      RunFigures{stats_, spectral_},
-      FigureTableOptions{.Output = kStatsOutput, .Range = true, .Spectral = !spectraComputing_});
-  if (spectraComputing_) {
-    rows.push_back({"Spectral", "computing\u2026", "", {""}, {""}});
-  }
-  std::vector<std::string> notes = stats_.Notes;
-  if (!spectraComputing_ && !spectralNote_.empty()) {
-    notes.push_back(spectralNote_);
-  }
-  statsTable_->setRowCount(0);
-  std::string group;
-  QFont bold = statsTable_->font();
-  bold.setBold(true);
-  for (const FigureLine& row : rows) {
-    if (row.Group != group) {
-      group = row.Group;
-      const int r = statsTable_->rowCount();
-      statsTable_->insertRow(r);
-      auto* heading = new QTableWidgetItem(Q(group));
-      heading->setFont(bold);
-      statsTable_->setItem(r, 0, heading);
-      statsTable_->setSpan(r, 0, 1, 3);
-    }
-    const int r = statsTable_->rowCount();
-    statsTable_->insertRow(r);
-    statsTable_->setItem(r, 0, new QTableWidgetItem(Q(row.Label)));
-    auto* value = new QTableWidgetItem(Q(row.Values.front()));
-    value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    statsTable_->setItem(r, 1, value);
-    statsTable_->setItem(r, 2, new QTableWidgetItem(Q(row.Unit)));
-  }
-  // Why figures are empty (a long gap in the steps, times that do not rise, too few samples for
-  // a spectrum), each on a row.
-  for (const std::string& note : notes) {
-    const int r = statsTable_->rowCount();
-    statsTable_->insertRow(r);
-    auto* item = new QTableWidgetItem(Q(note));
-    item->setToolTip(Q(note));
-    statsTable_->setItem(r, 0, item);
-    statsTable_->setSpan(r, 0, 1, 3);
-  }
-  statsTable_->resizeColumnToContents(0);
-  statsTable_->resizeColumnToContents(1);
-  // The panel never gets narrower than its three columns: no unit is cut off.
-  int units = 0;
-  for (const FigureLine& row : rows) {
-    units = std::max(units, statsTable_->fontMetrics().horizontalAdvance(Q(row.Unit)));
-  }
-  constexpr int kCellPadding = 12;  // the style's margins either side of a cell's text
-  const int width = statsTable_->columnWidth(0) + statsTable_->columnWidth(1) + units +
-                    kCellPadding + 2 * statsTable_->frameWidth() +
-                    statsTable_->verticalScrollBar()->sizeHint().width();
-  statsTable_->setMinimumWidth(width);
-}
-
-void QtPlotsWindow::FillComparedPanel() {
-  const std::size_t n = comparedFigures_.size();
-  if (n == 0 || comparedBase_ >= n || comparedNames_.size() != n) {
-    statsTable_->setRowCount(0);
-    return;
-  }
-  const std::size_t base = comparedBase_;
-  // The columns: the figure, its unit, then each run's figure followed, for every run but the
-  // base, by its difference to the base's.
-  std::vector<int> valueColumn(n);
-  QStringList headings{"Figure", "Unit"};
-  for (std::size_t j = 0; j < n; ++j) {
-    valueColumn[j] = static_cast<int>(headings.size());
-    const QString name = Q(comparedNames_[j]);
-    headings << (j == base ? name + " (base)" : name);
-    if (j != base) {
-      headings << QString::fromUtf8("\u0394 ") + name;
-    }
-  }
-  statsTable_->setColumnCount(static_cast<int>(headings.size()));
-  statsTable_->setHorizontalHeaderLabels(headings);
-  statsTable_->horizontalHeader()->setVisible(true);
-  statsTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-  std::vector<const RunFigures*> runs;
-  for (const RunFigures& r : comparedFigures_) {
-    runs.push_back(&r);
-  }
-  const std::vector<FigureLine> lines =
-      FigureLines(runs, base, FigureTableOptions{.Output = kCompareOutput});
-  statsTable_->setRowCount(0);
-  QFont bold = statsTable_->font();
-  bold.setBold(true);
-  const auto heading = [&](const QString& text) {
-    const int r = statsTable_->rowCount();
-    statsTable_->insertRow(r);
-    auto* item = new QTableWidgetItem(text);
-    item->setFont(bold);
-    statsTable_->setItem(r, 0, item);
-    statsTable_->setSpan(r, 0, 1, statsTable_->columnCount());
-  };
-  const auto right = [](const std::string& text) {
-    auto* item = new QTableWidgetItem(Q(text));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-  };
-  std::string group;
-  for (const FigureLine& f : lines) {
-    if (f.Group != group) {
-      group = f.Group;
-      heading(Q(group));
-    }
-    const int r = statsTable_->rowCount();
-    statsTable_->insertRow(r);
-    statsTable_->setItem(r, 0, new QTableWidgetItem(Q(f.Label)));
-    statsTable_->setItem(r, 1, new QTableWidgetItem(Q(f.Unit)));
-    for (std::size_t j = 0; j < n; ++j) {
-      statsTable_->setItem(r, valueColumn[j], right(f.Values[j]));
-      if (j != base) {
-        // Signed figures in their unit, positive ones in per cent of the base's.
-        statsTable_->setItem(r, valueColumn[j] + 1, right(f.Differences[j]));
-      }
-    }
-  }
-  // The spectral figures are the base's (the Spectra tab's): under its column only.
-  RunFigures spectralOnly;
-  spectralOnly.Spectral = spectral_;
-  std::vector<FigureLine> spectral;
-  for (FigureLine& line : FigureLines(spectralOnly, FigureTableOptions{})) {
-    if (line.Group.starts_with("Spectral")) {
-      spectral.push_back(std::move(line));
-    }
-  }
-  if (spectraComputing_ || !spectral.empty()) {
-    heading(Q("Spectral, of " + baseName_ + " (base)"));
-  }
-  if (spectraComputing_) {
-    const int r = statsTable_->rowCount();
-    statsTable_->insertRow(r);
-    statsTable_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8("computing\u2026")));
-  } else {
-    for (const FigureLine& row : spectral) {
-      const int r = statsTable_->rowCount();
-      statsTable_->insertRow(r);
-      statsTable_->setItem(r, 0, new QTableWidgetItem(Q(row.Label)));
-      statsTable_->setItem(r, 1, new QTableWidgetItem(Q(row.Unit)));
-      statsTable_->setItem(r, valueColumn[base], right(row.Values.front()));
-    }
-  }
-  // Why figures are empty, each run's under its name.
-  for (std::size_t j = 0; j < n; ++j) {
-    for (const std::string& note : comparedNotes_[j]) {
-      const int r = statsTable_->rowCount();
-      statsTable_->insertRow(r);
-      auto* item = new QTableWidgetItem(Q(comparedNames_[j] + ": " + note));
-      item->setToolTip(item->text());
-      statsTable_->setItem(r, 0, item);
-      statsTable_->setSpan(r, 0, 1, statsTable_->columnCount());
-    }
-  }
-  statsTable_->resizeColumnsToContents();
-  // The plots keep most of the width: the table shows about the base and one other run and
-  // scrolls sideways to the rest.
-  statsTable_->setMinimumWidth(
-      std::min(statsTable_->horizontalHeader()->length(), kComparedPanelWidth) +
-      2 * statsTable_->frameWidth() + statsTable_->verticalScrollBar()->sizeHint().width());
-}
-
-void QtPlotsWindow::FillImpactList() {
-  impactTable_->setRowCount(static_cast<int>(listed_.size()));
-  for (std::size_t i = 0; i < listed_.size(); ++i) {
-    const int r = static_cast<int>(i);
-    auto* t = new QTableWidgetItem(Q(FormatFixed(listed_[i].T, 0, 3)));
-    auto* g = new QTableWidgetItem(Q(FormatFixed(listed_[i].PeakG, 0, 3)));
-    for (QTableWidgetItem* item : {t, g}) {
-      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    impactTable_->setItem(r, 0, t);
-    impactTable_->setItem(r, 1, g);
-  }
 }
 
 void QtPlotsWindow::SetCursor(std::int64_t jt) {
@@ -765,18 +571,6 @@ void QtPlotsWindow::PanView(double pages) {
   SetView(figure_->ViewStart() + dt, figure_->ViewEnd() + dt);
 }
 
-void QtPlotsWindow::FillPeaksTitle() {
-  const std::int64_t n = stats_.Impacts.N;
-  // With runs compared, the peaks are the base's.
-  const QString whose = comparing_ ? Q(" of " + baseName_ + " (base)") : QString();
-  peaksTitle_->setText(
-      n == 0 ? "No impact peaks" + whose + " in the range shown"
-             : Q(GroupThousands(static_cast<std::uint64_t>(n))) +
-                   (n == 1 ? " impact peak" : " impact peaks") + whose +
-                   " in the range shown: exceedance beside the Rayleigh distribution");
-  QueueReplot(*peaks_);
-}
-
 void QtPlotsWindow::ClickPeaks(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     ShowContextMenu(event->globalPosition().toPoint(), *peaks_, "peaks");
@@ -803,7 +597,8 @@ void QtPlotsWindow::ClickPeaks(QMouseEvent* event) {
   if (!found) {
     return;
   }
-  for (const Impact& impact : stats_.Impacts.Peaks) {
+  // Equal peaks stand in time order: the first is the earliest.
+  for (const Impact& impact : impacts_.Highest) {
     if (impact.PeakG == peakG) {
       onSeekStep(impact.Step);
       return;
@@ -811,24 +606,7 @@ void QtPlotsWindow::ClickPeaks(QMouseEvent* event) {
   }
 }
 
-QString QtPlotsWindow::TableText(const QTableWidget& table, const QString& separator) {
-  QString text;
-  for (int r = 0; r < table.rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < table.columnCount(); ++c) {
-      const QTableWidgetItem* item = table.item(r, c);
-      QString cell = item != nullptr ? item->text() : QString();
-      if (separator == "," && (cell.contains(',') || cell.contains('"'))) {
-        cell = '"' + cell.replace("\"", "\"\"") + '"';
-      }
-      cells << cell;
-    }
-    text += cells.join(separator) + "\n";
-  }
-  return text;
-}
-
-void QtPlotsWindow::SaveTableCsv(const QTableWidget& table, const QString& what) {
+void QtPlotsWindow::SaveTableCsv(const DisplayTable& table, const QString& what) {
   QString name = QFileDialog::getSaveFileName(this, "Save as CSV", DefaultFileName(what, "csv"),
                                               "CSV table (*.csv)");
   if (name.isEmpty()) {
@@ -837,28 +615,8 @@ void QtPlotsWindow::SaveTableCsv(const QTableWidget& table, const QString& what)
   if (QFileInfo(name).suffix().isEmpty()) {
     name += ".csv";
   }
-  QString header;
-  if (&table == impactTable_) {
-    header = "Time (s),Peak (g)\n";
-  } else if (comparing_) {
-    QStringList headings;
-    for (int c = 0; c < table.columnCount(); ++c) {
-      const QTableWidgetItem* h = table.horizontalHeaderItem(c);
-      QString cell = h != nullptr ? h->text() : QString();
-      if (cell.contains(',') || cell.contains('"')) {
-        cell = '"' + cell.replace("\"", "\"\"") + '"';
-      }
-      headings << cell;
-    }
-    header = headings.join(",") + "\n";
-  } else {
-    header = "Figure,Value,Unit\n";
-  }
-  QFile file(name);
-  const QByteArray bytes = (header + TableText(table, ",")).toUtf8();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-      !file.flush()) {
-    QMessageBox::warning(this, "VRDView2", "Cannot save the table as " + name);
+  if (const auto why = WriteFileWhole(name.toStdString(), TableCsv(table))) {
+    QMessageBox::warning(this, "VRDView2", "Cannot save the table as " + name + ": " + Q(*why));
   }
 }
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/figures.h"
 #include "analysis/stats.h"
+#include "core/table.h"
 #include "export/qt/plot_figure.h"
 #include "export/qt/spectra_figure.h"
 #include "platform/platform.h"
@@ -54,11 +54,10 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   void SetPlaying(bool playing) override { playing_ = playing; }
   bool RememberedOpen() const override;
   void RememberOpen(bool open) override;
-  void SetStats(const RunStats& stats) override;
-  void ShowStatsComputing() override;
-  void SetComparedStats(const ComparedStats& stats) override;
-  void SetSpectra(const PlotSpectra& spectra) override;
-  void ShowSpectraComputing() override;
+  void SetBase(std::size_t index) override;
+  void SetStatsPanel(const DisplayTable& panel) override;
+  void SetImpacts(const ImpactsView& impacts) override;
+  void SetSpectra(const SpectraView& spectra) override;
   // Stores the window's size and place in the user's settings.
   void SaveGeometry() const;
 
@@ -85,8 +84,9 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // The view zoomed about its middle by `factor` (< 1 closer), or panned by `pages` of its width.
   void ZoomView(double factor);
   void PanView(double pages);
-  // The statistics panel and the impacts list as tab-separated text, a line per row.
-  static QString TableText(const QTableWidget& table, const QString& separator);
+  // The statistics panel and the impacts list as they were given.
+  const DisplayTable& Panel() const { return panel_; }
+  const ImpactsView& Impacts() const { return impacts_; }
   // Saves the spectra as SaveAs saves the plots.
   bool SaveSpectraAs(const QString& path);
   // The statistics panel (figure, value, unit; a row per group heading), the list of the
@@ -124,9 +124,8 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // Asks for a size and a file name and saves `plot` there.
   void SaveWithDialog(QCustomPlot* plot, const QString& what);
   // Asks for a file name and saves `table` as CSV.
-  void SaveTableCsv(const QTableWidget& table, const QString& what);
+  void SaveTableCsv(const DisplayTable& table, const QString& what);
   void ClickPeaks(QMouseEvent* event);
-  void FillPeaksTitle();
   // The first place: clear of the main and the video window (PlacePlots), and whether the
   // window overlaps either; frames of windows not decorated yet are estimated.
   void PlaceClear();
@@ -135,10 +134,9 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   // Draws on the Spectra tab now when it is the tab shown, else when it is next chosen: the
   // curves of a long range cost their drawing only when someone looks at them.
   void DrawSpectra(std::function<void()> draw);
-  void FillStatsPanel();
-  // The panel of runs compared: a column per run, and beside each but the base its difference.
-  void FillComparedPanel();
-  void FillImpactList();
+  // The width the statistics panel needs: all of a run alone's columns; for runs compared about
+  // the base and one other run, the rest a sideways scroll away.
+  void FitPanel();
 
   QTabWidget* tabs_ = nullptr;
   QSplitter* split_ = nullptr;  // the plots beside the statistics
@@ -155,22 +153,12 @@ class QtPlotsWindow : public QWidget, public PlotsWindow {
   QComboBox* baseChoice_ = nullptr;
   QLabel* impactsTitle_ = nullptr;
   bool comparing_ = false;  // runs are compared (SetRun with PlotRun::Compared)
-  // Their figures (StatsFigures) and notes, once they came, and their names and base.
-  std::vector<RunFigures> comparedFigures_;
-  std::vector<std::vector<std::string>> comparedNotes_;
-  std::vector<std::string> comparedNames_;
-  std::size_t comparedBase_ = 0;
-  std::string baseName_;  // the base's name
   QTableWidget* impactTable_ = nullptr;
   QTimer* viewSettled_ = nullptr;
   QCPTextElement* peaksTitle_ = nullptr;
-  std::string runName_;
-  RunStats stats_;
-  bool statsComputing_ = false;    // the panel says the statistics are coming
-  SpectralStats spectral_;         // the spectral figures of the range's spectra
-  std::string spectralNote_;       // why they are empty, in the panel
-  bool spectraComputing_ = false;  // the panel and the tab say the spectra are coming
-  std::vector<Impact> listed_;
+  std::string runName_;      // the run's name, which files saved from its plots are named after
+  DisplayTable panel_;       // the statistics panel as given
+  ImpactsView impacts_;      // the impacts as given
   QWidget* main_ = nullptr;  // the main window it is placed clear of
   QWidget* video_ = nullptr;
   bool placed_ = false;

@@ -18,7 +18,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "analysis/series.h"
 #include "run/stack.h"
+#include "video/qt/qt_text.h"
 
 namespace vrd::platform {
 
@@ -32,97 +34,75 @@ constexpr int kWidestTextColumn = 240;
 // Where the window's size and place are stored in the user's settings.
 const char* const kRunsGeometryKey = "runs/geometry";
 
-QString Text(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-SeriesColumn ColumnAt(int section) {
-  return SeriesColumns().at(static_cast<std::size_t>(section)).Column;
-}
-
 }  // namespace
 
-// The rows of the table in the runs' name order: each run's file and name at once, its figures
-// (or why it has none) once they come.
+// The rows of the table in the runs' name order, as the viewer gives them: each run's name at
+// once, its figures (or why it has none) once they come.
 class RunsModel : public QAbstractTableModel {
  public:
-  struct Entry {
-    SeriesRow Row;
-    bool Came = false;  // its figures, or the reason it has none, are in
-  };
-
-  void Reset(const std::vector<std::filesystem::path>& files) {
+  void Reset(const std::vector<RunsColumn>& columns, const std::vector<RunsRow>& rows) {
     beginResetModel();
-    entries_.assign(files.size(), Entry{});
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      entries_[i].Row.File = files[i];
-      entries_[i].Row.Name = files[i].stem().string();
-    }
+    columns_ = columns;
+    rows_ = rows;
     endResetModel();
   }
 
-  void Set(std::size_t i, const SeriesRow& row) {
-    if (i >= entries_.size()) {
+  void Set(std::size_t i, const RunsRow& row) {
+    if (i >= rows_.size()) {
       return;
     }
-    entries_[i] = Entry{row, true};
+    rows_[i] = row;
     const int r = static_cast<int>(i);
     emit dataChanged(index(r, 0), index(r, columnCount({}) - 1));
   }
 
-  const SeriesRow& Row(int r) const { return entries_.at(static_cast<std::size_t>(r)).Row; }
+  const RunsRow& Row(int r) const { return rows_.at(static_cast<std::size_t>(r)); }
+  const RunsColumn& Column(int c) const { return columns_.at(static_cast<std::size_t>(c)); }
 
   // A cell's text as the table shows it.
   QString CellText(int r, int column) const {
-    const Entry& e = entries_.at(static_cast<std::size_t>(r));
-    const SeriesColumn c = ColumnAt(column);
-    if (!e.Came && c != SeriesColumn::Run) {
-      return c == SeriesColumn::Case ? QStringLiteral("computing\u2026") : QString();
-    }
-    return Text(SeriesCellText(e.Row, c));
+    const RunsRow& row = Row(r);
+    const auto c = static_cast<std::size_t>(column);
+    return c < row.Cells.size() ? Q(row.Cells[c]) : QString();
   }
 
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(SeriesColumns().size());
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
   }
 
   QVariant data(const QModelIndex& at, int role) const override {
     if (!at.isValid()) {
       return {};
     }
-    const Entry& e = entries_.at(static_cast<std::size_t>(at.row()));
-    const SeriesColumnInfo& info = SeriesColumns().at(static_cast<std::size_t>(at.column()));
+    const RunsRow& row = Row(at.row());
+    const RunsColumn& column = Column(at.column());
     switch (role) {
       case Qt::DisplayRole:
         return CellText(at.row(), at.column());
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
-                                   (info.Numeric ? Qt::AlignRight : Qt::AlignLeft));
+                                   (column.Numeric ? Qt::AlignRight : Qt::AlignLeft));
       case Qt::ForegroundRole:
-        if (!e.Came) {
+        if (!row.Came) {
           return QColor(Qt::gray);
         }
-        if (!e.Row.Ok) {
+        if (!row.Ok) {
           return QColor(170, 0, 0);  // dark red: the run could not be opened
         }
         return {};
-      case Qt::ToolTipRole: {
-        // The run's file and what its load reported; a failure's whole line.
-        if (info.Column == SeriesColumn::Case && e.Came && !e.Row.Ok) {
-          return Text(e.Row.Error);
+      case Qt::ToolTipRole:
+        // The run's file and what its load reported under its name; a failure's whole line in
+        // its place.
+        if (at.column() == 0) {
+          return Q(row.Tip);
         }
-        if (info.Column != SeriesColumn::Run) {
-          return {};
+        if (row.Came && !row.Ok && !CellText(at.row(), at.column()).isEmpty()) {
+          return CellText(at.row(), at.column());
         }
-        QString tip = Text(e.Row.File.string());
-        for (const std::string& m : e.Row.Messages) {
-          tip += "\n" + Text(m);
-        }
-        return tip;
-      }
+        return {};
       default:
         return {};
     }
@@ -133,20 +113,18 @@ class RunsModel : public QAbstractTableModel {
         section >= columnCount({})) {
       return QAbstractTableModel::headerData(section, orientation, role);
     }
-    // The unit on a line of its own: a column of figures is then as narrow as its figures, and
-    // the eighteen columns of a run fit a wide screen.
-    const SeriesColumnInfo& c = SeriesColumns().at(static_cast<std::size_t>(section));
-    return Text(c.Unit.empty() ? c.Title : c.Title + "\n(" + c.Unit + ")");
+    return Q(Column(section).Title);
   }
 
  private:
-  std::vector<Entry> entries_;
+  std::vector<RunsColumn> columns_;
+  std::vector<RunsRow> rows_;
 };
 
 namespace {
 
-// Sorts by SeriesRowBefore (numbers by value, rows without a figure last in either direction,
-// ties in the runs' name order) and keeps the rows that hold the filter's text in a cell.
+// Sorts by CellBefore (numbers by value, rows without a figure last in either direction, ties
+// in the runs' name order) and keeps the rows that hold the filter's text in a cell.
 class RunsProxy : public QSortFilterProxyModel {
  public:
   explicit RunsProxy(RunsModel* model) : model_(model) { setSourceModel(model); }
@@ -160,19 +138,24 @@ class RunsProxy : public QSortFilterProxyModel {
   // Qt sorts in descending order by lessThan(right, left): then lessThan(x, y) must say that y
   // is shown before x.
   bool lessThan(const QModelIndex& x, const QModelIndex& y) const override {
-    const SeriesColumn c = ColumnAt(x.column());
-    const SeriesRow& a = model_->Row(x.row());
-    const SeriesRow& b = model_->Row(y.row());
+    const auto c = static_cast<std::size_t>(x.column());
+    const bool numeric = model_->Column(x.column()).Numeric;
+    const RunsRow& a = model_->Row(x.row());
+    const RunsRow& b = model_->Row(y.row());
+    const auto before = [&](const RunsRow& p, const RunsRow& q, bool descending) {
+      return CellBefore(p.Numbers.at(c), p.Cells.at(c), q.Numbers.at(c), q.Cells.at(c), numeric,
+                        descending);
+    };
     if (sortOrder() == Qt::AscendingOrder) {
-      if (SeriesRowBefore(a, b, c, false)) {
+      if (before(a, b, false)) {
         return true;
       }
-      return !SeriesRowBefore(b, a, c, false) && x.row() < y.row();
+      return !before(b, a, false) && x.row() < y.row();
     }
-    if (SeriesRowBefore(b, a, c, true)) {
+    if (before(b, a, true)) {
       return true;
     }
-    return !SeriesRowBefore(a, b, c, true) && y.row() < x.row();
+    return !before(a, b, true) && y.row() < x.row();
   }
 
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
@@ -271,7 +254,7 @@ QtRunsWindow::QtRunsWindow() {
       return;
     }
     const QModelIndex source = proxy_->mapToSource(at);
-    onOpenRun(model_->Row(source.row()).File.string());
+    onOpenRun(model_->Row(source.row()).File);
   });
   connect(save_, &QPushButton::clicked, this, [this] {
     if (onSaveCsv) {
@@ -294,7 +277,7 @@ std::vector<std::string> QtRunsWindow::SelectedFiles() const {
             [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::vector<std::string> files;
   for (const QModelIndex& at : rows) {
-    files.push_back(model_->Row(proxy_->mapToSource(at).row()).File.string());
+    files.push_back(model_->Row(proxy_->mapToSource(at).row()).File);
   }
   return files;
 }
@@ -311,11 +294,11 @@ void QtRunsWindow::OfferCompare() {
 
 QtRunsWindow::~QtRunsWindow() = default;
 
-void QtRunsWindow::ShowFolder(const std::string& folder,
-                              const std::vector<std::filesystem::path>& files) {
-  setWindowTitle("Runs -- " + Text(folder));
-  folder_->setText(Text(folder));
-  model_->Reset(files);
+void QtRunsWindow::ShowFolder(const std::string& folder, const std::vector<RunsColumn>& columns,
+                              const std::vector<RunsRow>& rows) {
+  setWindowTitle("Runs -- " + Q(folder));
+  folder_->setText(Q(folder));
+  model_->Reset(columns, rows);
   OfferCompare();
   sized_ = false;
   table_->resizeColumnsToContents();
@@ -337,7 +320,7 @@ void QtRunsWindow::SaveGeometry() const {
   }
 }
 
-void QtRunsWindow::SetRow(std::size_t index, const SeriesRow& row) {
+void QtRunsWindow::SetRow(std::size_t index, const RunsRow& row) {
   model_->Set(index, row);
   OfferCompare();  // a row selected may have opened now
 }
@@ -354,7 +337,7 @@ void QtRunsWindow::SetProgress(std::size_t done, std::size_t total, const std::s
     };
     progress_->setRange(0, clamp(total));
     progress_->setValue(clamp(done));
-    QString format = Text(text);
+    QString format = Q(text);
     progress_->setFormat(format.replace('%', "%%"));
     return;
   }
@@ -363,7 +346,7 @@ void QtRunsWindow::SetProgress(std::size_t done, std::size_t total, const std::s
     sized_ = true;
     table_->resizeColumnsToContents();
     for (int c = 0; c < proxy_->columnCount(); ++c) {
-      if (!SeriesColumns().at(static_cast<std::size_t>(c)).Numeric) {
+      if (!model_->Column(c).Numeric) {
         table_->setColumnWidth(c, std::min(table_->columnWidth(c), kWidestTextColumn));
       }
     }
@@ -375,14 +358,11 @@ std::optional<RunsSort> QtRunsWindow::Sort() const {
   if (column < 0 || column >= proxy_->columnCount()) {
     return std::nullopt;
   }
-  return RunsSort{ColumnAt(column), proxy_->sortOrder() == Qt::DescendingOrder};
+  return RunsSort{static_cast<std::size_t>(column), proxy_->sortOrder() == Qt::DescendingOrder};
 }
 
-std::vector<std::string> QtRunsWindow::ShownColumn(SeriesColumn column) const {
-  int section = 0;
-  while (section < proxy_->columnCount() && ColumnAt(section) != column) {
-    ++section;
-  }
+std::vector<std::string> QtRunsWindow::ShownColumn(std::size_t column) const {
+  const int section = static_cast<int>(column);
   std::vector<std::string> texts;
   for (int r = 0; r < proxy_->rowCount(); ++r) {
     texts.push_back(proxy_->data(proxy_->index(r, section)).toString().toStdString());

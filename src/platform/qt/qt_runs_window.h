@@ -1,8 +1,8 @@
 // The runs window on Qt 6 Widgets: a filter box, the runs table of a folder (one row per run, the
-// columns of SeriesColumns with their units, sorted by a click on a header, numbers by value and
-// rows without a figure last), a progress bar while the rows are computed, "Compare" for the two
-// to eight runs selected and "Save CSV...". A double click or Enter on a row asks for its run to
-// be opened.
+// columns as the viewer gives them with their units, sorted by a click on a header, numbers by
+// value and rows without a figure last), a progress bar while the rows are computed, "Compare" for
+// the two to eight runs selected and "Save CSV...". A double click or Enter on a row asks for its
+// run to be opened.
 #pragma once
 
 #include <QWidget>
@@ -28,9 +28,9 @@ class QtRunsWindow : public QWidget, public RunsWindow {
  public:
   QtRunsWindow();
   ~QtRunsWindow() override;
-  void ShowFolder(const std::string& folder,
-                  const std::vector<std::filesystem::path>& files) override;
-  void SetRow(std::size_t index, const SeriesRow& row) override;
+  void ShowFolder(const std::string& folder, const std::vector<RunsColumn>& columns,
+                  const std::vector<RunsRow>& rows) override;
+  void SetRow(std::size_t index, const RunsRow& row) override;
   void SetProgress(std::size_t done, std::size_t total, const std::string& text) override;
   void Hide() override { hide(); }
   bool Visible() const override { return isVisible(); }
@@ -45,8 +45,8 @@ class QtRunsWindow : public QWidget, public RunsWindow {
   std::vector<std::string> SelectedFiles() const;
   // Stores the window's size and place in the user's settings (restored when it is next shown).
   void SaveGeometry() const;
-  // The rows as shown (sorted and filtered): the text of `column` in each, top to bottom.
-  std::vector<std::string> ShownColumn(SeriesColumn column) const;
+  // The rows as shown (sorted and filtered): the text of column `column` in each, top to bottom.
+  std::vector<std::string> ShownColumn(std::size_t column) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,4 +1,4 @@
-// The playback's and the export's timer on Qt: a precise QTimer that calls onTimeout.
+// A timer on Qt: a precise QTimer that calls onTimeout.
 #pragma once
 
 #include <QTimer>

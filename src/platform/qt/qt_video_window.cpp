@@ -167,12 +167,6 @@ void QtVideoWindow::CreateFrame() {
   }
 }
 
-void QtVideoWindow::FreeFrame() {
-  frames_.clear();
-  shown_.clear();
-  update();
-}
-
 vrd::Canvas& QtVideoWindow::Frame(std::size_t panel) {
   if (frames_.size() != panels_) {
     CreateFrame();

@@ -40,7 +40,6 @@ class QtVideoWindow : public QWidget, public VideoWindow {
   // Panels other than the one shown take the window's height in proportion, within the screen.
   void SetPanels(std::size_t count) override;
   void CreateFrame() override;
-  void FreeFrame() override;
   vrd::Canvas& Frame(std::size_t panel) override;
   void Present() override;
   std::size_t Panels() const { return panels_; }

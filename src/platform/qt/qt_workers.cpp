@@ -23,24 +23,19 @@ QtWorkers::~QtWorkers() {
   WaitForAll();
 }
 
-void QtWorkers::Run(std::function<void()> work, std::function<void()> done) {
+void QtWorkers::Start(std::function<void()> work) {
   {
     const std::lock_guard lock(mutex_);
     ++running_;
   }
-  auto job = [this, work = std::move(work), done = std::move(done)]() mutable {
+  auto job = [this, work = std::move(work)]() mutable {
     try {
-      if (work) {
-        work();
-      }
+      work();
     } catch (const std::exception& e) {
-      // A job keeps its own errors for its `done`; one that escapes is a fault of ours.
+      // A job keeps its own errors for the user's thread; one that escapes is a fault of ours.
       std::cerr << "vrdview2: internal error in a worker: " << e.what() << std::endl;
     }
     const std::lock_guard lock(mutex_);
-    if (done && alive_) {
-      QMetaObject::invokeMethod(receiver_.get(), std::move(done), Qt::QueuedConnection);
-    }
     if (--running_ == 0) {
       idle_.notify_all();
     }
@@ -53,7 +48,15 @@ void QtWorkers::Run(std::function<void()> work, std::function<void()> done) {
       (*shared)();
     }).detach();
   } catch (const std::system_error&) {
-    (*shared)();  // no thread to be had: the work runs here, its `done` still from the event loop
+    // No thread to be had: the work runs here, what it posts still from the event loop.
+    (*shared)();
+  }
+}
+
+void QtWorkers::Post(std::function<void()> task) {
+  const std::lock_guard lock(mutex_);
+  if (alive_) {
+    QMetaObject::invokeMethod(receiver_.get(), std::move(task), Qt::QueuedConnection);
   }
 }
 
