@@ -26,7 +26,7 @@ struct Access {
   using Value = typename MemberOf<decltype(Field)>::Type;
   static constexpr bool kSpectral = std::is_same_v<Owner, SpectralStats>;
 
-  static std::optional<double> Get(const RunFigures& f) {
+  static std::optional<double> Get(FigureSource f) {
     if constexpr (kSpectral) {
       const auto& part = f.Spectral.*Part;  // empty without a spectrum
       if (!part) {

@@ -24,6 +24,19 @@ struct RunFigures {
   SpectralStats Spectral;
 };
 
+// What a figure is read from, without a copy: the statistics and the spectral figures of a range.
+struct FigureSource {
+  const RunStats& Stats;
+  const SpectralStats& Spectral;
+  FigureSource(const RunStats& stats, const SpectralStats& spectral)
+      : Stats(stats), Spectral(spectral) {}
+  FigureSource(const RunFigures& f)  // NOLINT(google-explicit-constructor): a view of it
+      : Stats(f.Stats), Spectral(f.Spectral) {}
+};
+
+// No spectral figures (the statistics alone).
+inline const SpectralStats kNoSpectral{};
+
 // How a figure's difference to the base's is best read.
 enum class FigureNature {
   // A mean, minimum or maximum of heave, pitch or vertical acceleration: it can be zero or change
@@ -56,7 +69,7 @@ struct FigureInfo {
   bool Optional = false;  // empty where the range does not give it (not for want of steps)
   unsigned Outputs = 0;   // FigureOutput bits
   // The figure of `f`, empty when it has none (a series' figures without steps, say).
-  std::optional<double> (*Get)(const RunFigures& f) = nullptr;
+  std::optional<double> (*Get)(FigureSource f) = nullptr;
   // Sets the figure of `f` (empty: none), so that Get reads back exactly what was set; the
   // inverse of Get for the cache of the series rows.
   void (*Set)(RunFigures& f, std::optional<double> v) = nullptr;
@@ -124,7 +137,7 @@ enum class SpectralLines { Without, With, Only };
 // What a table of figures holds.
 struct FigureTableOptions {
   FigureOutput Output = kStatsOutput;  // which figures
-  bool Range = false;  // first the "Run" group: From, To, Duration (s) and Steps
+  bool Range = false;                  // first the "Run" group: From, To, Duration (s) and Steps
   SpectralLines Spectral = SpectralLines::With;
 };
 

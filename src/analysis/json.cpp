@@ -169,6 +169,17 @@ bool SetNumber(double& to, const Json& v) {
   return true;
 }
 
+// An optional field: empty for null, else set as `set` sets a field that is there.
+template <class T>
+bool SetMaybe(std::optional<T>& to, const Json& v, bool (*set)(T&, const Json&)) {
+  if (v.is_null()) {
+    to.reset();
+    return true;
+  }
+  to.emplace();
+  return set(*to, v);
+}
+
 const RowField kRowFields[] = {
     {"run", [](const SeriesRow& r) { return Json(r.Name); },
      [](SeriesRow& r, const Json& v) { return SetText(r.Name, v); }},
@@ -187,14 +198,7 @@ const RowField kRowFields[] = {
     {"error", [](const SeriesRow& r) { return r.Ok ? Json(nullptr) : Json(r.Error); },
      [](SeriesRow&, const Json& v) { return v.is_null(); }},
     {"case", [](const SeriesRow& r) { return r.Ok && r.Case ? Json(*r.Case) : Json(nullptr); },
-     [](SeriesRow& r, const Json& v) {
-       if (v.is_null()) {
-         r.Case.reset();
-         return true;
-       }
-       r.Case.emplace();
-       return SetText(*r.Case, v);
-     }},
+     [](SeriesRow& r, const Json& v) { return SetMaybe(r.Case, v, SetText); }},
     {"boat_file", [](const SeriesRow& r) { return Known(r, r.BoatFile); },
      [](SeriesRow& r, const Json& v) { return SetText(r.BoatFile, v); }},
     {"hull_type", [](const SeriesRow& r) { return Known(r, r.HullType); },
@@ -212,14 +216,7 @@ const RowField kRowFields[] = {
     {"sea_state", [](const SeriesRow& r) { return Known(r, r.SeaStateName); },
      [](SeriesRow& r, const Json& v) { return SetText(r.SeaStateName, v); }},
     {"wave_height_ft", [](const SeriesRow& r) { return Known(r, Maybe(r.WaveHeightFt)); },
-     [](SeriesRow& r, const Json& v) {
-       if (v.is_null()) {
-         r.WaveHeightFt.reset();
-         return true;
-       }
-       r.WaveHeightFt.emplace();
-       return SetNumber(*r.WaveHeightFt, v);
-     }},
+     [](SeriesRow& r, const Json& v) { return SetMaybe(r.WaveHeightFt, v, SetNumber); }},
     {"heading",
      [](const SeriesRow& r) {
        return r.Ok && r.Heading ? Json(HeadingName(*r.Heading)) : Json(nullptr);
@@ -247,7 +244,7 @@ const RowField kRowFields[] = {
 
 }  // namespace
 
-Json FiguresJson(const RunFigures& f, FigureOutput output) {
+Json FiguresJson(FigureSource f, FigureOutput output) {
   Json j = Json::object();
   for (const FigureInfo& figure : Figures()) {
     if (figure.In(output)) {
@@ -277,8 +274,7 @@ void AppendFigureColumns(FigureOutput output, std::vector<std::string>& header,
   }
 }
 
-void AppendFigureFields(const RunFigures& f, FigureOutput output,
-                        std::vector<std::string>& fields) {
+void AppendFigureFields(FigureSource f, FigureOutput output, std::vector<std::string>& fields) {
   for (const FigureInfo& figure : Figures()) {
     if (figure.In(output)) {
       fields.push_back(Field(figure, figure.Get(f)));
@@ -368,7 +364,7 @@ Json SeriesRowJson(const SeriesRow& row) {
   for (const RowField& f : kRowFields) {
     j[f.Key] = f.Get(row);
   }
-  j["stats"] = row.Ok ? FiguresJson(RunFigures{row.Stats, {}}, kSeriesOutput) : Json(nullptr);
+  j["stats"] = row.Ok ? FiguresJson({row.Stats, kNoSpectral}, kSeriesOutput) : Json(nullptr);
   return j;
 }
 
@@ -387,7 +383,7 @@ std::vector<std::string> SeriesCsvFields(const SeriesRow& row) {
     fields.push_back(Field(f.Get(row)));
   }
   if (row.Ok) {
-    AppendFigureFields(RunFigures{row.Stats, {}}, kSeriesOutput, fields);
+    AppendFigureFields({row.Stats, kNoSpectral}, kSeriesOutput, fields);
   } else {
     fields.resize(SeriesCsvHeader().size());  // no figures: empty fields
   }

@@ -24,7 +24,7 @@ using Json = nlohmann::ordered_json;
 // The figures of `f` that `output` shows, nested by their groups as `vrdtool stats --json` prints
 // them ({"speed_kt": {"mean", ...}, ..., "spectral": {"heave": {...}}}): counts as integers,
 // other figures as numbers, null where a figure is empty.
-Json FiguresJson(const RunFigures& f, FigureOutput output);
+Json FiguresJson(FigureSource f, FigureOutput output);
 
 // The differences of `x`'s figures to `base`'s, nested as FiguresJson, without the figures that
 // are not compared (the times of the extremes): x - x_base (counts as integers), or with
@@ -39,7 +39,7 @@ void AppendFigureColumns(FigureOutput output, std::vector<std::string>& header,
                          std::string_view prefix = "", bool compared = false);
 // The fields of those columns for `f`: numbers in their shortest text, counts as whole numbers,
 // an empty field for an empty figure.
-void AppendFigureFields(const RunFigures& f, FigureOutput output, std::vector<std::string>& fields);
+void AppendFigureFields(FigureSource f, FigureOutput output, std::vector<std::string>& fields);
 // The fields of the compared columns: the differences of `x` to `base` as DifferencesJson.
 void AppendDifferenceFields(const RunFigures& x, const RunFigures& base, FigureOutput output,
                             bool percent, std::vector<std::string>& fields);

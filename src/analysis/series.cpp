@@ -200,28 +200,6 @@ std::vector<SeriesRow> ComputeSeries(const std::vector<fs::path>& files,
 
 namespace {
 
-std::optional<double> MeanSpeed(const RunStats& s) {
-  return s.Steps > 0 ? std::optional(s.SpeedKt.Mean) : std::nullopt;
-}
-std::optional<double> HeaveSignificant(const RunStats& s) {
-  return s.HeaveCycles.SignificantDoubleAmplitude;
-}
-std::optional<double> PitchSignificant(const RunStats& s) {
-  return s.PitchCycles.SignificantDoubleAmplitude;
-}
-std::optional<double> A110(const RunStats& s) {
-  return s.Impacts.A1_10G;
-}
-std::optional<double> HighestImpact(const RunStats& s) {
-  return s.Impacts.MaxG;
-}
-std::optional<double> Vdv(const RunStats& s) {
-  return s.Exposure.Vdv;
-}
-std::optional<double> MinutesToAction(const RunStats& s) {
-  return s.Exposure.MinutesToAction;
-}
-
 std::optional<double> None(const SeriesRow&) {
   return std::nullopt;
 }
@@ -230,53 +208,62 @@ std::optional<double> None(const SeriesRow&) {
 
 const std::vector<SeriesColumnInfo>& SeriesColumns() {
   using R = const SeriesRow&;
+  using C = SeriesColumn;
+  // A column of a row's own fields, and one of a figure of its statistics.
+  const auto field = [](C c, const char* title, const char* unit, bool numeric,
+                        std::string (*text)(R), std::optional<double> (*number)(R)) {
+    return SeriesColumnInfo{c, title, unit, numeric, nullptr, 0, text, number};
+  };
+  const auto figure = [](C c, const char* title, const char* path, int decimals) {
+    const FigureInfo* f = FigureAt(path);
+    assert(f != nullptr && "a column's figure is in the figure table");
+    return SeriesColumnInfo{c, title, std::string(f->Unit), true, f, decimals, nullptr, nullptr};
+  };
   static const std::vector<SeriesColumnInfo> kColumns{
-      {SeriesColumn::Run, "Run", "", false, [](R r) { return r.Name; }, None},
-      {SeriesColumn::Case, "Case", "", false, [](R r) { return r.Case.value_or("-"); }, None},
-      {SeriesColumn::BoatFile, "Boat file", "", false, [](R r) { return r.BoatFile; }, None},
-      {SeriesColumn::HullType, "Hull type", "", true,
-       [](R r) { return std::to_string(r.HullType); },
-       [](R r) -> std::optional<double> { return r.HullType; }},
-      {SeriesColumn::Length, "Length", "ft", true, [](R r) { return FixedFigure(r.LengthFt, 2); },
-       [](R r) -> std::optional<double> { return r.LengthFt; }},
-      {SeriesColumn::Weight, "Weight", "lb", true,
-       [](R r) {
-         return r.WeightLb >= 0 && r.WeightLb < 1e15
-                    ? GroupThousands(static_cast<std::uint64_t>(std::round(r.WeightLb)))
-                    : FixedFigure(r.WeightLb, 0);
-       },
-       [](R r) -> std::optional<double> { return r.WeightLb; }},
-      {SeriesColumn::SeaState, "Sea state", "", false, [](R r) { return r.SeaStateName; }, None},
-      {SeriesColumn::WaveHeight, "Wave height", "ft", true,
-       [](R r) { return Figure(r.WaveHeightFt, 2); }, [](R r) { return r.WaveHeightFt; }},
-      {SeriesColumn::Heading, "Heading", "", false,
-       [](R r) { return std::string(r.Heading ? HeadingName(*r.Heading) : "-"); }, None},
-      {SeriesColumn::MeanSpeed, "Mean speed", "kt", true,
-       [](R r) { return Figure(MeanSpeed(r.Stats), 2); }, [](R r) { return MeanSpeed(r.Stats); }},
-      {SeriesColumn::Duration, "Duration", "s", true,
-       [](R r) { return FixedFigure(r.DurationS, 2); },
-       [](R r) -> std::optional<double> { return r.DurationS; }},
-      {SeriesColumn::Steps, "Steps", "", true,
-       [](R r) {
-         return GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(r.Steps, 0)));
-       },
-       [](R r) -> std::optional<double> { return static_cast<double>(r.Steps); }},
-      {SeriesColumn::HeaveSignificant, "Heave sig. DA", "ft", true,
-       [](R r) { return Figure(HeaveSignificant(r.Stats), 3); },
-       [](R r) { return HeaveSignificant(r.Stats); }},
-      {SeriesColumn::PitchSignificant, "Pitch sig. DA", "deg", true,
-       [](R r) { return Figure(PitchSignificant(r.Stats), 3); },
-       [](R r) { return PitchSignificant(r.Stats); }},
-      {SeriesColumn::A110, "A1/10", "g", true, [](R r) { return Figure(A110(r.Stats), 3); },
-       [](R r) { return A110(r.Stats); }},
-      {SeriesColumn::HighestImpact, "Highest impact", "g", true,
-       [](R r) { return Figure(HighestImpact(r.Stats), 3); },
-       [](R r) { return HighestImpact(r.Stats); }},
-      {SeriesColumn::Vdv, "VDV", "m/s^1.75", true, [](R r) { return Figure(Vdv(r.Stats), 3); },
-       [](R r) { return Vdv(r.Stats); }},
-      {SeriesColumn::MinutesToAction, "To EU action value", "min", true,
-       [](R r) { return Figure(MinutesToAction(r.Stats), 1); },
-       [](R r) { return MinutesToAction(r.Stats); }},
+      field(
+          C::Run, "Run", "", false, [](R r) { return r.Name; }, None),
+      field(
+          C::Case, "Case", "", false, [](R r) { return r.Case.value_or("-"); }, None),
+      field(
+          C::BoatFile, "Boat file", "", false, [](R r) { return r.BoatFile; }, None),
+      field(
+          C::HullType, "Hull type", "", true, [](R r) { return std::to_string(r.HullType); },
+          [](R r) -> std::optional<double> { return r.HullType; }),
+      field(
+          C::Length, "Length", "ft", true, [](R r) { return FixedFigure(r.LengthFt, 2); },
+          [](R r) -> std::optional<double> { return r.LengthFt; }),
+      field(
+          C::Weight, "Weight", "lb", true,
+          [](R r) {
+            return r.WeightLb >= 0 && r.WeightLb < 1e15
+                       ? GroupThousands(static_cast<std::uint64_t>(std::round(r.WeightLb)))
+                       : FixedFigure(r.WeightLb, 0);
+          },
+          [](R r) -> std::optional<double> { return r.WeightLb; }),
+      field(
+          C::SeaState, "Sea state", "", false, [](R r) { return r.SeaStateName; }, None),
+      field(
+          C::WaveHeight, "Wave height", "ft", true, [](R r) { return Figure(r.WaveHeightFt, 2); },
+          [](R r) { return r.WaveHeightFt; }),
+      field(
+          C::Heading, "Heading", "", false,
+          [](R r) { return std::string(r.Heading ? HeadingName(*r.Heading) : "-"); }, None),
+      figure(C::MeanSpeed, "Mean speed", "speed_kt.mean", 2),
+      field(
+          C::Duration, "Duration", "s", true, [](R r) { return FixedFigure(r.DurationS, 2); },
+          [](R r) -> std::optional<double> { return r.DurationS; }),
+      field(
+          C::Steps, "Steps", "", true,
+          [](R r) {
+            return GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(r.Steps, 0)));
+          },
+          [](R r) -> std::optional<double> { return static_cast<double>(r.Steps); }),
+      figure(C::HeaveSignificant, "Heave sig. DA", "heave_cycles.significant_double_amplitude", 3),
+      figure(C::PitchSignificant, "Pitch sig. DA", "pitch_cycles.significant_double_amplitude", 3),
+      figure(C::A110, "A1/10", "impacts.a1_10_g", 3),
+      figure(C::HighestImpact, "Highest impact", "impacts.max_g", 3),
+      figure(C::Vdv, "VDV", "exposure.vdv", 3),
+      figure(C::MinutesToAction, "To EU action value", "exposure.minutes_to_action", 1),
   };
   return kColumns;
 }
@@ -292,7 +279,11 @@ const SeriesColumnInfo& ColumnInfo(SeriesColumn column) {
 }  // namespace
 
 std::optional<double> SeriesNumber(const SeriesRow& row, SeriesColumn column) {
-  return row.Ok ? ColumnInfo(column).Number(row) : std::nullopt;
+  if (!row.Ok) {
+    return std::nullopt;
+  }
+  const SeriesColumnInfo& info = ColumnInfo(column);
+  return info.Figure != nullptr ? info.Figure->Get({row.Stats, kNoSpectral}) : info.Number(row);
 }
 
 std::string SeriesCellText(const SeriesRow& row, SeriesColumn column) {
@@ -302,7 +293,8 @@ std::string SeriesCellText(const SeriesRow& row, SeriesColumn column) {
   if (!row.Ok) {
     return column == SeriesColumn::Case ? row.Error : std::string();
   }
-  return ColumnInfo(column).Text(row);
+  const SeriesColumnInfo& info = ColumnInfo(column);
+  return info.Figure != nullptr ? Figure(SeriesNumber(row, column), info.Decimals) : info.Text(row);
 }
 
 namespace {

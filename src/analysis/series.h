@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/figures.h"
 #include "analysis/stats.h"
 #include "run/run.h"
 
@@ -114,10 +115,13 @@ struct SeriesColumnInfo {
   std::string Title;
   std::string Unit;  // "ft"; empty for text
   bool Numeric;      // sorted by SeriesNumber, aligned right
-  // The cell of a row that opened, as the table shows it; and a numeric cell's value (none for a
-  // text column, or where the row has no figure).
-  std::string (*Text)(const SeriesRow& row);
-  std::optional<double> (*Number)(const SeriesRow& row);
+  // A figure of the statistics, shown with `Decimals` digits after the point; or else the cell
+  // of a row that opened, as the table shows it, and a numeric cell's value (none for a text
+  // column).
+  const FigureInfo* Figure = nullptr;
+  int Decimals = 0;
+  std::string (*Text)(const SeriesRow& row) = nullptr;
+  std::optional<double> (*Number)(const SeriesRow& row) = nullptr;
 };
 
 // Every column of the runs table, in order.
