@@ -469,8 +469,8 @@ std::vector<SeriesRow> SeriesRows(const fs::path& folder, bool cache) {
 }
 
 // The rows of a folder as plain values: a tuple per run of its values in the order of
-// series_columns(), None for an empty field; the messages of every run, in order.
-py::tuple Series(const fs::path& folder, bool cache) {
+// series_columns(), None for an empty field. The messages of every run are warned of, in order.
+py::list Series(const fs::path& folder, bool cache) {
   const std::vector<SeriesRow> rows = SeriesRows(folder, cache);
   py::list values;
   std::vector<std::string> messages;
@@ -479,7 +479,7 @@ py::tuple Series(const fs::path& folder, bool cache) {
     messages.insert(messages.end(), r.Messages.begin(), r.Messages.end());
   }
   Warn(messages);
-  return py::make_tuple(values, SeriesFolder(folder).string());
+  return values;
 }
 
 // The columns of the series rows: (name, kind) with kind "str", "bool", "int" or "float".

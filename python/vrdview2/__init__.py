@@ -458,8 +458,7 @@ def series(folder: PathLike, cache: bool = True) -> pd.DataFrame:
     KeyboardInterrupt
         At Ctrl+C, once the runs being computed have stopped.
     """
-    rows, _ = _core.series_rows(folder, cache)
-    return _series_frame(rows)
+    return _series_frame(_core.series_rows(folder, cache))
 
 
 def compare(

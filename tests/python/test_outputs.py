@@ -171,20 +171,24 @@ def test_series_is_vrdtools_csv(tmp_path):
     for name in ("D02SINE", "D03SINEF", "D07TANK"):
         copy_run(DEMO, name, folder)
     (folder / "D03SINEF.PTS").unlink()  # a run that cannot be opened
-    frame = vrdview2.series(folder, cache=False)
+    with pytest.warns(vrdview2.RunWarning, match="Missing PTH file"):
+        frame = vrdview2.series(folder, cache=False)
     assert_frame_is_csv(frame, tool("series", folder, "--csv", "--no-cache"))
     assert list(frame["ok"]) == [True, False, True]
     assert frame["error"][1].startswith("Missing PTH file")
     assert frame["error"][0] is None and frame["case"][1] is None
     # The cache the viewer and vrdtool fill: a second call takes every opened run from it, and
     # gives the same table.
-    first = vrdview2.series(folder)
+    with pytest.warns(vrdview2.RunWarning):
+        first = vrdview2.series(folder)
+        again = vrdview2.series(folder)
+    assert len(list((tmp_path / "cache" / "vrdview2" / "series").iterdir())) == 2  # opened runs
     assert_frame_is_csv(first, tool("series", folder, "--csv"))
-    pd.testing.assert_frame_equal(vrdview2.series(folder), first)
+    pd.testing.assert_frame_equal(again, first)
 
 
 def test_series_rows_are_plain_values_that_give_the_same_frame(tmp_path):
-    rows, _ = vrdview2._core.series_rows(DEMO, False)
+    rows = vrdview2._core.series_rows(DEMO, False)
     again = pickle.loads(pickle.dumps(rows))
     assert again == rows
     pd.testing.assert_frame_equal(vrdview2._series_frame(again), vrdview2.series(DEMO, cache=False))
