@@ -39,9 +39,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 
 # One measurement in a fresh interpreter: the imports, then the call measured for its memory,
-# then timed calls. Prints {"seconds": median, "added_mib": ...}.
+# then timed calls. Prints {"seconds": median, "cpu": median, "added_mib": ...}: the wall time and
+# the process's CPU time (user and system, every thread) of a call.
 IN_PROCESS = r"""
-import json, statistics, sys, time
+import json, resource, statistics, sys, time
 side, vrd, calls = sys.argv[1], sys.argv[2], int(sys.argv[3])
 if side == "A":
     import vrdview2
@@ -62,12 +63,17 @@ before = status("VmRSS")
 result = call()
 added = status("VmHWM") - before
 del result
-times = []
+def cpu():
+    r = resource.getrusage(resource.RUSAGE_SELF)
+    return r.ru_utime + r.ru_stime
+times, cpus = [], []
 for _ in range(calls):
-    start = time.perf_counter()
+    start, used = time.perf_counter(), cpu()
     call()
     times.append(time.perf_counter() - start)
-print(json.dumps({"seconds": statistics.median(times), "added_mib": added}))
+    cpus.append(cpu() - used)
+print(json.dumps({"seconds": statistics.median(times), "cpu": statistics.median(cpus),
+                  "added_mib": added}))
 """
 
 WHOLE_A = "import sys, vrdview2; vrdview2.load(sys.argv[1]).stats()"
@@ -144,7 +150,9 @@ def agree(a, b, path=""):
                 out.append(f"{where}: {got} != {want}")
         else:
             tolerance = 1e-2 if path == ".exposure" else 1e-6
-            if abs(got - want) > tolerance * max(abs(got), abs(want), 1e-12):
+            # A mean near zero (the acceleration's) is compared to the series' spread.
+            scale = max(abs(got), abs(want), abs(b.get("std") or 0.0), 1e-12)
+            if abs(got - want) > tolerance * scale:
                 out.append(f"{where}: {got} != {want}")
     return out
 
@@ -156,6 +164,8 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--keep", help="write the runs into this folder and keep them")
     args = ap.parse_args()
+    # The wall times compare fairly only on a machine that gives the benchmark its cores.
+    print(f"load average at the start: {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     env = dict(os.environ, PYTHONPATH=os.path.abspath(args.python_dir), QT_QPA_PLATFORM="offscreen",
                PYTHONDONTWRITEBYTECODE="1")
     med = statistics.median
@@ -179,15 +189,19 @@ def main():
             a_runs.append(child([PYTHON, "-c", IN_PROCESS, "A", one, str(calls)], env))
             b_runs.append(child([PYTHON, "-c", IN_PROCESS, "B", one, str(calls), HERE], env))
         speed = med(b["seconds"] / a["seconds"] for a, b in zip(a_runs, b_runs))
+        cpu_ratio = med(b["cpu"] / a["cpu"] for a, b in zip(a_runs, b_runs))
         memory = med(a["added_mib"] / b["added_mib"] for a, b in zip(a_runs, b_runs))
         print(f"== vrdview2 against numpy/scipy: stats of a 1,000,000-step run "
               f"({args.rounds} rounds, medians)")
         print(f"in one interpreter, after the imports")
-        print(f"  A vrdview2.load(p).stats()   {med(a['seconds'] for a in a_runs):8.3f} s   "
+        print(f"  A vrdview2.load(p).stats()   wall {med(a['seconds'] for a in a_runs):7.3f} s   "
+              f"cpu {med(a['cpu'] for a in a_runs):7.3f} s   "
               f"adds {med(a['added_mib'] for a in a_runs):7.1f} MiB")
-        print(f"  B stats_reference(p)         {med(b['seconds'] for b in b_runs):8.3f} s   "
+        print(f"  B stats_reference(p)         wall {med(b['seconds'] for b in b_runs):7.3f} s   "
+              f"cpu {med(b['cpu'] for b in b_runs):7.3f} s   "
               f"adds {med(b['added_mib'] for b in b_runs):7.1f} MiB")
-        print(f"  B / A time {speed:6.2f} (target >= 3: {'met' if speed >= 3 else 'MISSED'})   "
+        print(f"  B / A wall {speed:6.2f} (target >= 3: {'met' if speed >= 3 else 'MISSED'})   "
+              f"B / A cpu {cpu_ratio:6.2f}   "
               f"A / B memory {memory:5.2f} (target <= 0.5: {'met' if memory <= 0.5 else 'MISSED'})")
 
         # 2. Whole processes, imports included.

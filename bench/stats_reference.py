@@ -154,10 +154,11 @@ def spectral(t, series):
 def stats_of_run(vrd):
     """The figures of the whole run `vrd` (.VRD), read from its .PTS."""
     t, v = read_history(os.path.splitext(vrd)[0] + ".PTS")
-    speed = v[:, 7] * KNOTS_PER_FTPS
+    # The stored singles as doubles, as vrdtool computes with them.
+    speed = v[:, 7].astype(np.float64) * KNOTS_PER_FTPS
     heave = v[:, 0].astype(np.float64)
-    pitch = v[:, 3] * DEG_PER_RAD
-    accel = v[:, 2] / GRAVITY
+    pitch = v[:, 3].astype(np.float64) * DEG_PER_RAD
+    accel = v[:, 2].astype(np.float64) / GRAVITY
     out = {"speed_kt": series_stats(t, speed), "heave_ft": series_stats(t, heave),
            "pitch_deg": series_stats(t, pitch), "accel_g": series_stats(t, accel)}
     out["heave_cycles"] = cycles(t, heave, out["heave_ft"]["mean"])
