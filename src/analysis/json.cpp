@@ -143,6 +143,7 @@ const Json* LeafAt(const Json& root, const FigureInfo& figure) {
 // a row of a run that opened (false when the value is not what the field holds).
 struct RowField {
   const char* Key;
+  ValueKind Kind;
   Json (*Get)(const SeriesRow& r);
   bool (*Set)(SeriesRow& r, const Json& v);
 };
@@ -181,27 +182,29 @@ bool SetMaybe(std::optional<T>& to, const Json& v, bool (*set)(T&, const Json&))
 }
 
 const RowField kRowFields[] = {
-    {"run", [](const SeriesRow& r) { return Json(r.Name); },
+    {"run", ValueKind::Text, [](const SeriesRow& r) { return Json(r.Name); },
      [](SeriesRow& r, const Json& v) { return SetText(r.Name, v); }},
-    {"path", [](const SeriesRow& r) { return Json(r.File.string()); },
+    {"path", ValueKind::Text, [](const SeriesRow& r) { return Json(r.File.string()); },
      [](SeriesRow& r, const Json& v) {
        std::string p;
        const bool ok = SetText(p, v);
        r.File = p;
        return ok;
      }},
-    {"ok", [](const SeriesRow& r) { return Json(r.Ok); },
+    {"ok", ValueKind::Bool, [](const SeriesRow& r) { return Json(r.Ok); },
      [](SeriesRow& r, const Json& v) {
        r.Ok = v.is_boolean() && v.get<bool>();
        return r.Ok;
      }},
-    {"error", [](const SeriesRow& r) { return r.Ok ? Json(nullptr) : Json(r.Error); },
+    {"error", ValueKind::Text,
+     [](const SeriesRow& r) { return r.Ok ? Json(nullptr) : Json(r.Error); },
      [](SeriesRow&, const Json& v) { return v.is_null(); }},
-    {"case", [](const SeriesRow& r) { return r.Ok && r.Case ? Json(*r.Case) : Json(nullptr); },
+    {"case", ValueKind::Text,
+     [](const SeriesRow& r) { return r.Ok && r.Case ? Json(*r.Case) : Json(nullptr); },
      [](SeriesRow& r, const Json& v) { return SetMaybe(r.Case, v, SetText); }},
-    {"boat_file", [](const SeriesRow& r) { return Known(r, r.BoatFile); },
+    {"boat_file", ValueKind::Text, [](const SeriesRow& r) { return Known(r, r.BoatFile); },
      [](SeriesRow& r, const Json& v) { return SetText(r.BoatFile, v); }},
-    {"hull_type", [](const SeriesRow& r) { return Known(r, r.HullType); },
+    {"hull_type", ValueKind::Integer, [](const SeriesRow& r) { return Known(r, r.HullType); },
      [](SeriesRow& r, const Json& v) {
        if (!v.is_number_integer()) {
          return false;
@@ -209,15 +212,16 @@ const RowField kRowFields[] = {
        r.HullType = v.get<int>();
        return true;
      }},
-    {"length_ft", [](const SeriesRow& r) { return Known(r, r.LengthFt); },
+    {"length_ft", ValueKind::Number, [](const SeriesRow& r) { return Known(r, r.LengthFt); },
      [](SeriesRow& r, const Json& v) { return SetNumber(r.LengthFt, v); }},
-    {"weight_lb", [](const SeriesRow& r) { return Known(r, r.WeightLb); },
+    {"weight_lb", ValueKind::Number, [](const SeriesRow& r) { return Known(r, r.WeightLb); },
      [](SeriesRow& r, const Json& v) { return SetNumber(r.WeightLb, v); }},
-    {"sea_state", [](const SeriesRow& r) { return Known(r, r.SeaStateName); },
+    {"sea_state", ValueKind::Text, [](const SeriesRow& r) { return Known(r, r.SeaStateName); },
      [](SeriesRow& r, const Json& v) { return SetText(r.SeaStateName, v); }},
-    {"wave_height_ft", [](const SeriesRow& r) { return Known(r, Maybe(r.WaveHeightFt)); },
+    {"wave_height_ft", ValueKind::Number,
+     [](const SeriesRow& r) { return Known(r, Maybe(r.WaveHeightFt)); },
      [](SeriesRow& r, const Json& v) { return SetMaybe(r.WaveHeightFt, v, SetNumber); }},
-    {"heading",
+    {"heading", ValueKind::Text,
      [](const SeriesRow& r) {
        return r.Ok && r.Heading ? Json(HeadingName(*r.Heading)) : Json(nullptr);
      },
@@ -230,9 +234,9 @@ const RowField kRowFields[] = {
        }
        return v.is_null() || r.Heading.has_value();
      }},
-    {"duration_s", [](const SeriesRow& r) { return Known(r, r.DurationS); },
+    {"duration_s", ValueKind::Number, [](const SeriesRow& r) { return Known(r, r.DurationS); },
      [](SeriesRow& r, const Json& v) { return SetNumber(r.DurationS, v); }},
-    {"steps", [](const SeriesRow& r) { return Known(r, r.Steps); },
+    {"steps", ValueKind::Integer, [](const SeriesRow& r) { return Known(r, r.Steps); },
      [](SeriesRow& r, const Json& v) {
        if (!v.is_number_integer()) {
          return false;
@@ -368,24 +372,47 @@ Json SeriesRowJson(const SeriesRow& row) {
   return j;
 }
 
+std::vector<TableColumn> SeriesCsvColumns() {
+  std::vector<TableColumn> columns;
+  for (const RowField& f : kRowFields) {
+    columns.push_back(TableColumn{f.Key, f.Kind});
+  }
+  for (const FigureInfo& figure : Figures()) {
+    if (figure.In(kSeriesOutput)) {
+      columns.push_back(
+          TableColumn{figure.Column(), figure.Count ? ValueKind::Integer : ValueKind::Number});
+    }
+  }
+  return columns;
+}
+
 std::vector<std::string> SeriesCsvHeader() {
   std::vector<std::string> header;
-  for (const RowField& f : kRowFields) {
-    header.emplace_back(f.Key);
+  for (TableColumn& c : SeriesCsvColumns()) {
+    header.push_back(std::move(c.Name));
   }
-  AppendFigureColumns(kSeriesOutput, header);
   return header;
+}
+
+Json SeriesRowValues(const SeriesRow& row) {
+  Json values = Json::array();
+  for (const RowField& f : kRowFields) {
+    values.push_back(f.Get(row));
+  }
+  const FigureSource figures{row.Stats, kNoSpectral};
+  for (const FigureInfo& figure : Figures()) {
+    if (figure.In(kSeriesOutput)) {
+      // A run that could not be opened has no figures.
+      values.push_back(row.Ok ? Number(figure, figure.Get(figures)) : Json(nullptr));
+    }
+  }
+  return values;
 }
 
 std::vector<std::string> SeriesCsvFields(const SeriesRow& row) {
   std::vector<std::string> fields;
-  for (const RowField& f : kRowFields) {
-    fields.push_back(Field(f.Get(row)));
-  }
-  if (row.Ok) {
-    AppendFigureFields({row.Stats, kNoSpectral}, kSeriesOutput, fields);
-  } else {
-    fields.resize(SeriesCsvHeader().size());  // no figures: empty fields
+  for (const Json& v : SeriesRowValues(row)) {
+    fields.push_back(Field(v));
   }
   return fields;
 }

@@ -64,9 +64,27 @@ Json RecordJson(const void* record, std::span<const FieldInfo> fields);
 // hull_type, length_ft, weight_lb, sea_state, wave_height_ft, heading, duration_s, steps and the
 // figures under "stats" (null where a run that could not be opened has none).
 Json SeriesRowJson(const SeriesRow& row);
-// The CSV header of the series rows (the keys of SeriesRowJson, then the figures' columns), and
-// the fields of one row.
+// What a column of a table holds, for a table that keeps each column's type (a DataFrame).
+enum class ValueKind {
+  Text,     // a string
+  Bool,     // true or false
+  Integer,  // a whole number (a count)
+  Number,   // a double
+};
+
+struct TableColumn {
+  std::string Name;
+  ValueKind Kind = ValueKind::Number;
+};
+
+// The CSV columns of the series rows (the keys of SeriesRowJson, then the figures' columns) with
+// what each holds; their names are the header.
+std::vector<TableColumn> SeriesCsvColumns();
 std::vector<std::string> SeriesCsvHeader();
+// The values of one row in the order of those columns, as JSON leaves of the columns' kinds or
+// null for an empty field; the fields of the row are those leaves as CSV fields (numbers in their
+// shortest text, text quoted where it must be, null as an empty field).
+Json SeriesRowValues(const SeriesRow& row);
 std::vector<std::string> SeriesCsvFields(const SeriesRow& row);
 // The row that SeriesRowJson wrote, for the run file `file`, with `stats` as its statistics'
 // range, steps and notes (what SeriesRowJson leaves out); none when `j` is not such a row of an

@@ -13,6 +13,25 @@ namespace vrd {
 
 namespace {
 
+// The statistics of the history's range, their notes reported with the history's name.
+RunStats StatsOf(const TimeHistory& h, double from, double to, Messages& messages,
+                 const std::atomic<bool>* cancel = nullptr) {
+  RunStats stats = ComputeRunStats(ReadRunSeries(h, from, to, cancel));
+  ReportStatsNotes(stats, h.Path.string(), messages);
+  return stats;
+}
+
+// The spectral figures of the history's range in the sea `sea`, with a message when the range
+// is too short for a spectrum.
+SpectralStats SpectralIn(const TimeHistory& h, const SeaModel& sea, double from, double to,
+                         Messages& messages, const std::atomic<bool>* cancel = nullptr) {
+  const RangeSpectra range = HistorySpectraOf(h, sea, from, to, messages, cancel);
+  if (const auto shortfall = SpectraShortfall(range)) {
+    messages.Report(h.Path.string() + ": " + *shortfall + ": the spectral figures are empty");
+  }
+  return SpectralStatsOf(range);
+}
+
 // The spectral figures of the history's range, in the sea of the run file beside it.
 SpectralStats SpectralOf(const TimeHistory& h, const std::string& base, double from, double to,
                          Messages& messages) {
@@ -30,11 +49,7 @@ SpectralStats SpectralOf(const TimeHistory& h, const std::string& base, double f
     sea.Flat = true;
     seaKnown = false;
   }
-  const RangeSpectra range = HistorySpectraOf(h, sea, from, to, messages);
-  if (const auto shortfall = SpectraShortfall(range)) {
-    messages.Report(file + ": " + *shortfall + ": the spectral figures are empty");
-  }
-  SpectralStats s = SpectralStatsOf(range);
+  SpectralStats s = SpectralIn(h, sea, from, to, messages);
   if (!seaKnown) {
     s.Wave.reset();
   }
@@ -62,11 +77,18 @@ RunFigures FiguresOfRunFile(const std::string& file, double from, double to, boo
   const std::string base = RunBase(file);
   OpenHistoryOrThrow(h, base, messages);
   RunFigures r;
-  r.Stats = ComputeRunStats(ReadRunSeries(h, from, to));
-  ReportStatsNotes(r.Stats, h.Path.string(), messages);
+  r.Stats = StatsOf(h, from, to, messages);
   if (spectral) {
     r.Spectral = SpectralOf(h, base, from, to, messages);
   }
+  return r;
+}
+
+RunFigures FiguresOfRun(const LoadedRun& run, double from, double to, Messages& messages,
+                        const std::atomic<bool>* cancel) {
+  RunFigures r;
+  r.Stats = StatsOf(run.History, from, to, messages, cancel);
+  r.Spectral = SpectralIn(run.History, run.Scene.Sea, from, to, messages, cancel);
   return r;
 }
 

@@ -3,6 +3,7 @@
 // once on the machine's cores (vrdtool's stats and compare, the Python package).
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "analysis/figures.h"
 #include "core/messages.h"
 #include "files/history.h"
+#include "run/run.h"
 
 namespace vrd {
 
@@ -25,6 +27,13 @@ void OpenHistoryOrThrow(TimeHistory& h, const std::string& base, Messages& messa
 // message says why the wave's are empty.
 RunFigures FiguresOfRunFile(const std::string& file, double from, double to, bool spectral,
                             Messages& messages);
+
+// The same figures of a loaded run, from its open history in its own sea (the Python package's
+// Run.stats): what FiguresOfRunFile gives for its run file, without opening its files again. A
+// set `cancel` stops it between blocks of steps and between the stages of the spectra with
+// Cancelled.
+RunFigures FiguresOfRun(const LoadedRun& run, double from, double to, Messages& messages,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // The figures of one run of several, with the messages its computation raised (in order) and
 // the error that ended it, if any.

@@ -166,6 +166,17 @@ std::optional<std::string> SpectraShortfall(const RangeSpectra& r) {
          " in the range: a spectrum needs at least " + std::to_string(kMinSpectrumSamples);
 }
 
+std::optional<std::string> NoSpectrumReason(const RangeSpectra& r, const std::string& file) {
+  if (r.Spectra) {
+    return std::nullopt;
+  }
+  if (r.Steps >= 2 && r.Samples == 0) {
+    return "no spectrum of " + file + ": its steps in the range have no even interval";
+  }
+  return GroupThousands(std::uint64_t(r.Samples)) + " samples in the range of " + file +
+         ": a spectrum needs at least " + std::to_string(kMinSpectrumSamples);
+}
+
 SpectralStats SpectralStatsOf(const RangeSpectra& r) {
   SpectralStats s;
   if (r.Spectra) {

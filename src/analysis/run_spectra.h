@@ -85,6 +85,12 @@ RangeSpectra RunSpectraOf(const LoadedRun& run, double t0, double t1, Messages& 
 // steps, or without a grid (SpectraOfSeries has said why).
 std::optional<std::string> SpectraShortfall(const RangeSpectra& r);
 
+// Why the range of `file` that `r` describes has no spectrum, on one line naming the file: "no
+// spectrum of FILE: its steps in the range have no even interval" (a message before it said
+// why) or "40 samples in the range of FILE: a spectrum needs at least 64". Nothing when it has
+// one.
+std::optional<std::string> NoSpectrumReason(const RangeSpectra& r, const std::string& file);
+
 // The spectral figures of one series of unit u, as the statistics show them.
 struct SpectralFigures {
   double SignificantDoubleAmplitude = 0;  // u, 4 sqrt(m0)

@@ -34,30 +34,6 @@ fs::path Absolute(const fs::path& p) {
   return ec ? p : a.lexically_normal();
 }
 
-// Why a run could not be opened, on one line naming the file. A load ended by a missing boat
-// file or history reported which file in its message (the last one of that kind); the file
-// errors name theirs; the faults of the arithmetic and of the run's fields name none, so the run
-// file is put before them.
-std::string LoadFailure(const std::exception& e, const fs::path& vrd,
-                        const std::vector<std::string>& log) {
-  if (dynamic_cast<const RunNotLoaded*>(&e) != nullptr) {
-    const std::string kind = e.what();
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-      if (it->compare(0, kind.size(), kind) == 0) {
-        return MessageLine(*it);
-      }
-    }
-    return kind + ": " + vrd.string();
-  }
-  if (dynamic_cast<const OldHistoryFormat*>(&e) != nullptr) {
-    return std::string(kOldFormat) + ": " + FullPath(ResolvePath(RunBase(vrd.string()) + ".PTS"));
-  }
-  if (dynamic_cast<const InOutError*>(&e) != nullptr) {
-    return MessageLine(e.what());
-  }
-  return MessageLine(vrd.string() + ": " + e.what());
-}
-
 bool SameState(const SourceStamp& a, const SourceStamp& b) {
   return a.Found == b.Found && a.Exists == b.Exists && a.Size == b.Size &&
          a.ModifiedNs == b.ModifiedNs;
@@ -160,6 +136,14 @@ SeriesRow ComputeSeriesRow(const fs::path& vrd, const LoadControl& control) {
     row.Messages.push_back(MessageLine(m));
   }
   return row;
+}
+
+fs::path SeriesFolder(const fs::path& folder) {
+  fs::path f = fs::absolute(folder).lexically_normal();
+  if (f.filename().empty()) {
+    f = f.parent_path();  // "runs/" is the folder "runs"
+  }
+  return f;
 }
 
 std::vector<SeriesRow> ComputeSeries(const std::vector<fs::path>& files,

@@ -79,6 +79,10 @@ struct SeriesOptions {
   std::function<void(std::size_t index, const SeriesRow& row)> OnRow;
 };
 
+// The folder of a series as its rows name it: `folder` made absolute, without "." or ".." parts
+// and without a trailing separator ("runs/" is the folder "runs").
+std::filesystem::path SeriesFolder(const std::filesystem::path& folder);
+
 // The rows of `files` (the order kept), each from the cache when its entry holds, else from one
 // load of its run, written to the cache afterwards. At most Threads runs are loaded at once, so
 // the memory is bounded by about that many times one run's. Blocks until every row is made: a

@@ -42,6 +42,26 @@ void StopIfCancelled(const LoadControl& control) {
 
 }  // namespace
 
+std::string LoadFailure(const std::exception& e, const std::filesystem::path& vrd,
+                        const std::vector<std::string>& log) {
+  if (dynamic_cast<const RunNotLoaded*>(&e) != nullptr) {
+    const std::string kind = e.what();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+      if (it->compare(0, kind.size(), kind) == 0) {
+        return MessageLine(*it);
+      }
+    }
+    return kind + ": " + vrd.string();
+  }
+  if (dynamic_cast<const OldHistoryFormat*>(&e) != nullptr) {
+    return std::string(kOldFormat) + ": " + FullPath(ResolvePath(RunBase(vrd.string()) + ".PTS"));
+  }
+  if (dynamic_cast<const InOutError*>(&e) != nullptr) {
+    return MessageLine(e.what());
+  }
+  return MessageLine(vrd.string() + ": " + e.what());
+}
+
 std::vector<std::filesystem::path> RunFilesIn(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -88,6 +108,7 @@ LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
   }
   BoatRecord boat{};
   ReadBoatFile(run.BoatPath, boat);
+  run.BoatAsRead = boat;
   run.SplineName = SplineName(boat);
   StopIfCancelled(control);
 

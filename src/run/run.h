@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -30,6 +31,7 @@ struct LoadedRun {
   std::string Name;                // its file name without the extension ("D02SINE")
   RunParams Params{};              // the run file's record
   std::filesystem::path BoatPath;  // the boat file read (the run's folder, its bare name)
+  BoatRecord BoatAsRead{};         // the boat file's record as read (Scene.Boat is it prepared)
   std::string SplineName;          // the boat's spline or slope-table file, trailing blanks cut
   RunScene Scene;                  // the boat prepared, stations and sea
   TimeHistory History;             // open; StepTimes holds every step's time
@@ -84,5 +86,13 @@ std::vector<std::filesystem::path> RunFilesIn(const std::filesystem::path& folde
 // ended it after its message, OldHistoryFormat, or LoadCancelled.
 LoadedRun LoadRun(const std::filesystem::path& vrd, Messages& messages,
                   const LoadControl& control = {});
+
+// Why the load of `vrd` failed with `e`, on one line naming the file at fault: a load ended by a
+// missing boat file or history gives the message that named the file (the last of its kind in
+// `log`, the messages the load reported), a file's fault names its file, an old history format
+// names the history, and the faults of the arithmetic and of the run's fields, which name no
+// file, are put after `vrd` ("/runs/R1.VRD: Floating point overflow").
+std::string LoadFailure(const std::exception& e, const std::filesystem::path& vrd,
+                        const std::vector<std::string>& log);
 
 }  // namespace vrd

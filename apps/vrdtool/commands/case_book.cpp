@@ -4,7 +4,7 @@
 
 #include "common.h"
 #include "export/qt/case_book.h"
-#include "offscreen.h"
+#include "export/qt/offscreen.h"
 
 namespace vrd::tool {
 

@@ -23,7 +23,7 @@
 #include "core/numbers.h"
 #include "export/process.h"
 #include "export/qt/exporter.h"
-#include "offscreen.h"
+#include "export/qt/offscreen.h"
 #include "run/stack.h"
 
 namespace vrd::tool {

@@ -5,9 +5,10 @@
 #include <iostream>
 
 #include "common.h"
-#include "offscreen.h"
+#include "core/whole_file.h"
+#include "export/qt/offscreen.h"
 #include "video/frame.h"
-#include "video/qt/image_canvas.h"
+#include "video/qt/frame_png.h"
 #include "video/render.h"
 
 namespace vrd::tool {
@@ -39,12 +40,8 @@ void Frame(const std::filesystem::path& vrd, long long step, const std::string& 
   const std::string text = FrameText(frame.T, frame.Accel, frame.Speed);
   const DisplayList& list = frame.List;
 
-  if (!png.empty()) {
-    ImageCanvas canvas;
-    RenderFrame(frame, canvas, log.messages);
-    if (!canvas.Image().save(QString::fromStdString(png), "PNG")) {
-      throw ToolError("Cannot write file: " + png);
-    }
+  if (!png.empty() && WriteFileWhole(png, FramePng(frame, 1.0, log.messages))) {
+    throw ToolError("Cannot write file: " + png);
   }
 
   if (json) {

@@ -2,7 +2,6 @@
 // the time history of a run, one row per step: JT, T and every stored value (raw), or the
 // quantities as the plots show them (display), each number in the shortest text that reads back
 // as the same single or double.
-#include <array>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history_table.h"
 #include "analysis/run_figures.h"
 #include "analysis/run_plots.h"
 #include "common.h"
@@ -31,30 +31,6 @@ struct HistoryOptions {
   std::string units = "raw";  // "raw": the stored values; "display": as the plots show them
 };
 
-// The columns of the quantities as the plots show them (PlotQuantities' order).
-constexpr std::array<const char*, kPlotCurves> kDisplayColumns = {"speed_kt", "heave_ft",
-                                                                  "pitch_deg", "accel_g"};
-// The stored values PlotQuantities reads: up to the speed, value 7.
-constexpr int kDisplayValuesNeeded = 8;
-
-// The values whose meaning is known, named with their units; the others are "value_<i>".
-std::string ValueColumn(int i) {
-  switch (i) {
-    case 0:
-      return "heave_ft";  // height of the centre of gravity
-    case 2:
-      return "accel_ftps2";  // vertical acceleration at the centre of gravity
-    case 3:
-      return "pitch_rad";
-    case 6:
-      return "x_ft";  // position along the course
-    case 7:
-      return "speed_ftps";
-    default:
-      return "value_" + std::to_string(i);
-  }
-}
-
 // A number for JSON: the shortest text, or null for what JSON cannot write (inf, nan).
 template <typename T>
 std::string JsonNumber(T v) {
@@ -70,57 +46,35 @@ void History(const HistoryOptions& o) {
   }
   MessageLog& log = ToolLog();
   TimeHistory h;
-  const std::string base = RunBase(o.file);
-  OpenHistoryOrThrow(h, base, log.messages);
+  OpenHistoryOrThrow(h, RunBase(o.file), log.messages);
   const int lastValue = h.Header.LastValue;
   const bool display = o.units == "display";
-  if (display && lastValue + 1 < kDisplayValuesNeeded) {
+  HistoryTableOptions table{.From = o.from, .To = o.to, .Every = o.every};
+  table.Units = display ? HistoryUnits::Display : HistoryUnits::Raw;
+  const auto columns = HistoryValueColumns(lastValue, table.Units);
+  if (!columns) {
     throw ToolError(o.file + ": --units display needs " + std::to_string(kDisplayValuesNeeded) +
                     " values a step (speed is value 7); this history has " +
                     std::to_string(lastValue + 1));
-  }
-  std::vector<std::string> columns;
-  if (display) {
-    columns.assign(kDisplayColumns.begin(), kDisplayColumns.end());
-  } else {
-    for (int i = 0; i <= lastValue; ++i) {
-      columns.push_back(ValueColumn(i));
-    }
-  }
-  const auto inRange = [&o](double t) { return t >= o.from && t <= o.to; };
-
-  // The steps to read: from the first in the time range to the last in it. Step times are
-  // checked one by one as well, so that a history whose times do not rise gives the right rows.
-  int first = 0;
-  int last = h.Header.LastStep;
-  while (first <= last && !inRange(h.StepTimes[static_cast<std::size_t>(first)])) {
-    ++first;
-  }
-  while (last >= first && !inRange(h.StepTimes[static_cast<std::size_t>(last)])) {
-    --last;
   }
 
   std::string out;
   if (o.json) {
     out += "{\n  \"columns\": [\"JT\", \"T\"";
-    for (const std::string& c : columns) {
+    for (const std::string& c : *columns) {
       out += ", \"" + c + "\"";
     }
     out += "],\n  \"rows\": [";
   } else {
     out += "JT,T";
-    for (const std::string& c : columns) {
+    for (const std::string& c : *columns) {
       out += "," + c;
     }
     out += "\n";
   }
 
-  long long selected = 0;  // steps in the time range so far
   bool firstRow = true;
   const auto row = [&](int jt, double t, const float* values) {
-    if (!inRange(t) || selected++ % o.every != 0) {
-      return;
-    }
     const char* separator = o.json ? ", " : ",";
     out += o.json ? (firstRow ? "\n    [" : ",\n    [") : "";
     out += std::to_string(jt) + separator + (o.json ? JsonNumber(t) : ShortestText(t));
@@ -141,9 +95,7 @@ void History(const HistoryOptions& o) {
       out.clear();
     }
   };
-  if (first <= last) {
-    ReadSteps(h, first, last, row, log.messages);
-  }
+  VisitHistoryRows(h, table, row, log.messages);
   if (o.json) {
     out += firstRow ? "]\n}\n" : "\n  ]\n}\n";
   }

@@ -6,7 +6,7 @@
 #include "common.h"
 #include "demo/demo.h"
 #include "export/qt/case_book.h"
-#include "offscreen.h"
+#include "export/qt/offscreen.h"
 
 namespace vrd::tool {
 

@@ -9,7 +9,7 @@
 
 #include "common.h"
 #include "core/errors.h"
-#include "offscreen.h"
+#include "export/qt/offscreen.h"
 #include "video/frame.h"
 #include "video/playback.h"
 #include "video/qt/image_canvas.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/json.h"
+#include "analysis/printouts.h"
 #include "analysis/series.h"
 #include "analysis/series_cache.h"
 #include "common.h"
@@ -29,52 +29,6 @@ struct SeriesCommandOptions {
   bool noCache = false;
 };
 
-void PrintCsv(const std::vector<SeriesRow>& rows) {
-  std::cout << CsvLine(SeriesCsvHeader());
-  for (const SeriesRow& r : rows) {
-    std::cout << CsvLine(SeriesCsvFields(r));
-  }
-}
-
-// The runs table as text: a header with the units, one line per run, numbers aligned right.
-void PrintTable(const fs::path& folder, const std::vector<SeriesRow>& rows) {
-  const auto& columns = SeriesColumns();
-  std::vector<std::vector<std::string>> cells(rows.size() + 1);
-  for (const SeriesColumnInfo& c : columns) {
-    cells[0].push_back(c.Unit.empty() ? c.Title : c.Title + " (" + c.Unit + ")");
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    for (const SeriesColumnInfo& c : columns) {
-      cells[i + 1].push_back(SeriesCellText(rows[i], c.Column));
-    }
-  }
-  std::vector<std::size_t> width(columns.size(), 0);
-  for (const auto& line : cells) {
-    for (std::size_t k = 0; k < line.size(); ++k) {
-      width[k] = std::max(width[k], line[k].size());
-    }
-  }
-  std::cout << "Runs of " << folder.string() << ": " << rows.size()
-            << (rows.size() == 1 ? " run" : " runs") << "\n";
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    std::string line;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      const std::string& text = cells[i][k];
-      // A run that cannot be opened: its error in place of the figures, to the end of the line.
-      if (i > 0 && !rows[i - 1].Ok && columns[k].Column == SeriesColumn::Case) {
-        line += "  " + text;
-        break;
-      }
-      const std::string pad(width[k] - text.size(), ' ');
-      line += (k > 0 ? "  " : "") + (columns[k].Numeric ? pad + text : text + pad);
-    }
-    while (!line.empty() && line.back() == ' ') {
-      line.pop_back();
-    }
-    std::cout << line << "\n";
-  }
-}
-
 // Each worker loads one run after another, each taking and freeing some tens of MB. By default
 // the C library hands blocks that large back to the system at once, and the next run gets them
 // again as fresh pages, each faulted in and zeroed: half the time of a folder went there. Kept in
@@ -89,10 +43,7 @@ void ReuseFreedMemory() {
 
 void Series(const SeriesCommandOptions& o) {
   ReuseFreedMemory();
-  fs::path folder = fs::absolute(fs::path(o.folder)).lexically_normal();
-  if (folder.filename().empty()) {
-    folder = folder.parent_path();  // "runs/" is the folder "runs"
-  }
+  const fs::path folder = SeriesFolder(o.folder);
   const std::vector<fs::path> files = RunFilesIn(folder);
   SeriesOptions options;
   if (!o.noCache) {
@@ -105,19 +56,11 @@ void Series(const SeriesCommandOptions& o) {
     }
   }
   if (o.json) {
-    Json j = Json::object();
-    j["folder"] = folder.string();
-    j["runs"] = Json::array();
-    for (const SeriesRow& r : rows) {
-      j["runs"].push_back(SeriesRowJson(r));
-    }
-    // Names come from the file system and the run files: bytes that are not UTF-8 are replaced
-    // rather than refused.
-    std::cout << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    std::cout << SeriesJsonText(folder, rows);
   } else if (o.csv) {
-    PrintCsv(rows);
+    std::cout << SeriesCsvText(rows);
   } else {
-    PrintTable(folder, rows);
+    std::cout << SeriesTableText(folder, rows);
   }
 }
 

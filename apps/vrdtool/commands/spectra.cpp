@@ -148,14 +148,8 @@ void Spectra(const SpectraOptions& o) {
   MessageLog& log = ToolLog();
   const LoadedRun run = LoadToolRun(o.file, log);
   const RangeSpectra range = RunSpectraOf(run, o.from, o.to, log.messages);
-  if (!range.Spectra) {
-    if (range.Steps >= 2 && range.Samples == 0) {
-      // The message before this line says why.
-      throw ToolError("no spectrum of " + o.file +
-                      ": its steps in the range have no even interval");
-    }
-    throw ToolError(GroupThousands(std::uint64_t(range.Samples)) + " samples in the range of " +
-                    o.file + ": a spectrum needs at least " + std::to_string(kMinSpectrumSamples));
+  if (const auto reason = NoSpectrumReason(range, o.file)) {
+    throw ToolError(*reason);
   }
   if (o.json) {
     // Written to the stream as it is serialised: the text of a long range's spectra (some
