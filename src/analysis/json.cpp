@@ -368,7 +368,7 @@ Json SeriesRowJson(const SeriesRow& row) {
   for (const RowField& f : kRowFields) {
     j[f.Key] = f.Get(row);
   }
-  j["stats"] = row.Ok ? FiguresJson(RunFigures{row.Stats, {}}, kSeriesOutput) : Json(nullptr);
+  j["stats"] = row.Ok ? FiguresJson(FiguresOf(row), kSeriesOutput) : Json(nullptr);
   return j;
 }
 
@@ -387,7 +387,7 @@ std::vector<std::string> SeriesCsvFields(const SeriesRow& row) {
     fields.push_back(Field(f.Get(row)));
   }
   if (row.Ok) {
-    AppendFigureFields(RunFigures{row.Stats, {}}, kSeriesOutput, fields);
+    AppendFigureFields(FiguresOf(row), kSeriesOutput, fields);
   } else {
     fields.resize(SeriesCsvHeader().size());  // no figures: empty fields
   }
@@ -420,6 +420,7 @@ std::optional<SeriesRow> SeriesRowFromJson(const Json& j, const RunStats& range)
     figure.Set(figures, at->is_null() ? std::nullopt : std::optional(at->get<double>()));
   }
   row.Stats = std::move(figures.Stats);
+  row.Spectral = std::move(figures.Spectral);
   return row;
 }
 

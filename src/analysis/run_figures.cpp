@@ -30,11 +30,8 @@ SpectralStats SpectralOf(const TimeHistory& h, const std::string& base, double f
     sea.Flat = true;
     seaKnown = false;
   }
-  const RangeSpectra range = HistorySpectraOf(h, sea, from, to, messages);
-  if (const auto shortfall = SpectraShortfall(range)) {
-    messages.Report(file + ": " + *shortfall + ": the spectral figures are empty");
-  }
-  SpectralStats s = SpectralStatsOf(range);
+  SpectralStats s =
+      SpectralStatsReporting(HistorySpectraOf(h, sea, from, to, messages), file, messages);
   if (!seaKnown) {
     s.Wave.reset();
   }

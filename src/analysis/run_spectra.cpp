@@ -22,6 +22,7 @@ namespace {
 
 // The values a step's spectra read: heave, acceleration, pitch and the course position.
 constexpr int kRead[] = {0, 2, 3, 6};
+constexpr int kCoursePosition = 6;
 
 std::string Step(std::int64_t step) {
   return "step " + GroupThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(step, 0)));
@@ -113,6 +114,40 @@ StepFiller SpectraSeriesFiller(SpectraSeries& s) {
       }};
 }
 
+StepFiller CoursePositionFiller(SpectraSeries& s) {
+  return StepFiller{
+      [&s](const TimeHistory& h, std::int64_t first, std::int64_t last, int) {
+        const auto n = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
+        s.FirstStep = first;
+        try {
+          ResizeLarge(s.XbFt, n);
+        } catch (const std::bad_alloc&) {
+          throw std::runtime_error("Not enough memory for the " + GroupThousands(std::uint64_t(n)) +
+                                   " steps of " + h.Path.string());
+        }
+      },
+      [&s](int, const StepBlock& b) {
+        for (std::size_t i = 0; i < b.Count; ++i) {
+          const float xb = b.Value(i, kCoursePosition);
+          if (!std::isfinite(xb)) {
+            const auto jt = static_cast<int>(b.First + std::int64_t(i));
+            throw InOutError(
+                StepValueFault(jt, "Values[" + std::to_string(kCoursePosition) + "]", xb),
+                b.File());
+          }
+          s.XbFt[static_cast<std::size_t>(b.First - s.FirstStep) + i] = double{xb};
+        }
+      }};
+}
+
+void TakeRunSeries(SpectraSeries& s, RunSeries&& series) {
+  s.T = std::move(series.T);
+  s.HeaveFt = std::move(series.HeaveFt);
+  s.PitchDeg = std::move(series.PitchDeg);
+  s.AccelG = std::move(series.AccelG);
+  Free(series.SpeedKt);
+}
+
 SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1,
                                 const std::atomic<bool>* cancel) {
   SpectraSeries s;
@@ -174,13 +209,25 @@ RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::st
   return r;
 }
 
-RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
-                              Messages& messages, const std::atomic<bool>* cancel) {
+RangeSpectra SpectraOfSeriesDroppingPlans(SpectraSeries s, const SeaModel& sea,
+                                          const std::string& file, Messages& messages,
+                                          const std::atomic<bool>* cancel) {
   try {
-    RangeSpectra r = SpectraOfSeries(ReadSpectraSeries(h, t0, t1, cancel), sea, h.Path.string(),
-                                     messages, cancel);
+    RangeSpectra r = SpectraOfSeries(std::move(s), sea, file, messages, cancel);
     DropRealPlansAbove(kKeptSpectraPlanPoints);
     return r;
+  } catch (...) {
+    DropRealPlansAbove(kKeptSpectraPlanPoints);
+    throw;
+  }
+}
+
+RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
+                              Messages& messages, const std::atomic<bool>* cancel) {
+  // The plans go when the pass fails too: an earlier range's may still be held.
+  try {
+    return SpectraOfSeriesDroppingPlans(ReadSpectraSeries(h, t0, t1, cancel), sea, h.Path.string(),
+                                        messages, cancel);
   } catch (...) {
     DropRealPlansAbove(kKeptSpectraPlanPoints);
     throw;
@@ -198,6 +245,14 @@ std::optional<std::string> SpectraShortfall(const RangeSpectra& r) {
   }
   return GroupThousands(std::uint64_t(r.Samples)) + (r.Samples == 1 ? " sample" : " samples") +
          " in the range: a spectrum needs at least " + std::to_string(kMinSpectrumSamples);
+}
+
+SpectralStats SpectralStatsReporting(const RangeSpectra& r, const std::string& file,
+                                     Messages& messages) {
+  if (const auto shortfall = SpectraShortfall(r)) {
+    messages.Report(file + ": " + *shortfall + ": the spectral figures are empty");
+  }
+  return SpectralStatsOf(r);
 }
 
 SpectralStats SpectralStatsOf(const RangeSpectra& r) {

@@ -772,12 +772,12 @@ TEST_F(VrdToolSeries, JsonRowsInNameOrderWithTheStatsOfEachRun) {
   EXPECT_TRUE(a["heading"].is_null());
   EXPECT_EQ(a["steps"], 120);
   EXPECT_DOUBLE_EQ(a["duration_s"].get<double>(), 11.9);
-  // The statistics as `vrdtool stats --json` prints them, without its spectral figures.
+  // The statistics exactly as `vrdtool stats --json` prints them, spectral figures and all.
   for (const std::size_t i : {0u, 1u}) {
     const Result stats = RunTool("stats --json " + Q(set / (names[i] + ".VRD")), dir);
     ASSERT_EQ(stats.status, 0) << stats.err;
-    auto expected = nlohmann::ordered_json::parse(stats.out);
-    expected.erase("spectral");
+    const auto expected = nlohmann::ordered_json::parse(stats.out);
+    ASSERT_TRUE(expected.contains("spectral"));
     EXPECT_EQ(j["runs"][i]["stats"], expected) << names[i];
   }
   const std::vector<std::pair<std::size_t, std::string>> failures{
@@ -821,7 +821,8 @@ TEST_F(VrdToolSeries, TheCacheGivesTheSameOutputAndNoCacheLeavesItAlone) {
   EXPECT_FALSE(std::filesystem::exists(dir / "other"));
 }
 
-// CSV: a header, then a row per run with the statistics in the columns of `vrdtool stats --csv`;
+// CSV: a header, then a row per run with the statistics in the columns of `vrdtool stats --csv`
+// (the spectral ones too);
 // a run that cannot be opened has its error and empty figures. The text table has a line per run.
 TEST_F(VrdToolSeries, CsvAndTable) {
   const Result r = RunTool("series --csv " + Q(set), dir, env);
@@ -829,7 +830,7 @@ TEST_F(VrdToolSeries, CsvAndTable) {
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 6u) << r.out;
   const auto header = Fields(lines[0]);
-  ASSERT_EQ(header.size(), 14u + 4 * 6 + 2 * 4 + 6 + 6);
+  ASSERT_EQ(header.size(), 14u + 4 * 6 + 2 * 4 + 6 + 6 + 4 * 3);
   EXPECT_EQ(header[0], "run");
   EXPECT_EQ(header[13], "steps");
   EXPECT_EQ(header[14], "speed_kt_mean");

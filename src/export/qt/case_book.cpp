@@ -15,7 +15,6 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -181,20 +180,13 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   const std::vector<double>& times = run.History.StepTimes;
   const int last = run.LastStep();
 
-  RunFigures figures;
-  figures.Stats = ComputeRunStats(*inputs.Series);
+  // The statistics and spectra of the whole run from the load's own pass: the "Spectral" group
+  // beside the statistics and, in a seaway, the response to the wave on a page of its own. The
+  // series of a long run is large: it goes once its figures are in.
+  WholeRunAnalysis whole = WholeRunFigures(run, inputs, messages);
+  RunFigures& figures = whole.Figures;
+  RangeSpectra& spectra = whole.Spectra;
   const RunStats& stats = figures.Stats;
-  ReportStatsNotes(stats, run.History.Path.string(), messages);
-  inputs.Series.reset();  // the series of a long run is large: it goes once its figures are in
-  // The spectra of the whole run: the "Spectral" group beside the statistics and, in a seaway,
-  // the response to the wave on a page of its own.
-  RangeSpectra spectra = RunSpectraOf(run, -std::numeric_limits<double>::infinity(),
-                                      std::numeric_limits<double>::infinity(), messages);
-  if (const auto shortfall = SpectraShortfall(spectra)) {
-    messages.Report(run.History.Path.string() + ": " + *shortfall +
-                    ": the spectral figures are empty");
-  }
-  figures.Spectral = SpectralStatsOf(spectra);
   p.Stats = FigureLines(figures, FigureTableOptions{.Output = kStatsOutput, .Range = true});
   if (!run.Scene.Sea.Flat && spectra.Spectra && spectra.Spectra->Response) {
     p.Spectra = std::move(spectra.Spectra);
@@ -263,7 +255,7 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   }
   p.Curves = std::move(*inputs.Curves);
   p.Times = times;
-  p.Row = SeriesRowOf(run, stats);
+  p.Row = SeriesRowOf(run, std::move(figures));
 }
 
 // Drawing on a page, in mm from its top-left corner, with a painter whose device has 96 dots per
@@ -631,7 +623,8 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number, Plot
   std::string why;
   try {
     RunInputs inputs;
-    const LoadedRun run = LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs, messages);
+    const LoadedRun run =
+        LoadRun(file, RunParts{.Curves = true, .Series = true, .Spectra = true}, inputs, messages);
     RunPages pages;
     Gather(run, inputs, messages, pages);
     e.Title = pages.Title;
