@@ -1536,5 +1536,51 @@ TEST_F(VrdTool, TheRunsTableTakesAsManyPagesAsTheRunsNeed) {
   EXPECT_NE(PdfText(pdf, 4, dir).find("R01"), std::string::npos);
 }
 
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') {
+    text.pop_back();
+  }
+  return text;
+}
+
+// With criteria the case book has an "Operating limits" page after the runs table: the diagram
+// and the table, the criteria named, in the contents; the runs' pages follow it. A criterion
+// that cannot be read writes no book.
+
+TEST_F(VrdToolLimits, CaseBookHasTheLimitsPage) {
+  const auto pdf = dir / "book.pdf";
+  const Result r = RunTool(
+      "case-book " + Q(set) + " " + Q(pdf) + " --criterion 'impacts.a1_10_g<=1.5'", dir, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The title, the runs table, the limits, then 3 pages for each run in waves, 2 for the flat
+  // one and 1 for the one that cannot be opened.
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 1 + 1 + 6 * 3 + 2 + 1);
+  const std::string contents = PdfText(pdf, 1, dir);
+  const auto entry = contents.find("Operating limits");
+  ASSERT_NE(entry, std::string::npos) << contents;
+  const std::string line = contents.substr(entry, contents.find('\n', entry) - entry);
+  EXPECT_NE(line.find("impacts.a1_10_g<=1.5"), std::string::npos) << line;
+  EXPECT_TRUE(Trimmed(line).ends_with(" 3")) << line;
+  const auto first = contents.find("H1A");
+  ASSERT_NE(first, std::string::npos) << contents;
+  EXPECT_TRUE(Trimmed(contents.substr(first, contents.find('\n', first) - first)).ends_with(" 4"))
+      << contents;
+
+  const std::string page = PdfText(pdf, 3, dir);
+  for (const char* text : {"Operating limits", "impacts.a1_10_g <= 1.5 g (Impacts, A1/10)",
+                           "Wave height (ft)", "Permitted speed (kt)", "Sinusoidal Sea",
+                           "interpolated", "above the series", "below the series", "X1"}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+  }
+  EXPECT_NE(PdfText(pdf, 4, dir).find("H1A"), std::string::npos);
+
+  const auto bad = dir / "bad.pdf";
+  const Result refused =
+      RunTool("case-book " + Q(set) + " " + Q(bad) + " --criterion 'exposure<=1'", dir, env);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("criterion \"exposure<=1\""), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
 }  // namespace
 }  // namespace vrd
