@@ -1,9 +1,9 @@
 // The case book: one PDF describing every run of a folder, as an engineer would hand the set
 // on: a title page with the table of contents, the runs table, the operating limits of the runs
-// under the criteria given, then for each run its description, key
-// parameters and statistics (with their spectral figures), four of its frames and the plots
-// over the whole run, and for a run in a seaway the response of its motions to the wave, all
-// drawn as vectors by the viewer's own renderer and plots.
+// under the criteria given, then for each run its description, key parameters and statistics
+// (with their spectral figures), four of its frames and the plots over the whole run, and for a
+// run in a seaway the response of its motions to the wave, all drawn as vectors by the viewer's
+// own renderer and plots.
 #pragma once
 
 #include <filesystem>
