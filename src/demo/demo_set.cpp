@@ -8,8 +8,11 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "analysis/run_plots.h"
+#include "analysis/stats.h"
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "demo/boats.h"
 #include "demo/demo.h"
 #include "files/data_files.h"
@@ -188,16 +191,107 @@ double EncounterPeriod(const DemoRunSpec& spec, const PreparedRun& p) {
   return relative > 0 ? p.Scene.Sea.WaveLength / relative : 0;
 }
 
+// The hull as the case descriptions and the impact relation measure it: its chine beam (the
+// widest drawn section) and its deadrise at the transom.
+struct HullMeasures {
+  double BeamFt = 0;
+  double DeadriseDeg = 0;
+};
+
+HullMeasures MeasureHull(const PreparedRun& p) {
+  HullMeasures m;
+  for (const HullSection& s : p.Scene.Stations) {
+    m.BeamFt = std::max(m.BeamFt, 2 * s.ChineHalfBreadth);
+  }
+  const HullSection& transom = p.Scene.Stations[kDrawnStations];
+  m.DeadriseDeg =
+      std::atan2(transom.KeelZ - transom.Chine2Z, transom.Chine2HalfBreadth) * kRadToDeg;
+  return m;
+}
+
+// The A1/10 the impact relation gives a run of the design series: its boat, speed, running trim
+// and sea.
+double RelationA110(const DemoRunSpec& spec, const PreparedRun& p) {
+  const HullMeasures hull = MeasureHull(p);
+  return SeriesImpactA110G(PlaningImpactCase{spec.WaveHeight, spec.Motion.SpeedKnots,
+                                             p.Scene.Boat.Length, hull.BeamFt, spec.Motion.TrimDeg,
+                                             hull.DeadriseDeg, p.Scene.Boat.Weight});
+}
+
+// The A1/10 (g) of a trial of the run: its steps simulated as they would be written, their
+// accelerations as the statistics read them, nothing written.
+double TrialA110(const PreparedRun& p, const DemoRunSpec& spec, Messages& messages) {
+  RunSeries series;
+  const int lastStep = LastStepOf(spec);
+  for (std::vector<double>* v :
+       {&series.T, &series.SpeedKt, &series.HeaveFt, &series.PitchDeg, &series.AccelG}) {
+    v->reserve(static_cast<std::size_t>(lastStep) + 1);
+  }
+  const MotionInputs in{&p.Scene.Boat, &p.Scene.Hull, &p.Scene.Stations, &p.Scene.Sea};
+  SimulateMotion(
+      in, spec.Motion, spec.Dt, lastStep,
+      [&](int, double t, const float* values) {
+        const auto q = PlotQuantities(values);
+        series.T.push_back(t);
+        series.SpeedKt.push_back(q[0]);
+        series.HeaveFt.push_back(q[1]);
+        series.PitchDeg.push_back(q[2]);
+        series.AccelG.push_back(q[3]);
+      },
+      messages);
+  return ComputeRunStats(series).Impacts.A1_10G.value_or(0.0);
+}
+
+// Tolerance of a tuned A1/10 and the trials it may take: the A1/10 of a run of 300 s is itself
+// uncertain by a few per cent, so 2 % is as close as is worth having.
+constexpr double kTuneTolerance = 0.02;
+constexpr int kMaxTrials = 10;
+// The natural periods tried, s: from a response stiffer than a planing hull's at its top speed
+// to one softer than at its lowest.
+constexpr double kShortestPeriod = 0.2;
+constexpr double kLongestPeriod = 8;
+
+// Sets spec.Motion.NaturalPeriod so that the run's A1/10 is `target` g. A softer response (a
+// longer natural period) follows the waves less and is thrown about less, so the A1/10 falls as
+// the period grows; roughly as a power of it, which the search follows: secant steps on
+// ln A1/10 against ln T from T = 1 s, the first step taking A1/10 as proportional to T^-2. Throws
+// std::runtime_error when no period within kShortestPeriod .. kLongestPeriod gives it.
+void TunePeriod(const PreparedRun& p, DemoRunSpec& spec, double target, Messages& messages) {
+  double t0 = 1.0;
+  spec.Motion.NaturalPeriod = t0;
+  double a0 = TrialA110(p, spec, messages);
+  double t1 = std::clamp(t0 * std::sqrt(a0 / target), kShortestPeriod, kLongestPeriod);
+  for (int trial = 1; trial < kMaxTrials; ++trial) {
+    if (std::abs(a0 / target - 1) <= kTuneTolerance) {
+      spec.Motion.NaturalPeriod = t0;
+      return;
+    }
+    spec.Motion.NaturalPeriod = t1;
+    const double a1 = TrialA110(p, spec, messages);
+    // The slope d ln A / d ln T between the last two trials; where it is not negative (a
+    // resonance between them, or no impacts) the power -2 stands in for it.
+    const double slope =
+        a0 > 0 && a1 > 0 && a1 != a0 && t1 != t0 ? std::log(a1 / a0) / std::log(t1 / t0) : -2.0;
+    const double next = t1 * std::exp((std::log(target) - std::log(std::max(a1, 1e-6))) /
+                                      (slope < -0.1 ? slope : -2.0));
+    t0 = t1;
+    a0 = a1;
+    t1 = std::clamp(next, kShortestPeriod, kLongestPeriod);
+  }
+  if (std::abs(a0 / target - 1) <= kTuneTolerance) {
+    spec.Motion.NaturalPeriod = t0;
+    return;
+  }
+  throw std::runtime_error(spec.Name + ": no natural period gives the A1/10 of " +
+                           Fixed(target, 3) + " g that the impact relation asks for");
+}
+
 std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const PreparedRun& p,
                      const RunFacts& f) {
   const BoatRecord& b = p.Scene.Boat;
-  double beam = 0;
-  for (const HullSection& s : p.Scene.Stations) {
-    beam = std::max(beam, 2 * s.ChineHalfBreadth);
-  }
-  const HullSection& transom = p.Scene.Stations[kDrawnStations];
-  const double deadrise =
-      std::atan2(transom.KeelZ - transom.Chine2Z, transom.Chine2HalfBreadth) * kRadToDeg;
+  const HullMeasures hull = MeasureHull(p);
+  const double beam = hull.BeamFt;
+  const double deadrise = hull.DeadriseDeg;
   const int lastStep = LastStepOf(spec);
 
   std::string boat = spec.BoatFile + ", " + demoBoat.Title + ": length " + Fixed(b.Length, 1) +
@@ -227,6 +321,13 @@ std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const Pr
   if (spec.OldLayout) {
     run += " Run file in the old layout.";
   }
+  if (spec.FollowsImpactRelation) {
+    const double load = b.Weight / (64 * beam * beam * beam);
+    run += " Running trim " + Fixed(spec.Motion.TrimDeg, 1) + " deg, load coefficient " +
+           Fixed(load, 3) + ": the relation gives an A1/10 of " + Fixed(RelationA110(spec, p), 3) +
+           " g, which a natural period of heave and pitch of " +
+           Fixed(spec.Motion.NaturalPeriod, 3) + " s gives this run.";
+  }
   const std::string motion = "pitch " + Fixed(f.PitchMin, 1) + " to " + Fixed(f.PitchMax, 1) +
                              " deg (bow up), centre of gravity " + Fixed(f.ZMin, 2) + " to " +
                              Fixed(f.ZMax, 2) + " ft above mean sea level, vertical acceleration " +
@@ -245,10 +346,11 @@ std::string CaseText(const DemoRunSpec& spec, const DemoBoat& demoBoat, const Pr
 
 // Writes a boat's table and its record, the record as the simulation leaves it: prepared, with
 // the derived fields (and, for a spline hull, the dimensions taken from its table) filled in.
-void WriteBoat(const fs::path& folder, const DemoBoat& demoBoat, DemoSet& set) {
+void WriteBoat(const fs::path& folder, const DemoBoat& demoBoat, const std::string& prefix,
+               DemoSet& set) {
   if (!demoBoat.TableFile.empty()) {
     WriteText(folder / demoBoat.TableFile, demoBoat.TableText);
-    set.Files.push_back(demoBoat.TableFile);
+    set.Files.push_back(prefix + demoBoat.TableFile);
   }
   std::vector<std::string> log;
   Messages messages;
@@ -258,16 +360,32 @@ void WriteBoat(const fs::path& folder, const DemoBoat& demoBoat, DemoSet& set) {
   PrepareHull(boat, tables, SplineSource{folder, demoBoat.TableFile, demoBoat.File}, messages);
   RequireNoMessages(log, demoBoat.File);
   WriteBoatFile(folder / demoBoat.File, boat);
-  set.Files.push_back(demoBoat.File);
+  set.Files.push_back(prefix + demoBoat.File);
 }
 
-WrittenRun WriteRun(const fs::path& folder, const DemoRunSpec& spec,
-                    const std::vector<DemoBoat>& boats, DemoSet& set) {
+// Creates `folder` when missing.
+void MakeFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    throw InOutError("Cannot create folder", folder.string() + " (" + ec.message() + ")");
+  }
+}
+
+// Writes one run into `folder`, its files' names (after `prefix`) appended to `files`.
+WrittenRun WriteRun(const fs::path& folder, DemoRunSpec spec, const std::vector<DemoBoat>& boats,
+                    const std::string& prefix, std::vector<std::string>& files) {
   std::vector<std::string> log;
   Messages messages;
   messages.AttachLog(&log);
   PreparedRun p = Prepare(folder, spec, messages);
   const int lastStep = LastStepOf(spec);
+  WrittenRun written;
+  if (spec.FollowsImpactRelation) {
+    written.TargetA110G = RelationA110(spec, p);
+    TunePeriod(p, spec, written.TargetA110G, messages);
+    written.NaturalPeriodS = spec.Motion.NaturalPeriod;
+  }
 
   HistoryHeader header{};
   header.FormatMark = kFormatMark;
@@ -302,27 +420,42 @@ WrittenRun WriteRun(const fs::path& folder, const DemoRunSpec& spec,
   const fs::path txt = folder / (spec.Name + ".TXT");
   WriteText(txt, CaseText(spec, FindBoat(boats, spec.BoatFile), p, facts));
   for (const char* ext : {".VRD", ".PTS", ".TXT"}) {
-    set.Files.push_back(spec.Name + ext);
+    files.push_back(prefix + spec.Name + ext);
   }
-  return WrittenRun{spec.Name, lastStep + 1,
-                    fs::file_size(vrd) + fs::file_size(pts) + fs::file_size(txt)};
+  written.Name = spec.Name;
+  written.Steps = lastStep + 1;
+  written.Bytes = fs::file_size(vrd) + fs::file_size(pts) + fs::file_size(txt);
+  return written;
 }
 
 }  // namespace
 
 DemoSet MakeDemo(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    throw InOutError("Cannot create folder", folder.string() + " (" + ec.message() + ")");
-  }
+  MakeFolder(folder);
   DemoSet set;
   const std::vector<DemoBoat> boats = DemoBoats();
   for (const DemoBoat& b : boats) {
-    WriteBoat(folder, b, set);
+    WriteBoat(folder, b, "", set);
   }
   for (const DemoRunSpec& spec : DemoRuns()) {
-    set.Runs.push_back(WriteRun(folder, spec, boats, set));
+    set.Runs.push_back(WriteRun(folder, spec, boats, "", set.Files));
+  }
+
+  // The design series beside them, with its own boat file (boats are looked up in the run's
+  // folder). Its runs are tuned by trials, so they are made on all cores; their files are listed
+  // in the order of the runs whichever finishes first.
+  const fs::path seriesFolder = folder / kSeriesFolder;
+  const std::string prefix = std::string(kSeriesFolder) + "/";
+  MakeFolder(seriesFolder);
+  WriteBoat(seriesFolder, FindBoat(boats, kSeriesBoatFile), prefix, set);
+  const std::vector<DemoRunSpec> series = SeriesRuns();
+  set.Series.resize(series.size());
+  std::vector<std::vector<std::string>> files(series.size());
+  RethrowFirst(ForEachOnCores(series.size(), 0, [&](std::size_t i) {
+    set.Series[i] = WriteRun(seriesFolder, series[i], boats, prefix, files[i]);
+  }));
+  for (const std::vector<std::string>& f : files) {
+    set.Files.insert(set.Files.end(), f.begin(), f.end());
   }
   return set;
 }
