@@ -95,7 +95,8 @@ void Series(const SeriesCommandOptions& o) {
 void AddSeriesCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "series",
-      "The runs table of a folder: each run's boat, sea and figures (motions, impacts, exposure)");
+      "The runs table of a folder: each run's boat, sea and figures (motions, impacts, exposure, "
+      "spectra)");
   auto o = std::make_shared<SeriesCommandOptions>();
   cmd->add_option("FOLDER", o->folder, "folder of the runs (.VRD)")->required();
   auto* csv = cmd->add_flag("--csv", o->csv, "a header line, then one CSV row per run");
