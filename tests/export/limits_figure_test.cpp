@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ OperatingLimits Sample() {
 QPointF PixelOf(const QCustomPlot& plot, double x, double y) {
   return {plot.axisRect()->axis(QCPAxis::atBottom)->coordToPixel(x),
           plot.axisRect()->axis(QCPAxis::atLeft)->coordToPixel(y)};
+}
+
+// The pixel of a run's point, looked for along its speed near its condition's height (the lines
+// that share a height have their runs set a little apart sideways): where LimitsRunAt names that
+// run within half a pixel. None when it names it nowhere.
+std::optional<QPointF> PointOf(const QCustomPlot& plot, const OperatingLimits& limits,
+                               const LimitsRunRef& ref) {
+  const LimitCondition& c = limits.Conditions.at(ref.Condition);
+  for (double dx = -0.2; dx <= 0.2; dx += 0.001) {
+    const QPointF p = PixelOf(plot, *c.WaveHeightFt + dx, *c.Runs.at(ref.Run).SpeedKt);
+    const auto at = LimitsRunAt(plot, limits, p, 0.5);
+    if (at && at->Condition == ref.Condition && at->Run == ref.Run) {
+      return p;
+    }
+  }
+  return std::nullopt;
 }
 
 TEST(LimitsFigure, LinesRunsAndArrows) {
@@ -90,17 +107,9 @@ TEST(LimitsFigure, LinesRunsAndArrows) {
   // open one (white inside).
   const QImage image = plot.toPixmap(800, 560).toImage();
   const auto centre = [&](const LimitsRunRef& ref) {
-    const LimitCondition& c = limits.Conditions[ref.Condition];
-    // The point of a run of the head seas, moved a little sideways from its condition's height.
-    for (double dx = -0.2; dx <= 0.2; dx += 0.001) {
-      const QPointF p = PixelOf(plot, *c.WaveHeightFt + dx, *c.Runs[ref.Run].SpeedKt);
-      const auto found = LimitsRunAt(plot, limits, p, 0.5);
-      if (found && found->Condition == ref.Condition && found->Run == ref.Run) {
-        return image.pixelColor(p.toPoint());
-      }
-    }
-    ADD_FAILURE() << "no point of the run";
-    return QColor();
+    const std::optional<QPointF> p = PointOf(plot, limits, ref);
+    EXPECT_TRUE(p) << "no point of the run";
+    return p ? image.pixelColor(p->toPoint()) : QColor();
   };
   // H2A (condition 1: head seas, 2 ft; run 0) passes, H2B (run 1) fails.
   ASSERT_EQ(limits.Conditions[1].Runs[0].Name, "H2A");
@@ -124,16 +133,7 @@ TEST(LimitsFigure, TheRunUnderTheMouseAndItsTip) {
   std::size_t found = 0;
   for (std::size_t c = 0; c < limits.Conditions.size(); ++c) {
     for (std::size_t r = 0; r < limits.Conditions[c].Runs.size(); ++r) {
-      const LimitCondition& cond = limits.Conditions[c];
-      // The head and following lines share 2 ft: their runs are set apart sideways.
-      for (double dx = -0.2; dx <= 0.2; dx += 0.002) {
-        const auto at = LimitsRunAt(plot, limits,
-                                    PixelOf(plot, *cond.WaveHeightFt + dx, *cond.Runs[r].SpeedKt));
-        if (at && at->Condition == c && at->Run == r) {
-          ++found;
-          break;
-        }
-      }
+      found += PointOf(plot, limits, LimitsRunRef{c, r}) ? 1 : 0;
     }
   }
   EXPECT_EQ(found, 7u);  // every run can be pointed at
