@@ -1582,5 +1582,38 @@ TEST_F(VrdToolLimits, CaseBookHasTheLimitsPage) {
   EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
+// More seas than the first limits page holds: the table goes on on a page of its own with its
+// headings, and the runs' pages (and their numbers in the contents) follow it.
+TEST_F(VrdTool, TheLimitsTableTakesAsManyPagesAsTheSeasNeed) {
+  const auto folder = dir / "seas";
+  std::filesystem::create_directory(folder);
+  for (int i = 1; i <= 10; ++i) {
+    RunParams run = test::SampleRunInWaves(2);
+    run.WHHS = static_cast<float>(i) / 4;  // 0.25 to 2.5 ft, a sea each
+    run.WSteep = run.WHHS / 40;
+    test::WriteRunFiles(folder, "S" + std::string(i < 10 ? "0" : "") + std::to_string(i), run,
+                        test::SampleBoat(), test::SteadySteps(20, 0.05));
+  }
+  const auto pdf = dir / "book.pdf";
+  const Result r =
+      RunTool("case-book " + Q(folder) + " " + Q(pdf) + " --criterion 'impacts.a1_10_g<=1.5'", dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 1 + 2 + 2 * 10);
+  const std::string first = PdfText(pdf, 3, dir);
+  const std::string second = PdfText(pdf, 4, dir);
+  EXPECT_NE(first.find("Operating limits"), std::string::npos) << first;
+  EXPECT_NE(first.find(" 0.25 "), std::string::npos) << first;
+  EXPECT_EQ(first.find(" 2.50 "), std::string::npos) << first;
+  EXPECT_NE(second.find("Operating limits (continued)"), std::string::npos) << second;
+  EXPECT_NE(second.find("Permitted"), std::string::npos) << second;  // the headings again
+  EXPECT_NE(second.find(" 2.50 "), std::string::npos) << second;
+  const std::string contents = PdfText(pdf, 1, dir);
+  const auto s01 = contents.find("S01");
+  ASSERT_NE(s01, std::string::npos) << contents;
+  EXPECT_TRUE(Trimmed(contents.substr(s01, contents.find('\n', s01) - s01)).ends_with(" 5"))
+      << contents;
+  EXPECT_NE(PdfText(pdf, 5, dir).find("S01"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vrd
