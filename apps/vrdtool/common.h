@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/json.h"
+#include "analysis/series.h"
 #include "core/messages.h"
 #include "files/fields.h"
 #include "files/history.h"
@@ -48,6 +49,25 @@ class ToolError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A mistake on the command line that only the command can see (a criterion that cannot be
+// read): printed on one line on stderr, exit status 2, as the parser's own usage errors.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The rows of the runs of a folder (vrdtool series, limits): the folder as an absolute path
+// (named without a trailing "/") and a row per run file in name order.
+struct FolderRows {
+  std::filesystem::path Folder;
+  std::vector<SeriesRow> Rows;
+};
+
+// The rows of the runs in `folder`, computed on all cores, each from the user's cache when its
+// entry holds (`noCache`: every row computed, the cache neither read nor written); every run's
+// messages on stderr, in the order of the runs. Throws InOutError when the folder cannot be read.
+FolderRows ComputeFolderRows(const std::string& folder, bool noCache);
+
 // Loads the run of `vrd` as the viewer loads it (LoadRun) with the messages kept in `log`: a run
 // whose load ended after its message (a missing boat file or time history) or whose history has
 // an old format ends the command with "the run cannot be shown: FILE", and an arithmetic fault
@@ -70,6 +90,7 @@ void AddMakeDemoCommand(CLI::App& app);
 void AddCaseBookCommand(CLI::App& app);
 void AddSeriesCommand(CLI::App& app);
 void AddCompareCommand(CLI::App& app);
+void AddLimitsCommand(CLI::App& app);
 void AddSpectraCommand(CLI::App& app);
 
 }  // namespace vrd::tool

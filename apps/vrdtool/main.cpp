@@ -1,5 +1,6 @@
 // vrdtool: the command-line companion of the viewer, on the same core. Every failure is one
-// line on stderr naming the file and the fault, with exit status 1.
+// line on stderr naming the file and the fault, with exit status 1; a usage error that the
+// command finds (a criterion that cannot be read) is one line too, with exit status 2.
 #include <exception>
 #include <iostream>
 
@@ -24,10 +25,14 @@ int Run(int argc, char** argv) {
   vrd::tool::AddCaseBookCommand(app);
   vrd::tool::AddSeriesCommand(app);
   vrd::tool::AddCompareCommand(app);
+  vrd::tool::AddLimitsCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
+  } catch (const vrd::tool::UsageError& e) {
+    std::cerr << "vrdtool: " << e.what() << "\n";
+    return 2;
   } catch (const std::exception& e) {
     for (const std::string& message : vrd::tool::ToolLog().log) {
       std::cerr << "vrdtool: message: " << vrd::MessageLine(message) << "\n";

@@ -76,6 +76,7 @@ struct Access {
 };
 
 constexpr unsigned kEvery = kStatsOutput | kSeriesOutput | kCompareOutput;
+constexpr unsigned kSpectralOutputs = kStatsOutput | kSeriesOutput;
 
 template <auto Part, auto Field>
 constexpr FigureInfo Row(std::string_view group, std::string_view key, std::string_view groupLabel,
@@ -121,15 +122,16 @@ using N = FigureNature;
       Row<&RunStats::part, &CycleStats::MeanPeriod>(group, "mean_period_s", label, "Mean period", \
                                                     "s", 3, N::Positive)
 
-// A series' spectral figures: 4 sqrt(m0) and the periods of encounter.
-#define VRD_SPECTRAL(part, group, label, unit)                                                 \
-  Row<&SpectralStats::part, &SpectralFigures::SignificantDoubleAmplitude>(                     \
-      group, "significant_double_amplitude", label, "Significant double amplitude", unit, 3,   \
-      N::Positive, kStatsOutput),                                                              \
-      Row<&SpectralStats::part, &SpectralFigures::TzS>(                                        \
-          group, "tz_s", label, "Zero-crossing period Tz", "s", 3, N::Positive, kStatsOutput), \
-      Row<&SpectralStats::part, &SpectralFigures::TpS>(group, "tp_s", label, "Peak period Tp", \
-                                                       "s", 3, N::Positive, kStatsOutput)
+// A series' spectral figures: 4 sqrt(m0) and the periods of encounter. The series rows have
+// them (a row's figures are those of `vrdtool stats`); the comparison does not.
+#define VRD_SPECTRAL(part, group, label, unit)                                                     \
+  Row<&SpectralStats::part, &SpectralFigures::SignificantDoubleAmplitude>(                         \
+      group, "significant_double_amplitude", label, "Significant double amplitude", unit, 3,       \
+      N::Positive, kSpectralOutputs),                                                              \
+      Row<&SpectralStats::part, &SpectralFigures::TzS>(                                            \
+          group, "tz_s", label, "Zero-crossing period Tz", "s", 3, N::Positive, kSpectralOutputs), \
+      Row<&SpectralStats::part, &SpectralFigures::TpS>(group, "tp_s", label, "Peak period Tp",     \
+                                                       "s", 3, N::Positive, kSpectralOutputs)
 
 // clang-format off
 const FigureInfo kFigures[] = {

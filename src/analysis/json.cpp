@@ -44,6 +44,10 @@ Json Maybe(const std::optional<double>& v) {
   return v ? Json(*v) : Json(nullptr);
 }
 
+Json HeadingJson(const std::optional<SeaHeading>& h) {
+  return h ? Json(HeadingName(*h)) : Json(nullptr);
+}
+
 Json Array(const std::vector<double>& v) {
   Json j = Json::array();
   j.get_ref<Json::array_t&>().reserve(v.size());
@@ -222,9 +226,7 @@ const RowField kRowFields[] = {
      [](const SeriesRow& r) { return Known(r, Maybe(r.WaveHeightFt)); },
      [](SeriesRow& r, const Json& v) { return SetMaybe(r.WaveHeightFt, v, SetNumber); }},
     {"heading", ValueKind::Text,
-     [](const SeriesRow& r) {
-       return r.Ok && r.Heading ? Json(HeadingName(*r.Heading)) : Json(nullptr);
-     },
+     [](const SeriesRow& r) { return r.Ok ? HeadingJson(r.Heading) : Json(nullptr); },
      [](SeriesRow& r, const Json& v) {
        r.Heading.reset();
        for (const SeaHeading h : {SeaHeading::Head, SeaHeading::Following}) {
@@ -368,7 +370,7 @@ Json SeriesRowJson(const SeriesRow& row) {
   for (const RowField& f : kRowFields) {
     j[f.Key] = f.Get(row);
   }
-  j["stats"] = row.Ok ? FiguresJson({row.Stats, kNoSpectral}, kSeriesOutput) : Json(nullptr);
+  j["stats"] = row.Ok ? FiguresJson(FiguresOf(row), kSeriesOutput) : Json(nullptr);
   return j;
 }
 
@@ -399,7 +401,7 @@ Json SeriesRowValues(const SeriesRow& row) {
   for (const RowField& f : kRowFields) {
     values.push_back(f.Get(row));
   }
-  const FigureSource figures{row.Stats, kNoSpectral};
+  const FigureSource figures = FiguresOf(row);
   for (const FigureInfo& figure : Figures()) {
     if (figure.In(kSeriesOutput)) {
       // A run that could not be opened has no figures.
@@ -443,7 +445,88 @@ std::optional<SeriesRow> SeriesRowFromJson(const Json& j, const RunStats& range)
     figure.Set(figures, at->is_null() ? std::nullopt : std::optional(at->get<double>()));
   }
   row.Stats = std::move(figures.Stats);
+  row.Spectral = std::move(figures.Spectral);
   return row;
+}
+
+Json LimitsJson(const std::string& folder, const OperatingLimits& limits,
+                std::span<const SeriesRow> rows) {
+  const std::vector<LimitCriterion>& criteria = limits.Criteria;
+  Json j = Json::object();
+  j["folder"] = folder;
+  j["criteria"] = Json::array();
+  for (const LimitCriterion& c : criteria) {
+    j["criteria"].push_back({{"key", c.Figure->Path()},
+                             {"op", LimitOpText(c.Op)},
+                             {"limit", c.Limit},
+                             {"text", c.Text}});
+  }
+  j["conditions"] = Json::array();
+  for (const LimitCondition& cond : limits.Conditions) {
+    Json jc = Json::object();
+    jc["sea_state"] = cond.SeaState;
+    jc["heading"] = HeadingJson(cond.Heading);
+    jc["wave_height_ft"] = Maybe(cond.WaveHeightFt);
+    jc["runs"] = Json::array();
+    for (const LimitRun& run : cond.Runs) {
+      Json figures = Json::object();
+      Json passes = Json::object();
+      for (std::size_t k = 0; k < criteria.size(); ++k) {
+        figures[criteria[k].Text] = Number(*criteria[k].Figure, run.Figures[k]);
+        passes[criteria[k].Text] = run.Passes[k] ? Json(*run.Passes[k]) : Json(nullptr);
+      }
+      jc["runs"].push_back({{"run", run.Name},
+                            {"speed_kt", Maybe(run.SpeedKt)},
+                            {"figures", std::move(figures)},
+                            {"passes", std::move(passes)}});
+    }
+    jc["limits"] = Json::array();
+    for (std::size_t k = 0; k < criteria.size(); ++k) {
+      const CriterionLimit& l = cond.Limits[k];
+      jc["limits"].push_back({{"criterion", criteria[k].Text},
+                              {"limit_kt", Maybe(l.SpeedKt)},
+                              {"status", LimitStatusText(l.Status)}});
+    }
+    jc["permitted_kt"] = Maybe(cond.PermittedKt);
+    jc["permitted_status"] = LimitStatusText(cond.PermittedStatus);
+    jc["limited_by"] = cond.LimitedBy ? Json(criteria[*cond.LimitedBy].Text) : Json(nullptr);
+    j["conditions"].push_back(std::move(jc));
+  }
+  j["skipped"] = Json::array();
+  for (const std::size_t i : limits.Skipped) {
+    j["skipped"].push_back({{"run", rows[i].Name}, {"error", rows[i].Error}});
+  }
+  return j;
+}
+
+std::vector<std::string> LimitsCsvHeader(const OperatingLimits& limits) {
+  std::vector<std::string> header{"sea_state",    "heading",          "wave_height_ft", "runs",
+                                  "permitted_kt", "permitted_status", "limited_by"};
+  for (std::size_t k = 1; k <= limits.Criteria.size(); ++k) {
+    header.push_back("limit_kt_" + std::to_string(k));
+    header.push_back("status_" + std::to_string(k));
+  }
+  return header;
+}
+
+std::vector<std::string> LimitsCsvFields(const OperatingLimits& limits,
+                                         const LimitCondition& condition) {
+  const auto number = [](const std::optional<double>& v) {
+    return v ? ShortestText(*v) : std::string();
+  };
+  std::vector<std::string> fields{
+      CsvQuoted(condition.SeaState),
+      condition.Heading ? HeadingName(*condition.Heading) : "",
+      number(condition.WaveHeightFt),
+      std::to_string(condition.Runs.size()),
+      number(condition.PermittedKt),
+      LimitStatusText(condition.PermittedStatus),
+      condition.LimitedBy ? CsvQuoted(limits.Criteria[*condition.LimitedBy].Text) : ""};
+  for (const CriterionLimit& l : condition.Limits) {
+    fields.push_back(number(l.SpeedKt));
+    fields.push_back(LimitStatusText(l.Status));
+  }
+  return fields;
 }
 
 }  // namespace vrd

@@ -1,4 +1,5 @@
-// The figures, spectra, records and series rows as JSON and CSV: what vrdtool prints, what the
+// The figures, spectra, records, series rows and operating limits as JSON and CSV: what vrdtool
+// prints, what the
 // Python package returns and what the series cache keeps, built in one place from the figure
 // table (figures.h), so that every output has the same shape and the same numbers.
 #pragma once
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/figures.h"
+#include "analysis/limits.h"
 #include "analysis/series.h"
 #include "analysis/spectra.h"
 #include "files/fields.h"
@@ -90,5 +92,21 @@ std::vector<std::string> SeriesCsvFields(const SeriesRow& row);
 // range, steps and notes (what SeriesRowJson leaves out); none when `j` is not such a row of an
 // opened run.
 std::optional<SeriesRow> SeriesRowFromJson(const Json& j, const RunStats& range);
+
+// The operating limits of a series as `vrdtool limits --json` prints them: {"folder", "criteria":
+// [{"key", "op", "limit", "text"}], "conditions": [{"sea_state", "heading", "wave_height_ft",
+// "runs": [{"run", "speed_kt", "figures": {TEXT: value}, "passes": {TEXT: bool}}], "limits":
+// [{"criterion": TEXT, "limit_kt", "status"}], "permitted_kt", "permitted_status",
+// "limited_by"}], "skipped": [{"run", "error"}]}, TEXT each criterion as given, null where there
+// is nothing (a figure, a pass, a limit, a heading or height in flat water). `rows` are the rows
+// the limits were computed from: the skipped runs' names and errors are theirs.
+Json LimitsJson(const std::string& folder, const OperatingLimits& limits,
+                std::span<const SeriesRow> rows);
+// The CSV of the limits: a header (sea_state, heading, wave_height_ft, runs, permitted_kt,
+// permitted_status, limited_by, then limit_kt_N and status_N for each criterion N from 1 in
+// order), and a line of fields for each condition.
+std::vector<std::string> LimitsCsvHeader(const OperatingLimits& limits);
+std::vector<std::string> LimitsCsvFields(const OperatingLimits& limits,
+                                         const LimitCondition& condition);
 
 }  // namespace vrd

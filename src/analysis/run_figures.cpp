@@ -25,11 +25,8 @@ RunStats StatsOf(const TimeHistory& h, double from, double to, Messages& message
 // is too short for a spectrum.
 SpectralStats SpectralIn(const TimeHistory& h, const SeaModel& sea, double from, double to,
                          Messages& messages, const std::atomic<bool>* cancel = nullptr) {
-  const RangeSpectra range = HistorySpectraOf(h, sea, from, to, messages, cancel);
-  if (const auto shortfall = SpectraShortfall(range)) {
-    messages.Report(h.Path.string() + ": " + *shortfall + ": the spectral figures are empty");
-  }
-  return SpectralStatsOf(range);
+  return SpectralStatsReporting(HistorySpectraOf(h, sea, from, to, messages, cancel),
+                                h.Path.string(), messages);
 }
 
 // The spectral figures of the history's range, in the sea of the run file beside it.

@@ -79,6 +79,18 @@ StepFiller SpectraSeriesFiller(SpectraSeries& s) {
                             {StepQuantity::XbFt, &s.XbFt}}});
 }
 
+StepFiller CoursePositionFiller(SpectraSeries& s) {
+  return StepSeriesFiller({&s.FirstStep, nullptr, {{StepQuantity::XbFt, &s.XbFt}}});
+}
+
+void TakeRunSeries(SpectraSeries& s, RunSeries&& series) {
+  s.T = std::move(series.T);
+  s.HeaveFt = std::move(series.HeaveFt);
+  s.PitchDeg = std::move(series.PitchDeg);
+  s.AccelG = std::move(series.AccelG);
+  Free(series.SpeedKt);
+}
+
 SpectraSeries ReadSpectraSeries(const TimeHistory& h, double t0, double t1,
                                 const std::atomic<bool>* cancel) {
   SpectraSeries s;
@@ -140,13 +152,25 @@ RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::st
   return r;
 }
 
-RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
-                              Messages& messages, const std::atomic<bool>* cancel) {
+RangeSpectra SpectraOfSeriesDroppingPlans(SpectraSeries s, const SeaModel& sea,
+                                          const std::string& file, Messages& messages,
+                                          const std::atomic<bool>* cancel) {
   try {
-    RangeSpectra r = SpectraOfSeries(ReadSpectraSeries(h, t0, t1, cancel), sea, h.Path.string(),
-                                     messages, cancel);
+    RangeSpectra r = SpectraOfSeries(std::move(s), sea, file, messages, cancel);
     DropRealPlansAbove(kKeptSpectraPlanPoints);
     return r;
+  } catch (...) {
+    DropRealPlansAbove(kKeptSpectraPlanPoints);
+    throw;
+  }
+}
+
+RangeSpectra HistorySpectraOf(const TimeHistory& h, const SeaModel& sea, double t0, double t1,
+                              Messages& messages, const std::atomic<bool>* cancel) {
+  // The plans go when the pass fails too: an earlier range's may still be held.
+  try {
+    return SpectraOfSeriesDroppingPlans(ReadSpectraSeries(h, t0, t1, cancel), sea, h.Path.string(),
+                                        messages, cancel);
   } catch (...) {
     DropRealPlansAbove(kKeptSpectraPlanPoints);
     throw;
@@ -175,6 +199,14 @@ std::optional<std::string> NoSpectrumReason(const RangeSpectra& r, const std::st
   }
   return GroupThousands(std::uint64_t(r.Samples)) + " samples in the range of " + file +
          ": a spectrum needs at least " + std::to_string(kMinSpectrumSamples);
+}
+
+SpectralStats SpectralStatsReporting(const RangeSpectra& r, const std::string& file,
+                                     Messages& messages) {
+  if (const auto shortfall = SpectraShortfall(r)) {
+    messages.Report(file + ": " + *shortfall + ": the spectral figures are empty");
+  }
+  return SpectralStatsOf(r);
 }
 
 SpectralStats SpectralStatsOf(const RangeSpectra& r) {

@@ -34,6 +34,17 @@ struct SpectraSeries {
 // std::runtime_error naming the file and the steps when the series does not fit in memory.
 StepFiller SpectraSeriesFiller(SpectraSeries& s);
 
+// The filler that sets only the course positions XbFt (and FirstStep) of `s`, for a pass that
+// fills the statistics' series of the same steps too (RunSeriesFiller): the time, heave, pitch
+// and acceleration are the same numbers in both, so one pass and one copy of them serve the
+// statistics and then, moved over by TakeRunSeries, the spectra. A course position that is not
+// a number ends the pass as SpectraSeriesFiller's does.
+StepFiller CoursePositionFiller(SpectraSeries& s);
+
+// Moves the time, heave, pitch and acceleration of `series` into `s`, whose course positions a
+// CoursePositionFiller read in the same pass; the speed is let go.
+void TakeRunSeries(SpectraSeries& s, RunSeries&& series);
+
 // Reads the steps of the open history whose time lies in [t0, t1] (as ReadRunSeries selects
 // them) in one pass. Throws as the filler does; a set `cancel` stops the pass at its next block
 // with Cancelled.
@@ -66,6 +77,12 @@ struct RangeSpectra {
 // `cancel` stops it between its stages (the grid, the wave, the estimates) with Cancelled.
 RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::string& file,
                              Messages& messages, const std::atomic<bool>* cancel = nullptr);
+
+// SpectraOfSeries, with the plans of more than kKeptSpectraPlanPoints points dropped afterwards
+// (when it throws too).
+RangeSpectra SpectraOfSeriesDroppingPlans(SpectraSeries s, const SeaModel& sea,
+                                          const std::string& file, Messages& messages,
+                                          const std::atomic<bool>* cancel = nullptr);
 
 // The spectra of the steps of an open history whose time lies in [t0, t1], in the sea `sea`:
 // one pass (ReadSpectraSeries), then SpectraOfSeries naming the history's file; the plans of
@@ -108,5 +125,10 @@ struct SpectralStats {
 };
 
 SpectralStats SpectralStatsOf(const RangeSpectra& r);
+
+// SpectralStatsOf `r`, having reported "<file>: <shortfall>: the spectral figures are empty"
+// when the range holds too few samples for a spectrum (SpectraShortfall).
+SpectralStats SpectralStatsReporting(const RangeSpectra& r, const std::string& file,
+                                     Messages& messages);
 
 }  // namespace vrd

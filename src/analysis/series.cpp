@@ -55,7 +55,7 @@ const char* HeadingName(SeaHeading h) {
   return h == SeaHeading::Head ? "head" : "following";
 }
 
-SeriesRow SeriesRowOf(const LoadedRun& run, RunStats stats) {
+SeriesRow SeriesRowOf(const LoadedRun& run, RunFigures figures) {
   SeriesRow row;
   row.File = Absolute(run.File);
   row.Name = run.Name;
@@ -80,10 +80,15 @@ SeriesRow SeriesRowOf(const LoadedRun& run, RunStats stats) {
   row.DurationS = times.empty() ? 0.0 : times.back() - times.front();
   // The table and the JSON show the impacts' figures, not each impact: a long run holds
   // thousands, and a row is kept for every run of a folder.
-  stats.Impacts.Peaks.clear();
-  stats.Impacts.Peaks.shrink_to_fit();
-  row.Stats = std::move(stats);
+  figures.Stats.Impacts.Peaks.clear();
+  figures.Stats.Impacts.Peaks.shrink_to_fit();
+  row.Stats = std::move(figures.Stats);
+  row.Spectral = figures.Spectral;
   return row;
+}
+
+FigureSource FiguresOf(const SeriesRow& row) {
+  return FigureSource{row.Stats, row.Spectral};
 }
 
 SeriesRow ComputeSeriesRow(const fs::path& vrd, const LoadControl& control) {
@@ -99,11 +104,9 @@ SeriesRow ComputeSeriesRow(const fs::path& vrd, const LoadControl& control) {
   SeriesRow row;
   try {
     RunInputs inputs;
-    const LoadedRun run = LoadRun(file, RunParts{.Series = true}, inputs, messages, control);
-    RunStats stats = ComputeRunStats(*inputs.Series);
-    inputs.Series.reset();
-    ReportStatsNotes(stats, run.History.Path.string(), messages);
-    row = SeriesRowOf(run, std::move(stats));
+    const LoadedRun run =
+        LoadRun(file, RunParts{.Series = true, .Spectra = true}, inputs, messages, control);
+    row = SeriesRowOf(run, WholeRunFigures(run, inputs, messages, control.Cancel).Figures);
 
     const fs::path folder = fs::path(base).parent_path();
     std::vector<SourceStamp> sources{StampOf(base + ".VRD"), StampOf(base + ".PTS"),
@@ -125,6 +128,8 @@ SeriesRow ComputeSeriesRow(const fs::path& vrd, const LoadControl& control) {
     }
   } catch (const LoadCancelled&) {
     throw;
+  } catch (const Cancelled&) {
+    throw LoadCancelled();  // stopped between the spectra's stages
   } catch (const std::exception& e) {
     row = SeriesRow{};
     row.File = file;
@@ -267,7 +272,7 @@ std::optional<double> SeriesNumber(const SeriesRow& row, SeriesColumn column) {
     return std::nullopt;
   }
   const SeriesColumnInfo& info = ColumnInfo(column);
-  return info.Figure != nullptr ? info.Figure->Get({row.Stats, kNoSpectral}) : info.Number(row);
+  return info.Figure != nullptr ? info.Figure->Get(FiguresOf(row)) : info.Number(row);
 }
 
 std::string SeriesCellText(const SeriesRow& row, SeriesColumn column) {

@@ -50,6 +50,7 @@ struct SeriesRow {
   double DurationS = 0;                // s, from the first step's time to the last's
   std::int64_t Steps = 0;              // steps in the history
   RunStats Stats;                      // over the whole run, without the list of impact peaks
+  SpectralStats Spectral;              // the spectral figures of the whole run
   std::vector<SourceStamp> Sources;    // the files the row was computed from
   bool FromCache = false;              // read from the cache rather than computed
 };
@@ -57,12 +58,16 @@ struct SeriesRow {
 // "head" or "following".
 const char* HeadingName(SeaHeading h);
 
-// The row of a loaded run from its whole-run statistics `stats` (computed from the series of
-// the same load): what the run is, and the figures (the impact peaks are dropped). Sources and
-// Messages are left empty.
-SeriesRow SeriesRowOf(const LoadedRun& run, RunStats stats);
+// The row of a loaded run from its whole-run figures (WholeRunFigures of the same load): what the
+// run is, and the figures (the impact peaks are dropped). Sources and Messages are left empty.
+SeriesRow SeriesRowOf(const LoadedRun& run, RunFigures figures);
 
-// Loads the run of `vrd` once (LoadRun with its series) and makes its row, with its sources and
+// The figures of a row as the figure table reads them (a copy: a few hundred bytes without the
+// impact peaks).
+FigureSource FiguresOf(const SeriesRow& row);
+
+// Loads the run of `vrd` once (LoadRun with its series and course positions) and makes its row
+// with the figures `vrdtool stats` gives of it, spectral ones included, with its sources and
 // messages. A run that cannot be opened gives a row that is not Ok, with its one-line error; the
 // only exception is LoadCancelled, when control.Cancel is set.
 SeriesRow ComputeSeriesRow(const std::filesystem::path& vrd, const LoadControl& control = {});

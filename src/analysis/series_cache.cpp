@@ -23,8 +23,9 @@ namespace {
 
 constexpr std::string_view kMagic = "vrdview2 runs table cache";
 // The layout of an entry; raised when fields are added, moved or removed. Entries of another
-// layout (the line-based text of layout 1) are not read, and are replaced as rows are computed.
-constexpr int kLayoutVersion = 2;
+// layout (the line-based text of layout 1, the rows without their spectral figures of layout 2)
+// are not read, and are replaced as rows are computed.
+constexpr int kLayoutVersion = 3;
 // No entry is this large (a row with a few hundred messages is tens of kilobytes): a larger file
 // under an entry's name is not read.
 constexpr std::uintmax_t kMaxEntryBytes = 8u << 20;

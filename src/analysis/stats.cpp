@@ -309,7 +309,9 @@ StepFiller StepSeriesFiller(StepSeriesColumns columns) {
         try {
           // Large pages where the system offers them: a few page faults a series, not one
           // every 4 KiB.
-          ResizeLarge(*c->T, n);
+          if (c->T != nullptr) {
+            ResizeLarge(*c->T, n);
+          }
           for (auto& [quantity, v] : c->Quantities) {
             ResizeLarge(*v, n);
           }
@@ -330,7 +332,9 @@ StepFiller StepSeriesFiller(StepSeriesColumns columns) {
             }
           }
           const auto at = static_cast<std::size_t>(b.First - *c->FirstStep) + i;
-          (*c->T)[at] = b.T(i);
+          if (c->T != nullptr) {
+            (*c->T)[at] = b.T(i);
+          }
           // As the plots take them (PlotQuantities), and x_b in ft.
           const auto q = PlotQuantities(values);
           for (auto& [quantity, v] : c->Quantities) {

@@ -125,8 +125,8 @@ enum class StepQuantity {
   XbFt,      // Values[6], the boat's position along its course
 };
 
-// Where a pass puts the series it reads: the first step's index, the step times and a vector per
-// quantity wanted.
+// Where a pass puts the series it reads: the first step's index, the step times (unless null) and a
+// vector per quantity wanted.
 struct StepSeriesColumns {
   std::int64_t* FirstStep = nullptr;
   std::vector<double>* T = nullptr;

@@ -2,6 +2,7 @@
 // 6 ft, so that the hull visibly rides every wave; speeds are ordinary planing speeds of each
 // boat, and the calm-water trim and transom immersion those of a planing hull at that speed.
 #include <cmath>
+#include <string>
 
 #include "demo/demo.h"
 
@@ -228,6 +229,57 @@ std::vector<DemoRunSpec> DemoRuns() {
   runs.push_back(r);
 
   return runs;
+}
+
+// The design series: the 40 ft patrol boat in random head seas of 1 to 4 ft at 15 to 35 kt. The
+// sea is the same spectrum scaled: a steepness of 1/30 (significant length 30 ft a foot of
+// height), the waves of a growing sea lengthening with their height, 30 components running for
+// 15 minutes before each run. The running trim falls from 5 deg at 15 kt to 3 deg at 35 kt and
+// the stern rises from 1.3 ft to 0.9 ft below the calm water line, as a planing hull's do with
+// speed. Each run lasts 300 s at steps of 0.02 s, long enough for well over 100 impacts.
+std::vector<DemoRunSpec> SeriesRuns() {
+  std::vector<DemoRunSpec> runs;
+  for (const int height : {1, 2, 3, 4}) {
+    for (const int knots : {15, 20, 25, 30, 35}) {
+      const double above15 = (knots - 15) / 20.0;  // 0 at 15 kt, 1 at 35 kt
+      DemoRunSpec r;
+      r.Name = "H" + std::to_string(height) + "FT" + std::to_string(knots) + "KT";
+      r.BoatFile = kSeriesBoatFile;
+      r.Title = "Design series: 40 ft patrol boat at " + std::to_string(knots) +
+                " kt in a random head sea of " + std::to_string(height) + " ft";
+      r.Sea = SeaState::Random;
+      r.WaveHeight = static_cast<float>(height);
+      r.WaveLength = static_cast<float>(30 * height);
+      r.Head = true;
+      r.Components = 30;
+      r.PriorDuration = 900;
+      r.Duration = 300;
+      r.Dt = 0.02;
+      r.Motion = Motion(knots, 5.0 - 2.0 * above15, 1.3 - 0.4 * above15);
+      r.FollowsImpactRelation = true;
+      r.LookAt =
+          "One run of the design series of the folder: the same hull at 15, 20, 25, 30 and 35 kt "
+          "in random head seas of 1, 2, 3 and 4 ft significant height, each run 300 s long so "
+          "that it has well over 100 impacts and its A1/100 a value. Its vertical accelerations "
+          "grow with speed and wave height as a planing hull's do: the response of heave and "
+          "pitch is tuned for each run so that the mean of the highest tenth of its impacts (its "
+          "A1/10) is what Savitsky and Brown's empirical relation for planing hulls in head seas "
+          "gives, n = 0.0104 (H/b + 0.084) (trim/4) (5/3 - deadrise/30) (V/sqrt(L))^2 (L/b) / "
+          "C_D with the load coefficient C_D = weight / (64 lb/ft^3 b^3). vrdtool limits finds "
+          "from these runs the speed each sea allows, say for an A1/10 of at most 1.5 g.";
+      runs.push_back(r);
+    }
+  }
+  return runs;
+}
+
+double SeriesImpactA110G(const PlaningImpactCase& c) {
+  constexpr double kSeaWaterWeight = 64;  // lb/ft^3
+  const double b = c.BeamFt, L = c.LengthFt;
+  const double load = c.WeightLb / (kSeaWaterWeight * b * b * b);  // C_D
+  const double speedLength = c.SpeedKnots / std::sqrt(L);          // V / sqrt(L), kt/ft^0.5
+  return 0.0104 * (c.SignificantHeightFt / b + 0.084) * (c.TrimDeg / 4) *
+         (5.0 / 3.0 - c.DeadriseDeg / 30) * speedLength * speedLength * (L / b) / load;
 }
 
 }  // namespace vrd::demo

@@ -84,8 +84,8 @@ TEST(Figures, EveryFigureByItsPathAndReadBackAsSet) {
     }
   }
   // Paths that are no figure: a group, an unknown name, a key of another group.
-  for (const char* path : {"speed_kt", "impacts", "impacts.a1_10", "spectral.heave",
-                           "impacts.mean", "", "exposure.vdv.x"}) {
+  for (const char* path : {"speed_kt", "impacts", "impacts.a1_10", "spectral.heave", "impacts.mean",
+                           "", "exposure.vdv.x"}) {
     EXPECT_EQ(FigureAt(path), nullptr) << path;
   }
   EXPECT_EQ(FigureAt("spectral.accel.significant_double_amplitude")->Column(),
@@ -116,11 +116,12 @@ TEST(Figures, NatureAndOutputsOfTheFigures) {
     ASSERT_NE(FigureAt(c.path), nullptr) << c.path;
     EXPECT_EQ(FigureAt(c.path)->Nature, c.nature) << c.path;
   }
-  // The spectral figures are printed by stats only; every other figure by every output.
+  // The comparison leaves out the spectral figures; stats and the series rows have every figure
+  // (a row's figures are what `vrdtool stats` prints).
   for (const FigureInfo& f : Figures()) {
     const bool spectral = f.Group.starts_with("spectral");
     EXPECT_TRUE(f.In(kStatsOutput)) << f.Path();
-    EXPECT_EQ(f.In(kSeriesOutput), !spectral) << f.Path();
+    EXPECT_TRUE(f.In(kSeriesOutput)) << f.Path();
     EXPECT_EQ(f.In(kCompareOutput), !spectral) << f.Path();
   }
 }
@@ -172,13 +173,13 @@ TEST(Figures, TablesOfRunsWithTheirDifferences) {
     return FigureLine{};
   };
   EXPECT_EQ(line("Heave", "Mean").Differences.at(1), "-0.125 ft");  // signed: in its unit
-  EXPECT_EQ(line("Speed", "Mean").Differences.at(1), "+25.0 %");   // positive: in per cent
+  EXPECT_EQ(line("Speed", "Mean").Differences.at(1), "+25.0 %");    // positive: in per cent
   EXPECT_EQ(line("Impacts", "Impacts").Values.at(1), "4");
-  EXPECT_EQ(line("Impacts", "Impacts").Differences.at(1), "-");   // per cent of no impacts
+  EXPECT_EQ(line("Impacts", "Impacts").Differences.at(1), "-");    // per cent of no impacts
   EXPECT_EQ(line("Impacts", "A1/10").Differences.at(1), "0.0 %");  // rounds to zero: no sign
   EXPECT_EQ(line("Impacts", "Highest").Values.at(0), "-");
-  EXPECT_EQ(line("Impacts", "Highest").Differences.at(1), "-");  // against an empty figure
-  EXPECT_EQ(line("Heave", "Maximum at").Differences.at(1), "");   // not compared
+  EXPECT_EQ(line("Impacts", "Highest").Differences.at(1), "-");           // against an empty figure
+  EXPECT_EQ(line("Heave", "Maximum at").Differences.at(1), "");           // not compared
   EXPECT_EQ(line("Heave", "Standard deviation").Differences.at(1), "-");  // 0 against 0
   EXPECT_EQ(line("Vertical acceleration", "Minimum").Differences.at(1), "0.000 g");
   for (const FigureLine& l : lines) {

@@ -1,8 +1,8 @@
 // The runs table of a folder: the rows of good runs and of runs that cannot be opened (a cut run
-// file, a missing history, a missing boat file), the figures the same as the statistics of the
-// run's own series, the rows delivered as they are made and the cancel; and the cache of rows:
-// used only while every file of the run is unchanged, never when damaged or of another
-// statistics version.
+// file, a missing history, a missing boat file), the figures the same as `vrdtool stats` gives
+// of the run (its spectral figures included), the rows delivered as they are made and the cancel;
+// and the cache of rows: used only while every file of the run is unchanged, never when damaged or
+// of another statistics version.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -22,6 +23,7 @@
 
 #include "analysis/figures.h"
 #include "analysis/json.h"
+#include "analysis/run_figures.h"
 #include "analysis/series.h"
 #include "analysis/series_cache.h"
 #include "analysis/stats.h"
@@ -49,25 +51,23 @@ std::vector<test::Step> Moving(int n, float peak) {
   return steps;
 }
 
-// The statistics of a run's whole history read on their own: what its row must hold.
-RunStats StatsOfHistory(const fs::path& vrd) {
-  TimeHistory h;
+// The figures `vrdtool stats` gives of a whole run, spectral ones included: what its row must
+// hold.
+RunFigures FiguresOfRun(const fs::path& vrd) {
   Messages quiet;
-  EXPECT_EQ(OpenHistory(h, (vrd.parent_path() / vrd.stem()).string(), quiet), OpenResult::Opened);
-  RunStats s = ComputeRunStats(ReadRunSeries(h, h.StepTimes.front(), h.StepTimes.back()));
-  CloseHistory(h);
-  return s;
+  return FiguresOfRunFile(vrd.string(), -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity(), true, quiet);
 }
 
-void ExpectSameFigures(const RunStats& a, const RunStats& b) {
-  EXPECT_EQ(a.Steps, b.Steps);
-  EXPECT_EQ(a.FirstStep, b.FirstStep);
-  EXPECT_EQ(a.T0, b.T0);
-  EXPECT_EQ(a.T1, b.T1);
-  EXPECT_EQ(a.Notes, b.Notes);
+void ExpectSameFigures(const RunFigures& a, const RunFigures& b) {
+  EXPECT_EQ(a.Stats.Steps, b.Stats.Steps);
+  EXPECT_EQ(a.Stats.FirstStep, b.Stats.FirstStep);
+  EXPECT_EQ(a.Stats.T0, b.Stats.T0);
+  EXPECT_EQ(a.Stats.T1, b.Stats.T1);
+  EXPECT_EQ(a.Stats.Notes, b.Stats.Notes);
   // Every figure, to the last bit.
   for (const FigureInfo& f : Figures()) {
-    EXPECT_EQ(f.Get(RunFigures{a, {}}), f.Get(RunFigures{b, {}})) << f.Path();
+    EXPECT_EQ(f.Get(a), f.Get(b)) << f.Path();
   }
 }
 
@@ -127,8 +127,9 @@ TEST_F(SeriesFolder, RowsOfGoodRunsAndOfRunsThatCannotBeOpened) {
   EXPECT_EQ(a.Steps, 400);
   EXPECT_DOUBLE_EQ(a.DurationS, 399 * 0.05);
   EXPECT_FALSE(a.FromCache);
-  ExpectSameFigures(a.Stats, StatsOfHistory(a.File));
-  EXPECT_TRUE(a.Stats.Impacts.Peaks.empty());  // the figures, not every impact
+  ExpectSameFigures(FiguresOf(a), FiguresOfRun(a.File));
+  ASSERT_TRUE(a.Spectral.Heave && a.Spectral.Wave);  // a seaway's spectra
+  EXPECT_TRUE(a.Stats.Impacts.Peaks.empty());        // the figures, not every impact
   EXPECT_EQ(a.Stats.Impacts.N, 20);
   ASSERT_TRUE(a.Stats.HeaveCycles.SignificantDoubleAmplitude);
   EXPECT_NEAR(*a.Stats.HeaveCycles.SignificantDoubleAmplitude, 1.0, 0.02);
@@ -139,7 +140,7 @@ TEST_F(SeriesFolder, RowsOfGoodRunsAndOfRunsThatCannotBeOpened) {
   EXPECT_EQ(b.SeaStateName, "Flat Sea");
   EXPECT_EQ(b.WaveHeightFt, std::nullopt);
   EXPECT_EQ(b.Heading, std::nullopt);
-  ExpectSameFigures(b.Stats, StatsOfHistory(b.File));
+  ExpectSameFigures(FiguresOf(b), FiguresOfRun(b.File));
   ASSERT_EQ(b.Messages.size(), 1u);
   EXPECT_NE(b.Messages[0].find("B2.TXT"), std::string::npos) << b.Messages[0];
 
@@ -170,7 +171,7 @@ TEST_F(SeriesFolder, RowsOfGoodRunsAndOfRunsThatCannotBeOpened) {
   EXPECT_EQ(g.SeaStateName, "Random Sea");
   EXPECT_EQ(g.Heading, SeaHeading::Following);
   EXPECT_EQ(SeriesCellText(g, SeriesColumn::Heading), "following");
-  ExpectSameFigures(g.Stats, StatsOfHistory(g.File));
+  ExpectSameFigures(FiguresOf(g), FiguresOfRun(g.File));
 }
 
 // The table's cells are the row's figures with the statistics' decimals.
@@ -239,7 +240,7 @@ TEST_F(SeriesFolder, UnchangedRunsComeFromTheCache) {
     EXPECT_EQ(second[i].Heading, first[i].Heading);
     EXPECT_EQ(second[i].DurationS, first[i].DurationS);
     EXPECT_EQ(second[i].Steps, first[i].Steps);
-    ExpectSameFigures(second[i].Stats, first[i].Stats);
+    ExpectSameFigures(FiguresOf(second[i]), FiguresOf(first[i]));
   }
   // Without a cache folder nothing is read or written.
   for (const SeriesRow& r : Rows()) {
@@ -282,7 +283,7 @@ TEST_F(SeriesFolder, AChangedFileMakesItsRowsComputedAgain) {
     for (const std::size_t i : good) {
       const bool changed = std::find(c.changed.begin(), c.changed.end(), i) != c.changed.end();
       EXPECT_EQ(rows[i].FromCache, !changed) << rows[i].Name;
-      ExpectSameFigures(rows[i].Stats, StatsOfHistory(rows[i].File));
+      ExpectSameFigures(FiguresOf(rows[i]), FiguresOfRun(rows[i].File));
     }
   }
   // The row of the rewritten history holds its new highest impact.
@@ -359,6 +360,10 @@ TEST_F(SeriesFolder, DamagedOrForeignEntriesAreNotTrusted) {
   const std::string was = "\"vdv\":" + parsed["row"]["stats"]["exposure"]["vdv"].dump();
   ASSERT_NE(vdvChanged.find(was), std::string::npos);
   vdvChanged.replace(vdvChanged.find(was), was.size(), "\"vdv\":99");
+  // An entry of the layout before the rows had their spectral figures.
+  Json unspectral = parsed;
+  unspectral["layout"] = 2;
+  unspectral["row"]["stats"].erase("spectral");
   Json otherRun = parsed;
   otherRun["row"]["path"] = (original.File.parent_path() / "Z9.VRD").string();
   const struct {
@@ -372,6 +377,7 @@ TEST_F(SeriesFolder, DamagedOrForeignEntriesAreNotTrusted) {
       {"garbage", std::string(300, '\x7f')},
       {"another statistics version", changed("stats_version", kStatsVersion + 1)},
       {"another layout", changed("layout", 1)},
+      {"a row without its spectral figures", Sealed(unspectral)},
       {"a source missing", changed("sources", Json::array())},
       {"another run's entry", Sealed(otherRun)},
       {"an entry of the line-based layout", "format\tvrdview2 runs table cache 1\n"},
@@ -384,7 +390,7 @@ TEST_F(SeriesFolder, DamagedOrForeignEntriesAreNotTrusted) {
     WriteText(entry, c.text);
     const SeriesRow row = Rows(cache)[0];
     EXPECT_FALSE(row.FromCache);
-    ExpectSameFigures(row.Stats, original.Stats);
+    ExpectSameFigures(FiguresOf(row), FiguresOf(original));
     EXPECT_EQ(ReadText(entry), good);  // written again, whole
   }
   // A folder under the entry's name is no entry either; the row is still made.

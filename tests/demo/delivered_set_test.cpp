@@ -1,18 +1,22 @@
 // The delivered set as the user gets it, made into a temporary folder: the same bytes every
 // time; every run opens in the viewer without a message and its hull and sea line stay inside
-// the picture; the boats are plausible planing hulls; the set holds the cases it promises; and
-// the time histories hold what the motion model says they hold.
+// the picture; the boats are plausible planing hulls; the set holds the cases it promises; the
+// time histories hold what the motion model says they hold; and the design series holds its
+// twenty runs of one hull, each with the impacts its A1/100 needs and the A1/10 of the impact
+// relation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <set>
 
+#include "analysis/series.h"
 #include "demo/boats.h"
 #include "demo/demo.h"
 #include "files/data_files.h"
@@ -60,13 +64,33 @@ class DeliveredSet : public ::testing::Test {
 std::unique_ptr<test::TempDir> DeliveredSet::folder_;
 std::unique_ptr<DemoSet> DeliveredSet::set_;
 
+// The files under `folder`, its subfolders' too, by their paths relative to it.
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      names.push_back(fs::relative(entry.path(), folder).generic_string());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every run of the set with the folder it lies in: the runs, then the design series.
+struct PlacedRun {
+  fs::path Folder;
+  DemoRunSpec Spec;
+};
+
+std::vector<PlacedRun> AllRuns(const fs::path& folder) {
+  std::vector<PlacedRun> runs;
+  for (const DemoRunSpec& spec : DemoRuns()) {
+    runs.push_back({folder, spec});
+  }
+  for (const DemoRunSpec& spec : SeriesRuns()) {
+    runs.push_back({folder / kSeriesFolder, spec});
+  }
+  return runs;
 }
 
 TEST_F(DeliveredSet, MakingItTwiceGivesTheSameBytes) {
@@ -74,6 +98,9 @@ TEST_F(DeliveredSet, MakingItTwiceGivesTheSameBytes) {
   const DemoSet again = MakeDemo(other.Path());
   ASSERT_EQ(FilesIn(Folder()), FilesIn(other.Path()));
   EXPECT_EQ(again.Files, Set().Files);
+  std::vector<std::string> listed = Set().Files;
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, FilesIn(Folder()));  // every file written is listed, once
   for (const std::string& name : FilesIn(Folder())) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(test::ReadBytes(Folder() / name) == test::ReadBytes(other.Path() / name));
@@ -95,23 +122,25 @@ bool InsidePicture(const DisplayList& list) {
   return true;
 }
 
-// Every run is opened through File > Open on the headless viewer and drawn at every step (a
-// long run at kSampledSteps + 1 evenly spread steps): no message, and the hull and the sea
-// line inside the picture in at least 99 % of the steps drawn.
+// Every run, the design series' too, is opened through File > Open on the headless viewer and
+// drawn at every step (a long run, and a run of the series, at kSampledSteps + 1 evenly spread
+// steps): no message, and the hull and the sea line inside the picture in at least 99 % of the
+// steps drawn.
 TEST_F(DeliveredSet, EveryRunOpensWithoutMessageAndStaysInThePicture) {
-  for (const DemoRunSpec& spec : DemoRuns()) {
+  for (const auto& [folder, spec] : AllRuns(Folder())) {
     SCOPED_TRACE(spec.Name);
     platform::HeadlessPlatform platform;
     App app(platform);
     ConnectCommands(app);
-    platform.runFiles.push_back((Folder() / (spec.Name + ".VRD")).string());
+    platform.runFiles.push_back((folder / (spec.Name + ".VRD")).string());
     platform.main.Choose(platform::Command::Open);
     ASSERT_TRUE(platform.messages.empty()) << platform.messages.front();
     ASSERT_TRUE(app.Video.Ready);
     EXPECT_EQ(platform.main.caseText.substr(0, spec.Name.size()), spec.Name);
 
     const int last = app.Shown.Run()->LastStep();
-    const int stride = last > kEveryStepLimit ? last / kSampledSteps : 1;
+    const bool sampled = last > kEveryStepLimit || spec.FollowsImpactRelation;
+    const int stride = sampled ? last / kSampledSteps : 1;
     int drawn = 0, inside = 0;
     for (int jt = 0; jt <= last; jt += stride) {
       CommandScope command(app.messages);
@@ -259,6 +288,91 @@ TEST_F(DeliveredSet, HoldsEveryCaseItPromises) {
   EXPECT_EQ(longRuns, 1);
 }
 
+std::string TextOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The design series: the twenty runs of one hull in series/ beside their own boat file (its
+// folder holds nothing else), random head seas of 1 to 4 ft at 15 to 35 kt, at most 30 MB;
+// every run opens as a row of the series with its figures, has at least 100 impacts (so that its
+// A1/100 has a value) and the A1/10 of the impact relation within 3 %, so that the A1/10 grows
+// with speed in every sea and with the wave height at every speed; its case description says so.
+TEST_F(DeliveredSet, DesignSeriesFollowsTheImpactRelation) {
+  const fs::path folder = Folder() / kSeriesFolder;
+  std::uintmax_t bytes = 0;
+  std::vector<std::string> expected{kSeriesBoatFile};
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    bytes += entry.file_size();
+  }
+  EXPECT_LE(bytes, 30u << 20);
+  const std::vector<DemoRunSpec> specs = SeriesRuns();
+  ASSERT_EQ(specs.size(), 20u);
+  std::vector<fs::path> files;
+  for (const DemoRunSpec& spec : specs) {
+    files.push_back(folder / (spec.Name + ".VRD"));
+    for (const char* ext : {".PTS", ".TXT", ".VRD"}) {
+      expected.push_back(spec.Name + ext);
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(folder), expected);
+
+  const std::vector<SeriesRow> rows = ComputeSeries(files, SeriesOptions{});
+  BoatRecord boat{};
+  ReadBoatFile(folder / kSeriesBoatFile, boat);
+  std::vector<std::string> log;
+  Messages messages;
+  messages.AttachLog(&log);
+  const RunScene scene = Prepare(folder, kSeriesBoatFile, messages);
+  double beam = 0;
+  for (const HullSection& section : scene.Stations) {
+    beam = std::max(beam, 2 * section.ChineHalfBreadth);
+  }
+  const HullSection& transom = scene.Stations[kDrawnStations];
+  const double deadrise =
+      std::atan2(transom.KeelZ - transom.Chine2Z, transom.Chine2HalfBreadth) * kRadToDeg;
+  std::map<std::pair<double, double>, double> a110;  // (height, speed) -> A1/10
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    const DemoRunSpec& spec = specs[i];
+    const SeriesRow& row = rows[i];
+    SCOPED_TRACE(spec.Name);
+    ASSERT_TRUE(row.Ok) << row.Error;
+    EXPECT_TRUE(row.Messages.empty()) << row.Messages.front();
+    EXPECT_EQ(row.BoatFile, kSeriesBoatFile);
+    EXPECT_EQ(row.SeaStateName, "Random Sea");
+    EXPECT_EQ(row.Heading, SeaHeading::Head);
+    ASSERT_TRUE(row.WaveHeightFt);
+    EXPECT_NEAR(row.Stats.SpeedKt.Mean, spec.Motion.SpeedKnots, 0.1);
+    EXPECT_GE(row.Stats.Impacts.N, 100);
+    EXPECT_TRUE(row.Stats.Impacts.A1_100G);
+    ASSERT_TRUE(row.Stats.Impacts.A1_10G);
+    const double relation =
+        SeriesImpactA110G(PlaningImpactCase{*row.WaveHeightFt, spec.Motion.SpeedKnots, boat.Length,
+                                            beam, spec.Motion.TrimDeg, deadrise, boat.Weight});
+    EXPECT_NEAR(*row.Stats.Impacts.A1_10G / relation, 1.0, 0.03) << relation;
+    a110[{*row.WaveHeightFt, spec.Motion.SpeedKnots}] = *row.Stats.Impacts.A1_10G;
+    const std::string text = TextOf(folder / (spec.Name + ".TXT"));
+    EXPECT_NE(text.find("Savitsky and Brown"), std::string::npos) << text;
+    EXPECT_NE(text.find("gives an A1/10 of " + Fixed(relation, 3) + " g"), std::string::npos)
+        << text;
+  }
+  const std::set<double> heights{1, 2, 3, 4};
+  const std::set<double> speeds{15, 20, 25, 30, 35};
+  ASSERT_EQ(a110.size(), heights.size() * speeds.size());
+  for (const double h : heights) {
+    for (const double v : speeds) {
+      SCOPED_TRACE(std::to_string(h) + " ft, " + std::to_string(v) + " kt");
+      if (v > 15) {
+        EXPECT_GT(a110.at({h, v}), a110.at({h, v - 5}));
+      }
+      if (h > 1) {
+        EXPECT_GT(a110.at({h, v}), a110.at({h - 1, v}));
+      }
+    }
+  }
+}
+
 // Values[0..11] of every step of the time history `base` + ".PTS" (the step's first record);
 // `h` is left closed with its header.
 void ReadFirstRecords(const fs::path& base, TimeHistory& h,
@@ -277,25 +391,26 @@ void ReadFirstRecords(const fs::path& base, TimeHistory& h,
   CloseHistory(h);
 }
 
-// What the viewer reads of each step: Values[2] is the CG's vertical acceleration (the second
-// difference of Values[0]), Values[6] integrates the speed Values[7] (trapezoidal rule), the
+// What the viewer reads of each step of every run, the series' too: Values[2] is the CG's
+// vertical acceleration (the second difference of Values[0]), Values[6] integrates the speed
+// Values[7] (trapezoidal rule), the
 // speed stays within 5 % of the run's initial speed (an accelerating run: never falls, and
 // rises from its initial speed to its top speed), and the surface tilt is on (a slope the
 // viewer draws, at most 50) in one run only and off (above 1000) in every step of the others.
 TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
   int tiltRuns = 0;
-  for (const DemoRunSpec& spec : DemoRuns()) {
+  for (const auto& [folder, spec] : AllRuns(Folder())) {
     SCOPED_TRACE(spec.Name);
     RunParams run{};
-    ReadRunFile(Folder() / (spec.Name + ".VRD"), run);
+    ReadRunFile(folder / (spec.Name + ".VRD"), run);
     TimeHistory h;
     std::vector<std::array<float, 12>> steps;
-    ASSERT_NO_FATAL_FAILURE(ReadFirstRecords(Folder() / spec.Name, h, steps));
+    ASSERT_NO_FATAL_FAILURE(ReadFirstRecords(folder / spec.Name, h, steps));
     const double v0 = run.ICV * kFtPerSecondPerKnot;
     const double dt = h.Header.EndTime / h.Header.LastStep;
     // Position resolution of the stored floats (a few ulp at the largest position), over dt^2.
     const double xUlp = std::ldexp(1.0, std::ilogb(std::max(1.0, double{steps.back()[6]})) - 23);
-    double worstAccel = 0, worstStep = 0;
+    double worstAccel = 0, worstStep = 0, largestChange = 0;
     bool tilted = false;
     const bool accelerates = Accelerates(spec.Motion);
     if (accelerates) {
@@ -322,6 +437,7 @@ TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
       const double d2z = (double{steps[k + 1][0]} - 2.0 * v[0] + steps[k - 1][0]) / (dt * dt);
       const double hat = (double{steps[k - 1][2]} + 4.0 * v[2] + steps[k + 1][2]) / 6;
       worstAccel = std::max(worstAccel, std::abs(d2z - hat));
+      largestChange = std::max(largestChange, std::abs(double{steps[k + 1][2]} - v[2]));
       const double dx = double{steps[k + 1][6]} - v[6];
       worstStep = std::max(worstStep, std::abs(dx - dt * (double{v[7]} + steps[k + 1][7]) / 2));
     }
@@ -331,8 +447,15 @@ TEST_F(DeliveredSet, TimeHistoriesHoldTheMotion) {
     // accelerations. What remains: the corner of the acceleration where the free-fall limit
     // begins inside a step (up to about 0.7 % of g at 0.04 s steps) and the rounding of the
     // stored heights (5e-7 ft over dt^2, 0.01 ft/s^2 at 0.01 s steps). 1 % of g holds both; a
-    // stored acceleration of another point, or of the wrong sign, misses by far more.
-    EXPECT_LE(worstAccel, 0.01 * 32.18);
+    // stored acceleration of another point, or of the wrong sign, misses by far more. A run of
+    // the design series answers the waves up to twice as quickly (natural periods down to
+    // 0.5 s, at 0.02 s steps), and where its free fall begins the acceleration turns as much more
+    // sharply: there the corner takes up to a quarter of the largest change of the acceleration
+    // between two steps, while the acceleration of the next or the previous step would miss by
+    // about that whole change.
+    const double tolerance =
+        spec.FollowsImpactRelation ? std::max(0.01 * 32.18, 0.25 * largestChange) : 0.01 * 32.18;
+    EXPECT_LE(worstAccel, tolerance) << largestChange;
     EXPECT_LE(worstStep, 4 * xUlp + 1e-4);
     tiltRuns += tilted ? 1 : 0;
   }

@@ -11,6 +11,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -772,12 +773,12 @@ TEST_F(VrdToolSeries, JsonRowsInNameOrderWithTheStatsOfEachRun) {
   EXPECT_TRUE(a["heading"].is_null());
   EXPECT_EQ(a["steps"], 120);
   EXPECT_DOUBLE_EQ(a["duration_s"].get<double>(), 11.9);
-  // The statistics as `vrdtool stats --json` prints them, without its spectral figures.
+  // The statistics exactly as `vrdtool stats --json` prints them, spectral figures and all.
   for (const std::size_t i : {0u, 1u}) {
     const Result stats = RunTool("stats --json " + Q(set / (names[i] + ".VRD")), dir);
     ASSERT_EQ(stats.status, 0) << stats.err;
-    auto expected = nlohmann::ordered_json::parse(stats.out);
-    expected.erase("spectral");
+    const auto expected = nlohmann::ordered_json::parse(stats.out);
+    ASSERT_TRUE(expected.contains("spectral"));
     EXPECT_EQ(j["runs"][i]["stats"], expected) << names[i];
   }
   const std::vector<std::pair<std::size_t, std::string>> failures{
@@ -821,7 +822,8 @@ TEST_F(VrdToolSeries, TheCacheGivesTheSameOutputAndNoCacheLeavesItAlone) {
   EXPECT_FALSE(std::filesystem::exists(dir / "other"));
 }
 
-// CSV: a header, then a row per run with the statistics in the columns of `vrdtool stats --csv`;
+// CSV: a header, then a row per run with the statistics in the columns of `vrdtool stats --csv`
+// (the spectral ones too);
 // a run that cannot be opened has its error and empty figures. The text table has a line per run.
 TEST_F(VrdToolSeries, CsvAndTable) {
   const Result r = RunTool("series --csv " + Q(set), dir, env);
@@ -829,7 +831,7 @@ TEST_F(VrdToolSeries, CsvAndTable) {
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 6u) << r.out;
   const auto header = Fields(lines[0]);
-  ASSERT_EQ(header.size(), 14u + 4 * 6 + 2 * 4 + 6 + 6);
+  ASSERT_EQ(header.size(), 14u + 4 * 6 + 2 * 4 + 6 + 6 + 4 * 3);
   EXPECT_EQ(header[0], "run");
   EXPECT_EQ(header[13], "steps");
   EXPECT_EQ(header[14], "speed_kt_mean");
@@ -870,6 +872,175 @@ TEST_F(VrdToolSeries, AFolderThatCannotBeReadFailsAnEmptyOneDoesNot) {
   const Result empty = RunTool("series --json " + Q(dir / "empty"), dir, env);
   ASSERT_EQ(empty.status, 0) << empty.err;
   EXPECT_TRUE(nlohmann::json::parse(empty.out)["runs"].empty());
+}
+
+// A design series for `vrdtool limits`: the sample boat in sinusoidal head seas of 1 and 2 ft at
+// three speeds each, the impacts of each run all of one height (its A1/10), a flat-water run and
+// one whose run file is cut short; the cache under the test's own folder.
+class VrdToolLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set = dir / "series";
+    std::filesystem::create_directory(set);
+    const struct {
+      const char* name;
+      float heightFt;
+      float speedFtps;
+      float peakG;
+    } runs[] = {
+        {"H1A", 1, 20, 1.0f}, {"H1B", 1, 30, 1.2f}, {"H1C", 1, 40, 1.4f},  // all below 1.5 g
+        {"H2A", 2, 20, 1.2f}, {"H2B", 2, 30, 1.8f}, {"H2C", 2, 40, 2.4f},  // 1.5 g crossed
+        {"X1", 2, 20, 1.0f},  {"Z9", 0, 25, 1.6f},
+    };
+    for (const auto& r : runs) {
+      RunParams run = r.heightFt > 0 ? test::SampleRunInWaves(2) : test::SampleRun();
+      run.WHHS = r.heightFt;
+      run.WSteep = r.heightFt / 40;  // waves 40 ft long
+      std::vector<test::Step> steps = test::SteadySteps(200, 0.1, r.speedFtps);
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].values[2] = static_cast<float>((i % 10 == 5 ? r.peakG : -0.5) * 32.18);
+      }
+      test::WriteRunFiles(set, r.name, run, test::SampleBoat(), steps);
+    }
+    std::filesystem::resize_file(set / "X1.VRD", 10);
+    env = "XDG_CACHE_HOME=" + Q(dir / "cache");
+  }
+  test::TempDir dir;
+  std::filesystem::path set;
+  std::string env;
+};
+
+// The JSON: the criteria as given, the conditions in their order (flat water first, then the
+// head seas by height) with their runs in rising speed, figures, passes and limits, the run
+// that cannot be opened listed; the same rows as `vrdtool series` computes.
+TEST_F(VrdToolLimits, JsonOfEachCondition) {
+  const Result r = RunTool("limits --json " + Q(set) + " --criterion 'impacts.a1_10_g<=1.5'" +
+                               " --criterion 'exposure.minutes_to_action>=0'",
+                           dir, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  EXPECT_EQ(j["folder"], set.string());
+  EXPECT_EQ(j["criteria"][0]["key"], "impacts.a1_10_g");
+  EXPECT_EQ(j["criteria"][0]["op"], "<=");
+  EXPECT_EQ(j["criteria"][0]["limit"], 1.5);
+  EXPECT_EQ(j["criteria"][0]["text"], "impacts.a1_10_g<=1.5");
+  ASSERT_EQ(j["conditions"].size(), 3u);
+  const auto& flat = j["conditions"][0];
+  EXPECT_EQ(flat["sea_state"], "Flat Sea");
+  EXPECT_TRUE(flat["heading"].is_null());
+  EXPECT_TRUE(flat["wave_height_ft"].is_null());
+  EXPECT_EQ(flat["permitted_status"], "below the series");  // its one run has 1.6 g
+  const auto& low = j["conditions"][1];
+  EXPECT_EQ(low["sea_state"], "Sinusoidal Sea");
+  EXPECT_EQ(low["heading"], "head");
+  EXPECT_EQ(low["wave_height_ft"], 1.0);
+  ASSERT_EQ(low["runs"].size(), 3u);
+  EXPECT_EQ(low["limits"][0]["status"], "above the series");
+  EXPECT_EQ(low["limits"][0]["limit_kt"], low["runs"][2]["speed_kt"]);
+  const auto& high = j["conditions"][2];
+  EXPECT_EQ(high["wave_height_ft"], 2.0);
+  ASSERT_EQ(high["runs"].size(), 3u);
+  std::vector<std::string> names;
+  for (const auto& run : high["runs"]) {
+    names.push_back(run["run"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"H2A", "H2B", "H2C"}));
+  // 1.5 g lies between H2A (1.2 g) and H2B (1.8 g): V = V1 + (1.5 - f1) (V2 - V1) / (f2 - f1).
+  const double v1 = high["runs"][0]["speed_kt"], v2 = high["runs"][1]["speed_kt"];
+  const double f1 = high["runs"][0]["figures"]["impacts.a1_10_g<=1.5"];
+  const double f2 = high["runs"][1]["figures"]["impacts.a1_10_g<=1.5"];
+  EXPECT_EQ(high["runs"][0]["passes"]["impacts.a1_10_g<=1.5"], true);
+  EXPECT_EQ(high["runs"][1]["passes"]["impacts.a1_10_g<=1.5"], false);
+  EXPECT_EQ(high["limits"][0]["status"], "interpolated");
+  EXPECT_NEAR(high["limits"][0]["limit_kt"].get<double>(), v1 + (1.5 - f1) * (v2 - v1) / (f2 - f1),
+              1e-9);
+  EXPECT_EQ(high["permitted_kt"], high["limits"][0]["limit_kt"]);
+  EXPECT_EQ(high["permitted_status"], "interpolated");
+  EXPECT_EQ(high["limited_by"], "impacts.a1_10_g<=1.5");
+  ASSERT_EQ(j["skipped"].size(), 1u);
+  EXPECT_EQ(j["skipped"][0]["run"], "X1");
+  EXPECT_NE(j["skipped"][0]["error"].get<std::string>().find("X1.VRD"), std::string::npos);
+
+  // The figures are the series rows' (from the cache the first call wrote, the same).
+  const Result series = RunTool("series --json " + Q(set), dir, env);
+  ASSERT_EQ(series.status, 0) << series.err;
+  const auto rows = nlohmann::ordered_json::parse(series.out)["runs"];
+  EXPECT_EQ(rows[1]["run"], "H1B");
+  EXPECT_EQ(low["runs"][1]["speed_kt"], rows[1]["stats"]["speed_kt"]["mean"]);
+  EXPECT_EQ(low["runs"][1]["figures"]["impacts.a1_10_g<=1.5"],
+            rows[1]["stats"]["impacts"]["a1_10_g"]);
+  const Result again = RunTool("limits --json " + Q(set) + " --criterion 'impacts.a1_10_g<=1.5'" +
+                                   " --criterion 'exposure.minutes_to_action>=0' --no-cache",
+                               dir, env);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, r.out);
+}
+
+// The CSV: a row per condition, a limit and a status per criterion; the table says in words
+// what each status shown means and lists the run that cannot be opened.
+TEST_F(VrdToolLimits, CsvAndTable) {
+  const std::string criteria =
+      " --criterion 'impacts.a1_10_g<=1.5' --criterion 'impacts.a1_10_g<=0.5'";
+  const Result csv = RunTool("limits --csv " + Q(set) + criteria, dir, env);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 4u) << csv.out;
+  EXPECT_EQ(lines[0],
+            "sea_state,heading,wave_height_ft,runs,permitted_kt,permitted_status,limited_by,"
+            "limit_kt_1,status_1,limit_kt_2,status_2");
+  const auto high = Fields(lines[3]);
+  ASSERT_EQ(high.size(), 11u);
+  EXPECT_EQ(high[0], "Sinusoidal Sea");
+  EXPECT_EQ(high[1], "head");
+  EXPECT_EQ(high[2], "2");
+  EXPECT_EQ(high[3], "3");
+  EXPECT_EQ(high[5], "below the series");  // the second criterion fails at the slowest run
+  EXPECT_EQ(high[6], "impacts.a1_10_g<=0.5");
+  EXPECT_EQ(high[8], "interpolated");
+  EXPECT_EQ(high[10], "below the series");
+  EXPECT_EQ(high[4], high[9]);
+  EXPECT_NE(csv.err.find("X1.VRD"), std::string::npos) << csv.err;
+
+  const Result table = RunTool("limits " + Q(set) + criteria, dir, env);
+  ASSERT_EQ(table.status, 0) << table.err;
+  for (const char* text :
+       {"1. impacts.a1_10_g <= 1.5 g (Impacts, A1/10)", "Sinusoidal Sea  head",
+        "above the series: no run of the condition fails the criterion",
+        "below the series: the slowest run of the condition already fails the criterion",
+        "interpolated: the speed at which the figure reaches the limit", "X1: "}) {
+    EXPECT_NE(table.out.find(text), std::string::npos) << text << "\n" << table.out;
+  }
+  // No condition lacks figures: that status is not explained.
+  EXPECT_EQ(table.out.find("no figures:"), std::string::npos) << table.out;
+}
+
+// A criterion that cannot be read: exit 2 with one line naming it, before the folder is read;
+// a folder that cannot be read: exit 1 naming it; --help shows a criterion quoted for the shell.
+TEST_F(VrdToolLimits, BadCriterionUnreadableFolderAndHelp) {
+  for (const char* criterion : {"'speed_kt<=30'", "'impacts.a1_10_g<1.5'",
+                                "'impacts.a1_10_g<=fast'", "'impacts.nope<=1'"}) {
+    SCOPED_TRACE(criterion);
+    const Result r =
+        RunTool("limits " + Q(dir / "none") + " --criterion " + std::string(criterion), dir, env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const auto err = Lines(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    const std::string bare(criterion + 1, std::strlen(criterion) - 2);
+    EXPECT_NE(err[0].find("criterion \"" + bare + "\""), std::string::npos) << err[0];
+  }
+  const Result missing =
+      RunTool("limits " + Q(dir / "none") + " --criterion 'impacts.a1_10_g<=1.5'", dir, env);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.out.empty()) << missing.out;
+  ASSERT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+  EXPECT_NE(missing.err.find((dir / "none").string()), std::string::npos) << missing.err;
+  const Result none = RunTool("limits " + Q(set), dir, env);
+  EXPECT_NE(none.status, 0);  // a criterion is required
+
+  const Result help = RunTool("limits --help", dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--criterion 'impacts.a1_10_g<=1.5'"), std::string::npos) << help.out;
 }
 
 // Leaves of a statistics object and of its differences: "group.key" in order.
@@ -1363,6 +1534,85 @@ TEST_F(VrdTool, TheRunsTableTakesAsManyPagesAsTheRunsNeed) {
   EXPECT_NE(two.find("A1/10"), std::string::npos) << two;  // the headings again
   EXPECT_NE(two.find("R21 "), std::string::npos) << two;
   EXPECT_NE(PdfText(pdf, 4, dir).find("R01"), std::string::npos);
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') {
+    text.pop_back();
+  }
+  return text;
+}
+
+// With criteria the case book has an "Operating limits" page after the runs table: the diagram
+// and the table, the criteria named, in the contents; the runs' pages follow it. A criterion
+// that cannot be read writes no book.
+
+TEST_F(VrdToolLimits, CaseBookHasTheLimitsPage) {
+  const auto pdf = dir / "book.pdf";
+  const Result r = RunTool(
+      "case-book " + Q(set) + " " + Q(pdf) + " --criterion 'impacts.a1_10_g<=1.5'", dir, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The title, the runs table, the limits, then 3 pages for each run in waves, 2 for the flat
+  // one and 1 for the one that cannot be opened.
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 1 + 1 + 6 * 3 + 2 + 1);
+  const std::string contents = PdfText(pdf, 1, dir);
+  const auto entry = contents.find("Operating limits");
+  ASSERT_NE(entry, std::string::npos) << contents;
+  const std::string line = contents.substr(entry, contents.find('\n', entry) - entry);
+  EXPECT_NE(line.find("impacts.a1_10_g<=1.5"), std::string::npos) << line;
+  EXPECT_TRUE(Trimmed(line).ends_with(" 3")) << line;
+  const auto first = contents.find("H1A");
+  ASSERT_NE(first, std::string::npos) << contents;
+  EXPECT_TRUE(Trimmed(contents.substr(first, contents.find('\n', first) - first)).ends_with(" 4"))
+      << contents;
+
+  const std::string page = PdfText(pdf, 3, dir);
+  for (const char* text : {"Operating limits", "impacts.a1_10_g <= 1.5 g (Impacts, A1/10)",
+                           "Wave height (ft)", "Permitted speed (kt)", "Sinusoidal Sea",
+                           "interpolated", "above the series", "below the series", "X1"}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+  }
+  EXPECT_NE(PdfText(pdf, 4, dir).find("H1A"), std::string::npos);
+
+  const auto bad = dir / "bad.pdf";
+  const Result refused =
+      RunTool("case-book " + Q(set) + " " + Q(bad) + " --criterion 'exposure<=1'", dir, env);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("criterion \"exposure<=1\""), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
+// More seas than the first limits page holds: the table goes on on a page of its own with its
+// headings, and the runs' pages (and their numbers in the contents) follow it.
+TEST_F(VrdTool, TheLimitsTableTakesAsManyPagesAsTheSeasNeed) {
+  const auto folder = dir / "seas";
+  std::filesystem::create_directory(folder);
+  for (int i = 1; i <= 10; ++i) {
+    RunParams run = test::SampleRunInWaves(2);
+    run.WHHS = static_cast<float>(i) / 4;  // 0.25 to 2.5 ft, a sea each
+    run.WSteep = run.WHHS / 40;
+    test::WriteRunFiles(folder, "S" + std::string(i < 10 ? "0" : "") + std::to_string(i), run,
+                        test::SampleBoat(), test::SteadySteps(20, 0.05));
+  }
+  const auto pdf = dir / "book.pdf";
+  const Result r =
+      RunTool("case-book " + Q(folder) + " " + Q(pdf) + " --criterion 'impacts.a1_10_g<=1.5'", dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(PdfPages(pdf, dir), 1 + 1 + 2 + 2 * 10);
+  const std::string first = PdfText(pdf, 3, dir);
+  const std::string second = PdfText(pdf, 4, dir);
+  EXPECT_NE(first.find("Operating limits"), std::string::npos) << first;
+  EXPECT_NE(first.find(" 0.25 "), std::string::npos) << first;
+  EXPECT_EQ(first.find(" 2.50 "), std::string::npos) << first;
+  EXPECT_NE(second.find("Operating limits (continued)"), std::string::npos) << second;
+  EXPECT_NE(second.find("Permitted"), std::string::npos) << second;  // the headings again
+  EXPECT_NE(second.find(" 2.50 "), std::string::npos) << second;
+  const std::string contents = PdfText(pdf, 1, dir);
+  const auto s01 = contents.find("S01");
+  ASSERT_NE(s01, std::string::npos) << contents;
+  EXPECT_TRUE(Trimmed(contents.substr(s01, contents.find('\n', s01) - s01)).ends_with(" 5"))
+      << contents;
+  EXPECT_NE(PdfText(pdf, 5, dir).find("S01"), std::string::npos);
 }
 
 }  // namespace

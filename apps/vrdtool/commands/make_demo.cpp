@@ -1,8 +1,9 @@
 // vrdtool make-demo DIR: writes the delivered runs into DIR: the sample boats with their offset
 // and slope tables, for every run its run file, time history and case description (the same
-// bytes on every call), and the case book Cases.pdf of the set.
+// bytes on every call), the case book Cases.pdf of the set, and the design series in DIR/series.
 #include <iostream>
 
+#include "analysis/stats.h"
 #include "common.h"
 #include "demo/demo.h"
 #include "export/qt/case_book.h"
@@ -19,8 +20,16 @@ void MakeDemo(const std::string& dir) {
     std::cout << r.Name << ": " << r.Steps << " steps, " << r.Bytes << " bytes\n";
     total += r.Bytes;
   }
+  std::uintmax_t seriesTotal = 0;
+  for (const demo::WrittenRun& r : set.Series) {
+    std::cout << demo::kSeriesFolder << "/" << r.Name << ": " << r.Steps << " steps, " << r.Bytes
+              << " bytes, A1/10 " << FixedFigure(r.TargetA110G, 3) << " g with a natural period of "
+              << FixedFigure(r.NaturalPeriodS, 3) << " s\n";
+    seriesTotal += r.Bytes;
+  }
   std::cout << "wrote " << set.Files.size() << " files (" << set.Runs.size() << " runs, " << total
-            << " bytes of runs) into " << dir << "\n";
+            << " bytes of runs; a design series of " << set.Series.size() << " runs, "
+            << seriesTotal << " bytes, in " << demo::kSeriesFolder << "/) into " << dir << "\n";
   const auto gui = OffscreenWidgets();
   const std::filesystem::path book = std::filesystem::path(dir) / "Cases.pdf";
   const CaseBookResult r = WriteCaseBook(dir, book);

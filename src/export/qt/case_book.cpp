@@ -15,11 +15,11 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <sstream>
 
 #include "analysis/figures.h"
+#include "analysis/limits.h"
 #include "analysis/run_inputs.h"
 #include "analysis/run_plots.h"
 #include "analysis/run_spectra.h"
@@ -29,6 +29,7 @@
 #include "core/text.h"
 #include "export/encoder.h"
 #include "export/output.h"
+#include "export/qt/limits_figure.h"
 #include "export/qt/plot_figure.h"
 #include "export/qt/response_figure.h"
 #include "files/case_text.h"
@@ -178,20 +179,13 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   const std::vector<double>& times = run.History.StepTimes;
   const int last = run.LastStep();
 
-  RunFigures figures;
-  figures.Stats = ComputeRunStats(*inputs.Series);
+  // The statistics and spectra of the whole run from the load's own pass: the "Spectral" group
+  // beside the statistics and, in a seaway, the response to the wave on a page of its own. The
+  // series of a long run is large: it goes once its figures are in.
+  WholeRunAnalysis whole = WholeRunFigures(run, inputs, messages);
+  RunFigures& figures = whole.Figures;
+  RangeSpectra& spectra = whole.Spectra;
   const RunStats& stats = figures.Stats;
-  ReportStatsNotes(stats, run.History.Path.string(), messages);
-  inputs.Series.reset();  // the series of a long run is large: it goes once its figures are in
-  // The spectra of the whole run: the "Spectral" group beside the statistics and, in a seaway,
-  // the response to the wave on a page of its own.
-  RangeSpectra spectra = RunSpectraOf(run, -std::numeric_limits<double>::infinity(),
-                                      std::numeric_limits<double>::infinity(), messages);
-  if (const auto shortfall = SpectraShortfall(spectra)) {
-    messages.Report(run.History.Path.string() + ": " + *shortfall +
-                    ": the spectral figures are empty");
-  }
-  figures.Spectral = SpectralStatsOf(spectra);
   p.Stats = FigureLines(figures, FigureTableOptions{.Output = kStatsOutput, .Range = true});
   if (!run.Scene.Sea.Flat && spectra.Spectra && spectra.Spectra->Response) {
     p.Spectra = std::move(spectra.Spectra);
@@ -260,7 +254,7 @@ void Gather(const LoadedRun& run, RunInputs& inputs, Messages& messages, RunPage
   }
   p.Curves = std::move(*inputs.Curves);
   p.Times = times;
-  p.Row = SeriesRowOf(run, stats);
+  p.Row = SeriesRowOf(run, std::move(figures));
 }
 
 // Drawing on a page, in mm from its top-left corner, with a painter whose device has 96 dots per
@@ -426,10 +420,11 @@ class Book {
     ++pages_;
     return Page(painter_);
   }
-  // A new page holding `picture`.
-  void AddPage(const QPicture& picture) {
-    NewPage();
+  // A new page holding `picture`, to draw more on (its footer).
+  Page AddPage(const QPicture& picture) {
+    Page page = NewPage();
     painter_.drawPicture(0, 0, picture);
+    return page;
   }
   int Pages() const { return pages_; }
 
@@ -504,7 +499,7 @@ double StatsTableOnPage(Page& page, double y, double bottom, const std::vector<F
   return tallest;
 }
 
-void RunFirstPage(Page page, const RunPages& p, const std::string& footer, int number) {
+void RunFirstPage(Page page, const RunPages& p) {
   double y = kMargin;
   y += page.Text(kMargin, y, kContentWidth, Q(p.Name), page.Font(18, true));
   y += page.Text(kMargin, y, kContentWidth, Q(p.Title), page.Font(11)) + 4;
@@ -514,11 +509,9 @@ void RunFirstPage(Page page, const RunPages& p, const std::string& footer, int n
   y += page.Text(kMargin, y, kContentWidth, "Statistics over the whole run", page.Font(11, true)) +
        1.5;
   StatsTableOnPage(page, y, kPageHeight - 16, p.Stats);
-  page.Footer(footer, number);
 }
 
-void RunSecondPage(Page page, const RunPages& p, PlotFigure& plots, const std::string& footer,
-                   int number) {
+void RunSecondPage(Page page, const RunPages& p, PlotFigure& plots) {
   double y = kMargin;
   y += page.Text(kMargin, y, kContentWidth, Q(p.Name + ": frames and plots"), page.Font(13, true)) +
        3;
@@ -551,12 +544,11 @@ void RunSecondPage(Page page, const RunPages& p, PlotFigure& plots, const std::s
              kPlotsHeightPx);
   // The run's times and curves go with its pages: the figure lets go of them.
   plots.SetRun(PlotRun{});
-  page.Footer(footer, number);
 }
 
 // The response of the motions to the wave over the whole run, with how it was estimated: the
 // reader must see how coarse the frequencies are.
-void RunResponsePage(Page page, const RunPages& p, const std::string& footer, int number) {
+void RunResponsePage(Page page, const RunPages& p) {
   const RunSpectra& s = *p.Spectra;
   double y = kMargin;
   y += page.Text(kMargin, y, kContentWidth, Q(p.Name + ": response to the wave"),
@@ -589,11 +581,10 @@ void RunResponsePage(Page page, const RunPages& p, const std::string& footer, in
   const double room = kPageHeight - 16 - y;
   const double width = std::min(kContentWidth, room * kWidthPx / kHeightPx);
   page.Plots(kMargin + (kContentWidth - width) / 2, y, width, plot, kWidthPx, kHeightPx);
-  page.Footer(footer, number);
 }
 
 void FailedPage(Page page, const std::string& name, const std::string& why,
-                const std::vector<std::string>& messages, const std::string& footer, int number) {
+                const std::vector<std::string>& messages) {
   double y = kMargin;
   y += page.Text(kMargin, y, kContentWidth, Q(name), page.Font(18, true)) + 2;
   y += page.Text(kMargin, y, kContentWidth, "This run cannot be opened.", page.Font(11, true)) + 3;
@@ -601,7 +592,6 @@ void FailedPage(Page page, const std::string& name, const std::string& why,
   for (const std::string& m : messages) {
     y += page.Text(kMargin, y, kContentWidth, Q("Message: " + MessageLine(m)), page.Font(9.5)) + 1;
   }
-  page.Footer(footer, number);
 }
 
 // A run of the book: its place in the contents and its pages, drawn once it has been loaded.
@@ -617,30 +607,29 @@ struct Entry {
 // Loads the run of `file` once and draws its pages (two, a third with the response to the wave
 // for a run in a seaway, or one saying why it cannot be opened) from page `number` on; the run
 // and its analysis are let go before the next run.
-Entry RunEntry(const fs::path& file, const std::string& footer, int number, PlotFigure& plots,
-               std::vector<std::string>& bookMessages) {
+Entry RunEntry(const fs::path& file, PlotFigure& plots, std::vector<std::string>& bookMessages) {
   Entry e;
   e.Name = file.stem().string();
-  e.FirstPage = number;
   std::vector<std::string> log;
   Messages messages;
   messages.AttachLog(&log);
   std::string why;
   try {
     RunInputs inputs;
-    const LoadedRun run = LoadRun(file, RunParts{.Curves = true, .Series = true}, inputs, messages);
+    const LoadedRun run =
+        LoadRun(file, RunParts{.Curves = true, .Series = true, .Spectra = true}, inputs, messages);
     RunPages pages;
     Gather(run, inputs, messages, pages);
     e.Title = pages.Title;
     e.Opened = true;
     e.Row = std::move(pages.Row);
     e.Pages.push_back(std::make_unique<PagePicture>());
-    RunFirstPage(e.Pages.back()->Draw(), pages, footer, number);
+    RunFirstPage(e.Pages.back()->Draw(), pages);
     e.Pages.push_back(std::make_unique<PagePicture>());
-    RunSecondPage(e.Pages.back()->Draw(), pages, plots, footer, number + 1);
+    RunSecondPage(e.Pages.back()->Draw(), pages, plots);
     if (pages.Spectra) {
       e.Pages.push_back(std::make_unique<PagePicture>());
-      RunResponsePage(e.Pages.back()->Draw(), pages, footer, number + 2);
+      RunResponsePage(e.Pages.back()->Draw(), pages);
     }
   } catch (const RunNotLoaded&) {
     why = "the run cannot be shown: " + file.string();
@@ -656,7 +645,7 @@ Entry RunEntry(const fs::path& file, const std::string& footer, int number, Plot
     e.Row.Error = MessageLine(why);
     e.Pages.clear();
     e.Pages.push_back(std::make_unique<PagePicture>());
-    FailedPage(e.Pages.back()->Draw(), e.Name, why, log, footer, number);
+    FailedPage(e.Pages.back()->Draw(), e.Name, why, log);
   }
   for (const std::string& m : log) {
     bookMessages.push_back(e.Name + ": " + MessageLine(m));
@@ -786,9 +775,162 @@ void RunsTablePage(Page page, const std::vector<Entry>& entries, int index,
   page.Footer(footer, number, kWidePageWidth, kWidePageHeight);
 }
 
+// The criteria as given, one after another: "impacts.a1_10_g<=1.5, exposure.vdv<=9.1".
+std::string CriteriaText(const std::vector<LimitCriterion>& criteria) {
+  std::string text;
+  for (const LimitCriterion& c : criteria) {
+    text += (text.empty() ? "" : ", ") + c.Text;
+  }
+  return text;
+}
+
+// The operating limits' pages, landscape as the runs table: the first holds the criteria, the
+// diagram, the key to the statuses and the first conditions of the table, which runs on over as
+// many pages as it needs.
+constexpr double kLimitsRowHeight = 5.0;      // mm: a condition, one line of 7 pt text
+constexpr double kLimitsHeadingHeight = 7.5;  // mm: two lines of 6.5 pt heading
+constexpr double kLimitsPlotHeight = 104;     // mm, the diagram on the first page
+constexpr double kLimitsPlotWidth = 158;      // mm
+constexpr double kLimitsTop = kMargin + 20;   // mm: below the heading and the introduction
+constexpr double kLimitsBottom = kWidePageHeight - 16;  // mm: above the footer
+constexpr int kLimitsPlotWidthPx = 760;
+constexpr int kLimitsPlotHeightPx =
+    static_cast<int>(kLimitsPlotWidthPx * kLimitsPlotHeight / kLimitsPlotWidth);
+
+int LimitsFirstRows() {
+  const double top = kLimitsTop + kLimitsPlotHeight + 4 + kLimitsHeadingHeight;
+  return static_cast<int>((kLimitsBottom - top) / kLimitsRowHeight);
+}
+
+int LimitsRowsPerPage() {
+  const double top = kMargin + 10 + kLimitsHeadingHeight;
+  return static_cast<int>((kLimitsBottom - top) / kLimitsRowHeight);
+}
+
+int LimitsPages(std::size_t conditions) {
+  const int rest = std::max(0, static_cast<int>(conditions) - LimitsFirstRows());
+  return 1 + (rest + LimitsRowsPerPage() - 1) / LimitsRowsPerPage();
+}
+
+// The conditions [first, last) of the table at y, its column headings first.
+void LimitsTable(Page& page, double y, const OperatingLimits& limits, std::size_t first,
+                 std::size_t last) {
+  const double width = kWidePageWidth - 2 * kMargin;
+  const std::vector<LimitsColumn> columns = LimitsTableColumns(limits.Criteria.size());
+  // mm: the columns of the conditions, then the criteria share the rest, each its limit and the
+  // status it was found with.
+  std::vector<double> widths{24, 16, 14, 9, 16, 25, 14};
+  double fixed = 0;
+  for (const double w : widths) {
+    fixed += w;
+  }
+  const std::size_t n = limits.Criteria.size();
+  const double each = n == 0 ? 0 : std::min(40.0, (width - fixed) / static_cast<double>(n));
+  for (std::size_t k = 0; k < n; ++k) {
+    widths.push_back(each * 0.38);
+    widths.push_back(each * 0.62);
+  }
+  const double pad = 0.8;
+  double x = kMargin;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const LimitsColumn& c = columns[k];
+    const int align = c.Numeric ? Qt::AlignRight : Qt::AlignLeft;
+    const QString title = Q(c.Unit.empty() ? c.Title : c.Title + " (" + c.Unit + ")");
+    page.Text(x + pad, y, widths[k] - 2 * pad, title, page.Font(6.5, true), align);
+    x += widths[k];
+  }
+  y += kLimitsHeadingHeight;
+  page.Line(kMargin, y, kMargin + width, y, 0.2);
+  y += 0.4;
+  for (std::size_t i = first; i < last; ++i) {
+    if ((i - first) % 2 == 1) {
+      page.Shade(kMargin, y, width, kLimitsRowHeight);
+    }
+    const std::vector<std::string> cells = LimitsTableCells(limits.Conditions[i]);
+    x = kMargin;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const QFont font = page.Font(7, k == 4);  // the permitted speed in bold
+      const double w = widths[k] - 2 * pad;
+      page.Text(x + pad, y + (kLimitsRowHeight - kTableLineHeight) / 2, w,
+                page.Elided(Q(cells[k]), font, w), font,
+                columns[k].Numeric ? Qt::AlignRight : Qt::AlignLeft);
+      x += widths[k];
+    }
+    y += kLimitsRowHeight;
+  }
+  page.Line(kMargin, y, kMargin + width, y, 0.2);
+}
+
+// Page `index` (from 0) of the operating limits of the runs of `entries`.
+void LimitsPage(Page page, const OperatingLimits& limits, const std::vector<Entry>& entries,
+                int index) {
+  const double width = kWidePageWidth - 2 * kMargin;
+  double y = kMargin;
+  y +=
+      page.Text(kMargin, y, width, index == 0 ? "Operating limits" : "Operating limits (continued)",
+                page.Font(13, true)) +
+      1;
+  const std::size_t firstRows = static_cast<std::size_t>(LimitsFirstRows());
+  const std::size_t perPage = static_cast<std::size_t>(LimitsRowsPerPage());
+  if (index > 0) {
+    const std::size_t first = firstRows + static_cast<std::size_t>(index - 1) * perPage;
+    LimitsTable(page, y + 2, limits, first, std::min(limits.Conditions.size(), first + perPage));
+    return;
+  }
+  page.Text(kMargin, y, width,
+            "The speed each sea allows under the criteria below. The runs are grouped by sea "
+            "state, heading and wave height; each stands at its mean speed over the whole run. In "
+            "rising speed, the first run that fails a criterion sets its limit: between it and the "
+            "run before, where the figure reaches the limit (linearly). The permitted speed of a "
+            "sea is the least limit of its criteria.",
+            page.Font(7.5));
+
+  QCustomPlot plot;  // never shown: drawn onto the page
+  PlotLimits(plot, limits, Q("Operating limits: " + CriteriaText(limits.Criteria)));
+  plot.resize(kLimitsPlotWidthPx, kLimitsPlotHeightPx);
+  plot.setViewport(QRect(0, 0, kLimitsPlotWidthPx, kLimitsPlotHeightPx));
+  plot.replot();
+  page.Plots(kMargin, kLimitsTop, kLimitsPlotWidth, plot, kLimitsPlotWidthPx, kLimitsPlotHeightPx);
+
+  // Beside the diagram: the criteria, what the statuses mean and the runs left out.
+  const double x = kMargin + kLimitsPlotWidth + 6;
+  const double w = kMargin + width - x;
+  double yy = kLimitsTop;
+  yy += page.Text(x, yy, w, "Criteria", page.Font(9, true)) + 1;
+  for (std::size_t k = 0; k < limits.Criteria.size(); ++k) {
+    yy += page.Text(x, yy, w,
+                    Q(std::to_string(k + 1) + ". " + CriterionDescription(limits.Criteria[k])),
+                    page.Font(7.5)) +
+          0.8;
+  }
+  yy += 3;
+  yy += page.Text(x, yy, w, "Statuses", page.Font(9, true)) + 1;
+  for (const LimitStatus s : {LimitStatus::Interpolated, LimitStatus::AboveSeries,
+                              LimitStatus::BelowSeries, LimitStatus::NoFigures}) {
+    yy +=
+        page.Text(x, yy, w, Q(std::string(LimitStatusText(s)) + ": " + LimitStatusMeaning(s) + "."),
+                  page.Font(7.5)) +
+        0.8;
+  }
+  if (!limits.Skipped.empty()) {
+    std::string names;
+    for (const std::size_t i : limits.Skipped) {
+      names += (names.empty() ? "" : ", ") + entries[i].Name;
+    }
+    yy += 3;
+    page.Text(x, yy, w, Q("Left out, as they cannot be opened: " + names + "."), page.Font(7.5));
+  }
+  LimitsTable(page, kLimitsTop + kLimitsPlotHeight + 4, limits, 0,
+              std::min(limits.Conditions.size(), firstRows));
+}
+
 }  // namespace
 
-CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out, const CaseBookCover& cover) {
+CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out,
+                             const CaseBookOptions& options) {
+  const CaseBookCover& cover = options.Cover;
+  // The criteria are read first: a mistake in one is reported before any run is loaded.
+  const std::vector<LimitCriterion> criteria = ParseCriteria(options.Criteria);
   const std::vector<fs::path> files = RunFilesIn(dir);
 
   // The set is named after its folder ("runs/" and "runs/." name "runs" too).
@@ -808,13 +950,27 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out, const Cas
   QCustomPlot plotArea;  // never shown: drawn onto the pages
   PlotFigure plots(plotArea);
   std::vector<Entry> entries;
-  // The runs table follows the title page; the runs' pages follow it.
-  const int tablePages = RunsTablePages(files.size());
-  int page = 2 + tablePages;
   for (const fs::path& file : files) {
-    entries.push_back(RunEntry(file, footer, page, plots, result.Messages));
-    page += static_cast<int>(entries.back().Pages.size());
+    entries.push_back(RunEntry(file, plots, result.Messages));
     result.Failed += entries.back().Opened ? 0 : 1;
+  }
+  // The operating limits of the runs' rows, when criteria are given.
+  std::optional<OperatingLimits> limits;
+  if (!criteria.empty()) {
+    std::vector<SeriesRow> rows;
+    for (const Entry& e : entries) {
+      rows.push_back(e.Row);
+    }
+    limits = ComputeLimits(rows, criteria);
+  }
+  // The runs table follows the title page, then the operating limits, then the runs' pages.
+  const int tablePages = RunsTablePages(files.size());
+  const int limitsPages = limits ? LimitsPages(limits->Conditions.size()) : 0;
+  const int limitsFirstPage = 2 + tablePages;
+  int page = limitsFirstPage + limitsPages;
+  for (Entry& e : entries) {
+    e.FirstPage = page;
+    page += static_cast<int>(e.Pages.size());
   }
 
   PendingOutput pending(out, PendingOutput::Kind::File);
@@ -842,22 +998,27 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out, const Cas
                     title.Font(11)) +
          12;
     y += title.Text(kMargin, y, kContentWidth, "Contents", title.Font(13, true)) + 3;
-    if (tablePages > 0) {
-      const double a = title.Text(kMargin, y, 28, "Runs table", title.Font(10, true));
-      const double b = title.Text(kMargin + 28, y, kContentWidth - 28 - 16,
-                                  "every run on two lines: boat, sea, motions, impacts, exposure",
-                                  title.Font(10));
-      title.Text(kPageWidth - kMargin - 16, y, 16, "2", title.Font(10), Qt::AlignRight);
-      y += std::max(a, b) + 1.6;
-    }
-    for (const Entry& e : entries) {
-      const std::string line = e.Opened ? e.Title : "cannot be opened";
-      const double a = title.Text(kMargin, y, 28, Q(e.Name), title.Font(10, true));
+    const auto contentsLine = [&](const std::string& name, const std::string& what, int number) {
+      const double a = title.Text(kMargin, y, 28, Q(name), title.Font(10, true));
       const double b =
-          title.Text(kMargin + 28, y, kContentWidth - 28 - 16, Q(line), title.Font(10));
-      title.Text(kPageWidth - kMargin - 16, y, 16, Q(std::to_string(e.FirstPage)), title.Font(10),
+          title.Text(kMargin + 28, y, kContentWidth - 28 - 16, Q(what), title.Font(10));
+      title.Text(kPageWidth - kMargin - 16, y, 16, Q(std::to_string(number)), title.Font(10),
                  Qt::AlignRight);
       y += std::max(a, b) + 1.6;
+    };
+    if (tablePages > 0) {
+      contentsLine("Runs table", "every run on two lines: boat, sea, motions, impacts, exposure",
+                   2);
+    }
+    if (limits) {
+      contentsLine("Operating limits",
+                   "the speed each sea allows under " +
+                       std::string(criteria.size() == 1 ? "the criterion " : "the criteria ") +
+                       CriteriaText(criteria),
+                   limitsFirstPage);
+    }
+    for (const Entry& e : entries) {
+      contentsLine(e.Name, e.Opened ? e.Title : "cannot be opened", e.FirstPage);
     }
     if (entries.empty()) {
       title.Text(kMargin, y, kContentWidth, "The folder holds no runs (.VRD).", title.Font(10));
@@ -867,9 +1028,14 @@ CaseBookResult WriteCaseBook(const fs::path& dir, const fs::path& out, const Cas
     for (int t = 0; t < tablePages; ++t) {
       RunsTablePage(book.NewPage(true), entries, t, footer, 2 + t);
     }
+    for (int t = 0; t < limitsPages; ++t) {
+      Page limitsPage = book.NewPage(true);
+      LimitsPage(limitsPage, *limits, entries, t);
+      limitsPage.Footer(footer, book.Pages(), kWidePageWidth, kWidePageHeight);
+    }
     for (Entry& e : entries) {
       for (const auto& picture : e.Pages) {
-        book.AddPage(picture->Finish());
+        book.AddPage(picture->Finish()).Footer(footer, book.Pages());
       }
     }
     result.Runs = static_cast<int>(entries.size());

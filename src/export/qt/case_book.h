@@ -1,8 +1,9 @@
 // The case book: one PDF describing every run of a folder, as an engineer would hand the set
-// on: a title page with the table of contents, then for each run its description, key
-// parameters and statistics (with their spectral figures), four of its frames and the plots
-// over the whole run, and for a run in a seaway the response of its motions to the wave, all
-// drawn as vectors by the viewer's own renderer and plots.
+// on: a title page with the table of contents, the runs table, the operating limits of the runs
+// under the criteria given, then for each run its description, key parameters and statistics
+// (with their spectral figures), four of its frames and the plots over the whole run, and for a
+// run in a seaway the response of its motions to the wave, all drawn as vectors by the viewer's
+// own renderer and plots.
 #pragma once
 
 #include <filesystem>
@@ -26,11 +27,22 @@ struct CaseBookCover {
   std::string Client;
 };
 
+// What the book holds besides the runs' own pages.
+struct CaseBookOptions {
+  CaseBookCover Cover;
+  // The criteria of an "Operating limits" page after the runs table, each as typed
+  // ("impacts.a1_10_g<=1.5", read by ParseCriterion), in order; none: no such page.
+  std::vector<std::string> Criteria;
+};
+
 // Writes the case book of the runs (*.VRD, any letter case, regular files) in `dir`, in name
-// order, to `out` (replaced only once the book is complete). A run that cannot be opened gets a
-// page saying why; the book is made regardless. Needs a QApplication (the plots are widgets).
-// Throws InOutError when `dir` is not a folder, ExportError when `out` cannot be written.
+// order, to `out` (replaced only once the book is complete): the title page with the contents,
+// the runs table, with criteria the operating limits of the runs (their diagram and table, the
+// criteria named), then the runs' pages. A run that cannot be opened gets a page saying why; the
+// book is made regardless. Needs a QApplication (the plots are widgets). Throws CriterionError
+// for a criterion that cannot be read (before any run is loaded), InOutError when `dir` is not a
+// folder, ExportError when `out` cannot be written.
 CaseBookResult WriteCaseBook(const std::filesystem::path& dir, const std::filesystem::path& out,
-                             const CaseBookCover& cover = {});
+                             const CaseBookOptions& options = {});
 
 }  // namespace vrd
