@@ -293,8 +293,10 @@ py::list Summary(const RunHandle& h) {
   std::vector<std::string> log;
   std::atomic<bool> cancel{false};
   const SeriesRow row = OnRun(h.Given, log, cancel, [&] {
-    return SeriesRowOf(*h.Run,
-                       ComputeRunStats(ReadRunSeries(h.Run->History, -kInf, kInf, &cancel)));
+    // The table's columns are figures of the statistics: the spectra are not needed for them.
+    return SeriesRowOf(
+        *h.Run,
+        RunFigures{ComputeRunStats(ReadRunSeries(h.Run->History, -kInf, kInf, &cancel)), {}});
   });
   py::list cells;
   for (const SeriesColumnInfo& c : SeriesColumns()) {

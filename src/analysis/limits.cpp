@@ -65,7 +65,7 @@ auto ConditionKey(const SeriesRow& r) {
 }
 
 // The speed of a run: its mean speed over the whole run, none without steps.
-std::optional<double> SpeedOf(const RunFigures& f) {
+std::optional<double> SpeedOf(FigureSource f) {
   static const FigureInfo* const kSpeed = FigureAt("speed_kt.mean");
   return kSpeed->Get(f);
 }

@@ -59,7 +59,7 @@ RunFigures FiguresOfRun(const fs::path& vrd) {
                           std::numeric_limits<double>::infinity(), true, quiet);
 }
 
-void ExpectSameFigures(const RunFigures& a, const RunFigures& b) {
+void ExpectSameFigures(FigureSource a, FigureSource b) {
   EXPECT_EQ(a.Stats.Steps, b.Stats.Steps);
   EXPECT_EQ(a.Stats.FirstStep, b.Stats.FirstStep);
   EXPECT_EQ(a.Stats.T0, b.Stats.T0);
