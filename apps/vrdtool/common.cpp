@@ -38,6 +38,7 @@ void PrintRecord(std::ostream& out, const std::string& title, const void* record
 
 LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
                       const LoadControl& control) {
+  RequireFileOfKind(vrd, {".VRD"});
   try {
     return LoadRun(vrd, log.messages, control);
   } catch (const RunNotLoaded&) {

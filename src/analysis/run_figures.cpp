@@ -58,9 +58,11 @@ void OpenHistoryOrThrow(TimeHistory& h, const std::string& base, Messages& messa
 
 RunFigures FiguresOfRunFile(const std::string& file, double from, double to, bool spectral,
                             Messages& messages) {
+  RequireFileOfKind(file, {".VRD", ".PTS"});
   TimeHistory h;
   const std::string base = RunBase(file);
   OpenHistoryOrThrow(h, base, messages);
+  RequireStepsInRange(h, from, to, file);
   RunFigures r;
   r.Stats = ComputeRunStats(ReadRunSeries(h, from, to));
   ReportStatsNotes(r.Stats, h.Path.string(), messages);

@@ -12,6 +12,7 @@
 
 #include "analysis/run_figures.h"
 #include "analysis/run_plots.h"
+#include "analysis/stats.h"
 #include "common.h"
 #include "core/numbers.h"
 #include "files/history.h"
@@ -63,15 +64,20 @@ std::string JsonNumber(T v) {
 
 void History(const HistoryOptions& o) {
   if (o.every < 1) {
-    throw ToolError("--every must be a whole number of steps, 1 or more");
+    throw UsageError("--every must be a whole number of steps, 1 or more");
   }
   if (std::isnan(o.from) || std::isnan(o.to)) {
-    throw ToolError("--from and --to must be times in seconds");
+    throw UsageError("--from and --to must be times in seconds");
   }
+  RequireFileOfKind(o.file, {".VRD", ".PTS"});
   MessageLog& log = ToolLog();
   TimeHistory h;
   const std::string base = RunBase(o.file);
   OpenHistoryOrThrow(h, base, log.messages);
+  // The steps to read: from the first in the time range to the last in it (a range that holds
+  // none ends the command naming the run's span). Step times are checked one by one as well, so
+  // that a history whose times do not rise gives the right rows.
+  const auto [first, last] = RequireStepsInRange(h, o.from, o.to, o.file);
   const int lastValue = h.Header.LastValue;
   const bool display = o.units == "display";
   if (display && lastValue + 1 < kDisplayValuesNeeded) {
@@ -88,17 +94,6 @@ void History(const HistoryOptions& o) {
     }
   }
   const auto inRange = [&o](double t) { return t >= o.from && t <= o.to; };
-
-  // The steps to read: from the first in the time range to the last in it. Step times are
-  // checked one by one as well, so that a history whose times do not rise gives the right rows.
-  int first = 0;
-  int last = h.Header.LastStep;
-  while (first <= last && !inRange(h.StepTimes[static_cast<std::size_t>(first)])) {
-    ++first;
-  }
-  while (last >= first && !inRange(h.StepTimes[static_cast<std::size_t>(last)])) {
-    --last;
-  }
 
   std::string out;
   if (o.json) {
@@ -141,9 +136,7 @@ void History(const HistoryOptions& o) {
       out.clear();
     }
   };
-  if (first <= last) {
-    ReadSteps(h, first, last, row, log.messages);
-  }
+  ReadSteps(h, static_cast<int>(first), static_cast<int>(last), row, log.messages);
   if (o.json) {
     out += firstRow ? "]\n}\n" : "\n  ]\n}\n";
   }
