@@ -1,11 +1,16 @@
-// Opening a long run as the viewer does (run file, boat, the history's one pass, hull, sea,
-// smoothed track and the first frame), at 1,000,000 and 10,000,000 steps, each beside a plain
-// sequential read of the same time history; the smoothing alone; and the open's peak memory
-// above the process's baseline beside its budget of 16 MB + 12 bytes per step.
+// Opening a long run: the load of its files (LoadRun: run file, boat, the history's one pass,
+// hull, sea and smoothed track) and the viewer's open up to the first frame, at 1,000,000 and
+// 10,000,000 steps, each beside a plain sequential read of the same time history; the smoothing
+// alone; and the peak memory above the process's baseline beside its budget of 16 MB + 12 bytes
+// per step. Before the benchmarks, the load of the 10,000,000-step run and the plain read of its
+// history are taken in turns, and their medians and ratio printed on stderr side by side.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +19,10 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "core/numbers.h"
 #include "files/history.h"
 #include "platform/headless/headless.h"
+#include "run/run.h"
 #include "support/fixtures.h"
 #include "video/track.h"
 #include "viewer/app.h"
@@ -63,7 +70,21 @@ double OpenPeakMiB(const std::filesystem::path& vrd) {
   });
 }
 
+// The same for LoadRun of `vrd` alone.
+double LoadPeakMiB(const std::filesystem::path& vrd) {
+  return vrd::bench::ChildPeakMiB([&] {
+    vrd::Messages messages;
+    const vrd::LoadedRun run = vrd::LoadRun(vrd, messages);
+    return run.TrackX.size() == run.History.StepTimes.size();
+  });
+}
+
 std::map<std::int64_t, double>& PeakMiB() {
+  static std::map<std::int64_t, double> peaks;
+  return peaks;
+}
+
+std::map<std::int64_t, double>& LoadPeak() {
   static std::map<std::int64_t, double> peaks;
   return peaks;
 }
@@ -77,6 +98,19 @@ void BM_PlainRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// LoadRun of the run: everything a run needs, as every view of it loads it.
+void BM_LoadRun(benchmark::State& state) {
+  const auto steps = state.range(0);
+  const auto vrd = LongRun(static_cast<int>(steps));
+  for (auto _ : state) {
+    vrd::Messages messages;
+    const vrd::LoadedRun run = vrd::LoadRun(vrd, messages);
+    benchmark::DoNotOptimize(run.TrackX.data());
+  }
+  state.counters["peak_MiB_above_baseline"] = LoadPeak()[steps];
+  state.counters["budget_MiB"] = (16e6 + 12.0 * static_cast<double>(steps)) / (1 << 20);
 }
 
 // File > Open of the run up to its first frame on the headless platform; with the plots window
@@ -124,6 +158,7 @@ void BM_SmoothTrack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainRead)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_LoadRun)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_OpenToFirstFrame)
     ->Args({1000000, 0})
     ->Args({10000000, 0})
@@ -136,6 +171,57 @@ BENCHMARK(BM_SmoothTrack)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7);
 
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// The CPU time of the whole process so far (every thread), s.
+double ProcessSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// LoadRun of the run of `steps` steps and a plain read of its history, taken in turns `turns`
+// times so that both meet the machine as it is (its other work, its caches): the medians of
+// their times and of the process's CPU time, and the ratio of the medians, on one line of
+// stderr (stdout may be the benchmarks' JSON).
+void LoadBesidePlainRead(int steps, int turns) {
+  const auto vrd = LongRun(steps);
+  const auto history = HistoryOf(vrd);
+  std::vector<char> buffer;
+  std::vector<double> read, load, readCpu, loadCpu;
+  for (int k = 0; k < turns; ++k) {
+    double cpu = ProcessSeconds();
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(vrd::bench::PlainRead(history, buffer));
+    read.push_back(Seconds(std::chrono::steady_clock::now() - start));
+    readCpu.push_back(ProcessSeconds() - cpu);
+    cpu = ProcessSeconds();
+    start = std::chrono::steady_clock::now();
+    {
+      vrd::Messages messages;
+      const vrd::LoadedRun run = vrd::LoadRun(vrd, messages);
+      benchmark::DoNotOptimize(run.TrackX.data());
+    }
+    load.push_back(Seconds(std::chrono::steady_clock::now() - start));
+    loadCpu.push_back(ProcessSeconds() - cpu);
+  }
+  std::fprintf(stderr,
+               "LoadRun of %s steps beside a plain read of its %.0f MB history, %d turns each: "
+               "median %.3f s against %.3f s, x%.2f (CPU %.3f s against %.3f s, x%.2f)\n",
+               vrd::GroupThousands(static_cast<std::uint64_t>(steps)).c_str(),
+               static_cast<double>(std::filesystem::file_size(history)) / 1e6, turns, Median(load),
+               Median(read), Median(load) / Median(read), Median(loadCpu), Median(readCpu),
+               Median(loadCpu) / Median(readCpu));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,7 +229,9 @@ int main(int argc, char** argv) {
   // open in this process.
   for (const int steps : {1000000, 10000000}) {
     PeakMiB()[steps] = OpenPeakMiB(LongRun(steps));
+    LoadPeak()[steps] = LoadPeakMiB(LongRun(steps));
   }
+  LoadBesidePlainRead(10000000, 9);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -196,6 +196,7 @@ py::object Spectra(const RunHandle& h, std::optional<double> t0, std::optional<d
   std::vector<std::string> log;
   std::atomic<bool> cancel{false};
   RangeSpectra range = OnRun(h.Given, log, cancel, [&] {
+    RequireStepsInRange(h.Run->History, from, to, h.Given);
     Messages messages;
     messages.AttachLog(&log);
     return RunSpectraOf(*h.Run, from, to, messages, &cancel);
@@ -229,6 +230,7 @@ py::tuple History(const RunHandle& h, std::optional<double> t0, std::optional<do
         history.Path.string() + ": display units need " + std::to_string(kDisplayValuesNeeded) +
         " values a step (speed is value 7); this history has " + std::to_string(lastValue + 1));
   }
+  RequireStepsInRange(history, o.From, o.To, h.Given);
   const std::int64_t rows = HistoryRowCount(history, o);
   const bool display = o.Units == HistoryUnits::Display;
   py::array_t<std::int64_t> jt(rows);

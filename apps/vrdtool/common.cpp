@@ -77,6 +77,7 @@ FolderRows ComputeFolderRows(const std::string& folder, bool noCache) {
 
 LoadedRun LoadToolRun(const std::filesystem::path& vrd, MessageLog& log,
                       const LoadControl& control) {
+  RequireFileOfKind(vrd, {".VRD"});
   try {
     return LoadRun(vrd, log.messages, control);
   } catch (const RunNotLoaded&) {

@@ -49,8 +49,10 @@ class ToolError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A mistake on the command line that only the command can see (a criterion that cannot be
-// read): printed on one line on stderr, exit status 2, as the parser's own usage errors.
+// A command line that asks for what no run can give (a negative step, --from after --to where
+// no file is read, options that exclude each other, a criterion that cannot be read): printed as
+// the parser's own errors are, on one line naming the command and the fault with "see vrdtool
+// --help", exit status 2.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -68,7 +70,8 @@ struct FolderRows {
 // messages on stderr, in the order of the runs. Throws InOutError when the folder cannot be read.
 FolderRows ComputeFolderRows(const std::string& folder, bool noCache);
 
-// Loads the run of `vrd` as the viewer loads it (LoadRun) with the messages kept in `log`: a run
+// Loads the run of `vrd` as the viewer loads it (LoadRun) with the messages kept in `log`: a file
+// that is not a .VRD (in any letter case) or is not found ends the command naming it; a run
 // whose load ended after its message (a missing boat file or time history) or whose history has
 // an old format ends the command with "the run cannot be shown: FILE", and an arithmetic fault
 // (FloatError: a damaged boat's hull, a track over an absurd time) with "<fault>: FILE".

@@ -70,9 +70,11 @@ void OpenHistoryOrThrow(TimeHistory& h, const std::string& base, Messages& messa
 
 RunFigures FiguresOfRunFile(const std::string& file, double from, double to, bool spectral,
                             Messages& messages) {
+  RequireFileOfKind(file, {".VRD", ".PTS"});
   TimeHistory h;
   const std::string base = RunBase(file);
   OpenHistoryOrThrow(h, base, messages);
+  RequireStepsInRange(h, from, to, file);
   RunFigures r;
   r.Stats = StatsOf(h, from, to, messages);
   if (spectral) {
@@ -83,6 +85,7 @@ RunFigures FiguresOfRunFile(const std::string& file, double from, double to, boo
 
 RunFigures FiguresOfRun(const LoadedRun& run, double from, double to, Messages& messages,
                         const std::atomic<bool>* cancel) {
+  RequireStepsInRange(run.History, from, to, run.File.string());
   RunFigures r;
   r.Stats = StatsOf(run.History, from, to, messages, cancel);
   r.Spectral = SpectralIn(run.History, run.Scene.Sea, from, to, messages, cancel);

@@ -20,11 +20,12 @@ namespace vrd {
 void OpenHistoryOrThrow(TimeHistory& h, const std::string& base, Messages& messages,
                         const std::vector<StepFiller>& fillers = {});
 
-// The figures of the run `file` (.VRD or .PTS) over the steps whose time lies in [from, to]: the
-// statistics (their notes reported with the history's name) and, with `spectral`, the spectral
-// figures from a pass of their own once the statistics' series has gone. The wave's figures need
-// the run's sea: a history whose run file cannot be read keeps the motions' figures, and one
-// message says why the wave's are empty.
+// The figures of the run `file` (.VRD or .PTS) over the steps whose time lies in [from, to]
+// (another extension, a file not found and a range that holds no step raise errors naming `file`:
+// RequireFileOfKind, RequireStepsInRange): the statistics (their notes reported with the history's
+// name) and, with `spectral`, the spectral figures from a pass of their own once the statistics'
+// series has gone. The wave's figures need the run's sea: a history whose run file cannot be read
+// keeps the motions' figures, and one message says why the wave's are empty.
 RunFigures FiguresOfRunFile(const std::string& file, double from, double to, bool spectral,
                             Messages& messages);
 

@@ -50,16 +50,6 @@ void ToGrid(std::span<const double> t, std::vector<double>& x, const UniformGrid
   x = std::move(samples);
 }
 
-// The grid's times t_k = t_0 + k dt, k = 0 .. Samples - 1, the last held at the last time: the
-// times GridSampler interpolates at.
-std::vector<double> GridTimes(std::span<const double> t, const UniformGrid& grid) {
-  std::vector<double> tk(grid.Samples);
-  for (std::size_t k = 0; k < tk.size(); ++k) {
-    tk[k] = std::min(t.front() + double(k) * grid.Dt, t.back());
-  }
-  return tk;
-}
-
 void Free(std::vector<double>& v) {
   std::vector<double>().swap(v);
 }
@@ -129,20 +119,19 @@ RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::st
     return r;
   }
   try {
-    std::vector<double> t;
-    if (grid.Even) {
-      t = std::move(s.T);
-    } else {
-      for (std::vector<double>* x : {&s.HeaveFt, &s.PitchDeg, &s.AccelG, &s.XbFt}) {
+    // The wave is the sea at each step's own time and place, the input the motions of that step
+    // answered. On uneven steps it is brought to the grid with them, by the same interpolation:
+    // the sea evaluated at the grid's times instead would keep the amplitude that the
+    // interpolation takes from the motions between steps, and bias every response low.
+    std::vector<double> wave = WaveAtBoat(sea, s.T, s.XbFt, messages);
+    Free(s.XbFt);
+    ThrowIfCancelled(cancel);
+    if (!grid.Even) {
+      for (std::vector<double>* x : {&s.HeaveFt, &s.PitchDeg, &s.AccelG, &wave}) {
         ToGrid(s.T, *x, grid);
       }
-      t = GridTimes(s.T, grid);
-      Free(s.T);
     }
-    ThrowIfCancelled(cancel);
-    const std::vector<double> wave = WaveAtBoat(sea, t, s.XbFt, messages);
-    Free(t);
-    Free(s.XbFt);
+    Free(s.T);
     ThrowIfCancelled(cancel);
     r.Spectra = ComputeRunSpectra(SpectraInput{grid.Dt, s.HeaveFt, s.PitchDeg, s.AccelG, wave});
   } catch (const std::bad_alloc&) {

@@ -68,11 +68,12 @@ struct RangeSpectra {
 // The spectra of the series `s` of a run in the sea `sea`. The steps are brought to the
 // statistics' grid (UniformGridOf: their median interval, interpolated when uneven, refused
 // beyond MaxGridSamples); times that do not rise at every step, or a gap that would make the grid
-// too long, give no spectrum and one message "<file>: <why>". The wave at the boat is computed
-// at the grid's times and positions (WaveAtBoat, whose messages reach `messages` too). Fewer
-// than kMinSpectrumSamples samples: no spectrum and no message (the caller says so, with
-// Samples). The series is consumed, so that its memory goes as the grid's arrives: the memory
-// taken is at most about 12 doubles a step (a grid twice as long as the steps). Throws what
+// too long, give no spectrum and one message "<file>: <why>". The wave at the boat is the sea at
+// each step's own time and course position (WaveAtBoat, whose messages reach `messages` too),
+// brought to the grid with the motions. Fewer than kMinSpectrumSamples samples: no spectrum and
+// no message (the caller says so, with Samples). The series is consumed, so that its memory goes
+// as the grid's arrives: the memory taken is at most about 12 doubles a step (a grid twice as
+// long as the steps). Throws what
 // WaveAtBoat and ComputeRunSpectra throw, std::runtime_error when memory runs out; a set
 // `cancel` stops it between its stages (the grid, the wave, the estimates) with Cancelled.
 RangeSpectra SpectraOfSeries(SpectraSeries s, const SeaModel& sea, const std::string& file,

@@ -384,6 +384,38 @@ std::optional<std::pair<std::int64_t, std::int64_t>> StepsInRange(const TimeHist
   return std::pair{first, last};
 }
 
+std::pair<std::int64_t, std::int64_t> RequireStepsInRange(const TimeHistory& h, double t0,
+                                                          double t1, const std::string& file) {
+  // The bounds as they were asked for (their shortest text), the run's span as the statistics
+  // show times.
+  const auto bound = [](double v) { return ShortestText(v) + " s"; };
+  std::string range = "the time range ";
+  if (std::isinf(t0) && t0 < 0 && std::isinf(t1) && t1 > 0) {
+    range = "the whole run";
+  } else if (std::isinf(t0) && t0 < 0) {
+    range += "up to " + bound(t1);
+  } else if (std::isinf(t1) && t1 > 0) {
+    range += "from " + bound(t0);
+  } else {
+    range += bound(t0) + " to " + bound(t1);
+  }
+  const std::vector<double>& times = h.StepTimes;
+  const std::string span = times.empty() ? "the run holds no step"
+                                         : "the run spans " + NoteSeconds(times.front()) + " to " +
+                                               NoteSeconds(times.back());
+  if (std::isnan(t0) || std::isnan(t1)) {
+    throw std::invalid_argument(range + " of " + file + " is not a range of times: " + span);
+  }
+  if (t0 > t1) {
+    throw std::invalid_argument(range + " of " + file + " is reversed: " + span);
+  }
+  const auto steps = StepsInRange(h, t0, t1);
+  if (!steps) {
+    throw std::invalid_argument("no step of " + file + " lies in " + range + ": " + span);
+  }
+  return *steps;
+}
+
 RunSeries ReadRunSeries(const TimeHistory& h, double t0, double t1,
                         const std::atomic<bool>* cancel) {
   RunSeries s;

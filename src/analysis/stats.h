@@ -110,6 +110,14 @@ struct RunSeries {
 std::optional<std::pair<std::int64_t, std::int64_t>> StepsInRange(const TimeHistory& h, double t0,
                                                                   double t1);
 
+// StepsInRange for a range a user asked for (a command's --from and --to, a call's): a range
+// that is reversed (t0 > t1), has a bound that is not a number, or holds no step raises
+// std::invalid_argument naming `file` and the run's time span, e.g. "no step of D02SINE.VRD lies
+// in the time range 50 s to 60 s: the run spans 0.000 s to 30.000 s". An infinite bound is an
+// open end ("from 50 s", "up to 10 s").
+std::pair<std::int64_t, std::int64_t> RequireStepsInRange(const TimeHistory& h, double t0,
+                                                          double t1, const std::string& file);
+
 // Reads the steps of the open history whose time lies in [t0, t1] in one pass. Raises
 // std::runtime_error naming the file and the steps when the series does not fit in memory.
 // A set `cancel` stops the pass at its next block with Cancelled.

@@ -68,4 +68,23 @@ std::filesystem::path ResolvePath(const std::filesystem::path& path) {
   return ResolveName(path.parent_path(), path.filename().string());
 }
 
+void RequireFileOfKind(const std::filesystem::path& file,
+                       std::initializer_list<std::string_view> extensions) {
+  const std::string ext = Upper(file.extension().string());
+  if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) {
+    // ".VRD", ".VRD or .PTS", ".VRD, .BOT or .PTS"
+    std::string kinds;
+    std::size_t i = 0;
+    for (const std::string_view e : extensions) {
+      kinds += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + std::string(e);
+      ++i;
+    }
+    throw InOutError("not a " + kinds + " file", file.string());
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(ResolvePath(file), ec)) {
+    throw InOutError(kFileNotFound, file.string());
+  }
+}
+
 }  // namespace vrd

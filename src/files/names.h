@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,13 @@ std::filesystem::path ResolveName(const std::filesystem::path& folder, std::stri
 
 // ResolveName for a full path: its folder and its file name.
 std::filesystem::path ResolvePath(const std::filesystem::path& path);
+
+// Checks a file that a user named (a command's argument, a call's) before anything is read from
+// it or beside it: its extension is one of `extensions` (capitals, ".VRD"; the file's in any
+// letter case) and the file exists (ResolvePath). Raises InOutError naming `file` as it was
+// given: "not a .VRD or .PTS file: D02SINE.TXT", or "File not found: NOPE.VRD" (rather than
+// naming a file derived from it, such as its time history).
+void RequireFileOfKind(const std::filesystem::path& file,
+                       std::initializer_list<std::string_view> extensions);
 
 }  // namespace vrd

@@ -139,16 +139,30 @@ class PendingTrack {
 //   P(i+1) = P(i) + (t_(i+1) - t_i) (v_i + v_(i+1)) / 2,
 // walked forward one step at a time, so that each window's whole steps cost P(n-1) - P(e+1)
 // without a table of P for every step. The same recurrence in the same order gives the same P
-// wherever it is evaluated.
+// wherever it is evaluated. The time and speed of step I are kept from the step before, so that
+// a step reads one time and one speed.
 struct PrefixIntegral {
   std::int64_t I = 0;  // the step P belongs to
   double P = 0;        // ft
+  double TI = 0;       // s, t_I
+  double VI = 0;       // ft/s, v_I
 
-  template <typename Speed>
-  void AdvanceTo(std::int64_t to, const std::vector<double>& t, const Speed& V) {
-    for (; I < to; ++I) {
-      const auto i = static_cast<std::size_t>(I);
-      P = P + 0.5 * (t[i + 1] - t[i]) * (V(I) + V(I + 1));
+  template <typename Time, typename Speed>
+  PrefixIntegral(const Time& T, const Speed& V) : TI(T(0)), VI(V(0)) {}
+
+  template <typename Time, typename Speed>
+  void Step(const Time& T, const Speed& V) {
+    const double tNext = T(I + 1);
+    const double vNext = V(I + 1);
+    P = P + 0.5 * (tNext - TI) * (VI + vNext);
+    ++I;
+    TI = tNext;
+    VI = vNext;
+  }
+  template <typename Time, typename Speed>
+  void AdvanceTo(std::int64_t to, const Time& T, const Speed& V) {
+    while (I < to) {
+      Step(T, V);
     }
   }
 };
@@ -255,10 +269,14 @@ std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&
     throw badValue(firstBad, kSpeedIndex);
   }
 
-  auto T = [&](std::int64_t i) { return t[static_cast<std::size_t>(i)]; };
+  // Through the arrays' own pointers, which no store of the loops below can move, so that they
+  // stay in registers.
+  const double* const times = t.data();
+  const float* const speeds = track.data();
+  auto T = [times](std::int64_t i) { return times[i]; };
   // The speed of a step whose slot the pending values have not yet overwritten (every step at
   // or after the window's trailing edge e).
-  auto V = [&](std::int64_t i) { return static_cast<double>(track[static_cast<std::size_t>(i)]); };
+  auto V = [speeds](std::int64_t i) { return static_cast<double>(speeds[i]); };
 
   // I / W: for a window that is a power of two (the viewer's 8 s) a product with 1/W, which is
   // exact and so the same number, without a division in every step.
@@ -270,8 +288,9 @@ std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&
   double Vs = V(j);           // ft/s, running smoothed speed
   std::int64_t e = 0;         // lo lies in [t_e, t_(e+1)]
   std::int64_t n = 0;         // hi lies in [t_(n-1), t_n]
-  PrefixIntegral trailing;    // P(e+1)
-  PrefixIntegral leading;     // P(n-1)
+  PrefixIntegral trailing(T, V);  // P(e+1)
+  PrefixIntegral leading(T, V);   // P(n-1), from n = 1 on
+  trailing.AdvanceTo(e + 1, T, V);
   std::int64_t endStart = last + 1;
 
   // The steps go in chunks, each in three loops: the window's edges and the prefix integrals
@@ -302,19 +321,21 @@ std::vector<float> FinishTrack(float W, const TimeHistory& history, TrackInputs&
         endStart = q;
         break;
       }
+      // Both cursors move every step, never back, each prefix integral with its edge, so that
+      // neither reads a slot that has already taken its smoothed value: every slot they read
+      // lies at or after e.
       while (e + 1 < last && T(e + 1) < lo) {
         ++e;
+        trailing.Step(T, V);
       }
       while (n < last && T(n) < hi) {
         ++n;
+        leading.AdvanceTo(n - 1, T, V);
       }
       if (n < e + 1) {
         n = e + 1;  // only for times that do not rise
+        leading.AdvanceTo(n - 1, T, V);
       }
-      // Both cursors move every step, never back, so that neither reads a slot that has
-      // already taken its smoothed value: every slot they read lies at or after e.
-      trailing.AdvanceTo(e + 1, t, V);
-      leading.AdvanceTo(n - 1, t, V);
       edges[static_cast<std::size_t>(count)] = Edge{e, n, lo, hi, trailing.P, leading.P};
     }
 

@@ -4,8 +4,10 @@
 // samples give no spectrum, with one message naming the file or none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -156,6 +158,67 @@ TEST(RangeSpectra, ASinusoidalSeaPeaksAtTheFrequencyOfEncounter) {
     ExpectAnswersAt(s.Response->Pitch, peak, kPitchPerFt * 180 / std::numbers::pi, "pitch");
     ExpectAnswersAt(s.Response->Accel, peak, kAccelPerFt, "acceleration");
   }
+}
+
+// The moments of the wave's density in the estimate of `x` (the series on an even grid of
+// interval dt).
+SpectralMoments WaveMomentsOf(double dt, const std::vector<double>& x) {
+  const auto s = ComputeRunSpectra(SpectraInput{dt, x, x, x, x});
+  EXPECT_TRUE(s);
+  return s ? s->Wave.Moments : SpectralMoments{};
+}
+
+// On uneven steps the wave at the boat is the sea at each step's own time and course position
+// (the position as stored, a single), brought to the grid by the same interpolation as the
+// motions: its moments are those of SeaElevation taken at the steps and resampled. The steps,
+// 0.04 to 0.12 s apart in a random sea, are uneven enough that the sea taken at the grid's times
+// instead has moments percents away, which this catches.
+TEST(RangeSpectra, TheWaveOnUnevenStepsIsTheSeaAtTheSteps) {
+  std::vector<double> times(3000);
+  std::uint32_t draw = 12345;  // a fixed linear congruential sequence
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    draw = draw * 1664525u + 1013904223u;
+    times[i] = times[i - 1] + 0.04 + 0.08 * double(draw >> 8) / double(1 << 24);
+  }
+  SpectraRun r(test::SampleRunInWaves(static_cast<std::int16_t>(SeaState::Random)), times);
+  const RangeSpectra range = r.Spectra();
+  ASSERT_TRUE(range.Resampled);
+  ASSERT_TRUE(range.Spectra);
+  EXPECT_TRUE(r.log.empty());
+
+  const SeaModel& sea = r.run.Scene.Sea;
+  const Tilt off{0.0, kTiltOff, kTiltOff + 1.0};
+  Messages messages;
+  std::vector<double> atSteps;
+  std::vector<double> xb;
+  for (const double t : times) {
+    xb.push_back(static_cast<float>(kSpeed * t));  // Values[6] as the history holds it
+    atSteps.push_back(SeaElevation(sea, t, xb.back(), 0.0, off, messages));
+  }
+  const UniformSeries wave = ResampleUniform(times, atSteps);
+  const SpectralMoments want = WaveMomentsOf(wave.Dt, wave.X);
+  const SpectralMoments& got = range.Spectra->Wave.Moments;
+  // Both sides resample and estimate with the same code from the same steps; the program's sea
+  // differs from SeaElevation only by the rounding of its own sine (WaveAtBoat: about 1e-15 ft in
+  // a sea of feet), which moves a moment by a few 1e-16 of itself (3e-16 here). 1e-12 leaves
+  // room for another processor's vector width and none for a bias: the sea taken at the grid's
+  // times (below) is 10 % off in m0.
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-12 * std::abs(b); };
+  EXPECT_PRED2(near, got.M0, want.M0);
+  EXPECT_PRED2(near, got.M1, want.M1);
+  EXPECT_PRED2(near, got.M2, want.M2);
+  EXPECT_PRED2(near, got.M4, want.M4);
+
+  // The sea at the grid's times and resampled positions: what the motions did not answer.
+  const UniformSeries xbGrid = ResampleUniform(times, xb);
+  std::vector<double> atGrid;
+  for (std::size_t k = 0; k < xbGrid.X.size(); ++k) {
+    const double t = std::min(times.front() + double(k) * xbGrid.Dt, times.back());
+    atGrid.push_back(SeaElevation(sea, t, xbGrid.X[k], 0.0, off, messages));
+  }
+  const SpectralMoments grid = WaveMomentsOf(xbGrid.Dt, atGrid);
+  EXPECT_GT(std::abs(grid.M0 - want.M0), 0.01 * want.M0);
+  EXPECT_GT(std::abs(grid.M2 - want.M2), 0.01 * want.M2);
 }
 
 // The range is the steps whose time lies in [t0, t1], as the statistics select them.

@@ -232,8 +232,6 @@ TEST_F(VrdToolHistory, TimeRangeAndEvery) {
       {"--from 0.2 --to 0.7000000000000001", {2, 3, 4, 5, 6, 7}},
       {"--from 0.15 --every 2", {2, 4, 6, 8}},
       {"--to 0.35 --every 2", {0, 2}},
-      {"--from 5", {}},
-      {"--from 0.5 --to 0.4", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -268,9 +266,6 @@ TEST_F(VrdToolHistory, JsonHoldsTheSameRows) {
       EXPECT_EQ(static_cast<float>(j["rows"][row][k + 2].get<double>()), step.values[k]);
     }
   }
-  const Result none = RunTool("history --json --from 7 " + Q(dir / "H1.PTS"), dir);
-  ASSERT_EQ(none.status, 0) << none.err;
-  EXPECT_TRUE(nlohmann::json::parse(none.out)["rows"].empty());
 }
 
 // --units display: the plots' quantities, each the shortest text that reads back as the double
@@ -326,8 +321,7 @@ TEST_F(VrdTool, FailuresEndWithOneLineAfterTheirMessages) {
       {"info " + Q(dir / "stderr.txt"), "not a .VRD, .BOT or .PTS", {}},
       {"frame " + Q(vrd) + " --step 20", "outside 0..19", {}},
       {"stations " + Q(dir / "SHORT.BOT"), "SHORT.BOT", {}},
-      {"track " + Q(dir / "NONE.VRD"), "NONE", {"No file (" + (dir / "NONE.PTS").string() + ")"}},
-      {"sea " + Q(vrd) + " --t 0 --xb 0 --from 0 --to 10 --step 0", "step", {}},
+      {"track " + Q(dir / "NONE.VRD"), "File not found: " + (dir / "NONE.VRD").string(), {}},
       // An arithmetic fault names the run it ended.
       {"frame " + Q(splineRun) + " --step 1",
        "Floating point division by zero: " + splineRun.string(),
@@ -343,6 +337,75 @@ TEST_F(VrdTool, FailuresEndWithOneLineAfterTheirMessages) {
       EXPECT_EQ(lines[i], "vrdtool: message: " + c.messages[i]);
     }
     EXPECT_NE(lines.back().find(c.mustName), std::string::npos) << r.err;
+  }
+}
+
+// What went wrong, on one line: a time range that holds no step of the run names the run's span
+// (status 1, the same in every command that takes a range); a file of another kind or not there
+// is named as it was given (status 1); a command line that cannot be understood names what was
+// wrong and where help is (status 2); --version and --help answer on stdout (status 0).
+TEST_F(VrdTool, ErrorsNameWhatWentWrong) {
+  std::ofstream(dir / "R1.TXT") << "R1: a run\r\n";
+  const std::string run = vrd.string();
+  const std::string pts = (dir / "R1.PTS").string();
+  const std::string span = ": the run spans 0.000 s to 1.900 s";
+  const std::string help = "; see vrdtool --help";
+  const struct {
+    std::string args;
+    int status;
+    std::string err;  // the whole of stderr, without its line end; empty: nothing
+    std::string out;  // what stdout begins with
+  } cases[] = {
+      {"stats " + Q(vrd) + " --from 5 --to 6", 1,
+       "vrdtool: no step of " + run + " lies in the time range 5 s to 6 s" + span, ""},
+      {"stats " + Q(vrd) + " --from 1 --to 0.5", 1,
+       "vrdtool: the time range 1 s to 0.5 s of " + run + " is reversed" + span, ""},
+      {"spectra " + Q(vrd) + " --from 5 --to 6", 1,
+       "vrdtool: no step of " + run + " lies in the time range 5 s to 6 s" + span, ""},
+      {"spectra " + Q(vrd) + " --from 1 --to 0.5", 1,
+       "vrdtool: the time range 1 s to 0.5 s of " + run + " is reversed" + span, ""},
+      {"compare " + Q(vrd) + " " + Q(vrd) + " --to -1", 1,
+       "vrdtool: no step of " + run + " lies in the time range up to -1 s" + span, ""},
+      {"history " + Q(dir / "R1.PTS") + " --from 2.5", 1,
+       "vrdtool: no step of " + pts + " lies in the time range from 2.5 s" + span, ""},
+      {"history " + Q(vrd) + " --from 1 --to 0.5", 1,
+       "vrdtool: the time range 1 s to 0.5 s of " + run + " is reversed" + span, ""},
+      {"stats " + Q(dir / "NOPE.VRD"), 1, "vrdtool: File not found: " + (dir / "NOPE.VRD").string(),
+       ""},
+      {"stats " + Q(dir / "R1.TXT"), 1,
+       "vrdtool: not a .VRD or .PTS file: " + (dir / "R1.TXT").string(), ""},
+      {"spectra " + Q(dir / "R1.TXT"), 1, "vrdtool: not a .VRD file: " + (dir / "R1.TXT").string(),
+       ""},
+      {"frame " + Q(dir / "R1.PTS") + " --step 1", 1, "vrdtool: not a .VRD file: " + pts, ""},
+      {"info " + Q(dir / "R1.TXT"), 1,
+       "vrdtool: not a .VRD, .BOT or .PTS file: " + (dir / "R1.TXT").string(), ""},
+      // Any letter case of the extension names the run.
+      {"history " + Q(dir / "r1.vrd"), 0, "", "JT,T,"},
+      {"info " + Q(dir / "R1.pts"), 0, "", "HistoryHeader"},
+      {"foo", 2, "vrdtool: foo is not a command" + help, ""},
+      {"--nosuch", 2, "vrdtool: unknown option --nosuch" + help, ""},
+      {"", 2, "vrdtool: no command given" + help, ""},
+      {"stats", 2, "vrdtool: stats: RUN is required" + help, ""},
+      {"stats --from x " + Q(vrd), 2, "vrdtool: stats: Could not convert: --from = x" + help, ""},
+      {"stats --nosuch " + Q(vrd), 2,
+       "vrdtool: stats: The following argument was not expected: --nosuch" + help, ""},
+      {"history --every 0 " + Q(vrd), 2,
+       "vrdtool: history: --every must be a whole number of steps, 1 or more" + help, ""},
+      {"sea " + Q(vrd) + " --t 0 --xb 0 --from 0 --to 10 --step 0", 2,
+       "vrdtool: sea: --step must be a positive number of feet, not 0" + help, ""},
+      {"--version", 0, "", "VRDView2 2.0\n"},
+      {"--help", 0, "", "vrdtool: inspect, export and render"},
+      {"stats --help", 0, "", "Seakeeping statistics"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunTool(c.args, dir);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + "\n");
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    if (c.status != 0) {
+      EXPECT_TRUE(r.out.empty()) << r.out;
+    }
   }
 }
 
@@ -486,7 +549,7 @@ TEST_F(VrdTool, ExportComparedRunsStacked) {
   EXPECT_EQ(be32(20), 2u * 300 * 6);
   const Result one =
       RunTool("export " + Q(vrd) + " " + Q(dir / "alone") + " --compare --fps 10", dir);
-  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.status, 2);
   EXPECT_NE(one.err.find("--compare stacks 2 to 8 runs"), std::string::npos) << one.err;
 }
 
@@ -604,12 +667,13 @@ TEST_F(VrdToolStats, JsonHasTheKeysAndNullForEmptyFigures) {
   EXPECT_TRUE(j["spectral"]["wave"]["tz_s"].is_null());
   EXPECT_TRUE(j["spectral"]["heave"]["tp_s"].is_null());
 
-  // A range with no step: every figure that needs one is null.
-  const Result none = RunTool("stats --json --from 50 " + Q(runA), dir);
-  ASSERT_EQ(none.status, 0) << none.err;
-  const auto e = nlohmann::json::parse(none.out);
-  EXPECT_TRUE(e["speed_kt"]["mean"].is_null());
+  // A range of one step: every figure that needs more than one is null.
+  const Result one = RunTool("stats --json --from 0.95 --to 1.05 " + Q(runA), dir);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const auto e = nlohmann::json::parse(one.out);
+  EXPECT_EQ(e["speed_kt"]["std"], 0.0);
   EXPECT_EQ(e["impacts"]["n"], 0);
+  EXPECT_TRUE(e["heave_cycles"]["mean_period_s"].is_null());
   EXPECT_TRUE(e["exposure"]["rms_wk"].is_null());
   EXPECT_TRUE(e["spectral"]["heave"]["significant_double_amplitude"].is_null());
 }
@@ -705,7 +769,7 @@ TEST_F(VrdToolStats, BadRunFailsTheCommand) {
   EXPECT_EQ(missing.status, 1);
   const auto lines = Lines(missing.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("NONE.PTS"), std::string::npos) << missing.err;
+  EXPECT_EQ(lines.back(), "vrdtool: File not found: " + (dir / "NONE.VRD").string());
   const Result shortFile = RunTool("stats " + Q(runB), dir);
   EXPECT_EQ(shortFile.status, 1);
   EXPECT_NE(shortFile.err.find("B1.PTS"), std::string::npos) << shortFile.err;
@@ -1151,7 +1215,7 @@ TEST_F(VrdToolSeries, CompareFailures) {
   EXPECT_TRUE(missing.out.empty()) << missing.out;
   const auto lines = Lines(missing.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("NONE.PTS"), std::string::npos) << missing.err;
+  EXPECT_EQ(lines.back(), "vrdtool: File not found: " + (dir / "NONE.VRD").string());
   const Result one = RunTool("compare " + Q(runA), dir);
   EXPECT_NE(one.status, 0);
   EXPECT_TRUE(one.out.empty()) << one.out;
@@ -1483,7 +1547,8 @@ TEST_F(VrdTool, CaseBookGivesADamagedRunItsPage) {
 }
 
 // The cover says what --title, --project and --client give, the footers carry the title, and a
-// run's page prints its title line once, above the rest of its description.
+// run's page prints its title line once, above the rest of its description. Outside a desktop
+// session (no XDG_RUNTIME_DIR) stderr stays empty, and the one run is "1 run".
 TEST_F(VrdTool, CaseBookCoverAndARunsTitleOnce) {
   const auto folder = dir / "set";
   std::filesystem::create_directory(folder);
@@ -1493,8 +1558,13 @@ TEST_F(VrdTool, CaseBookCoverAndARunsTitleOnce) {
   const auto pdf = dir / "book.pdf";
   const Result r = RunTool("case-book " + Q(folder) + " " + Q(pdf) +
                                " --title 'Sea trials' --project 'PB-40' --client 'The yard'",
-                           dir);
+                           dir, "env -u XDG_RUNTIME_DIR");
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto said = Lines(r.out);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(),
+            "wrote " + pdf.string() + ": " + std::to_string(PdfPages(pdf, dir)) + " pages, 1 run");
   const std::string cover = PdfText(pdf, 1, dir);
   for (const char* text : {"Sea trials", "Project: PB-40", "Client: The yard"}) {
     EXPECT_NE(cover.find(text), std::string::npos) << text << "\n" << cover;

@@ -42,7 +42,9 @@ void AddCaseBookCommand(CLI::App& app) {
     for (const std::string& m : r.Messages) {
       std::cout << "message: " << m << "\n";
     }
-    std::cout << "wrote " << target.string() << ": " << r.Pages << " pages, " << r.Runs << " runs";
+    std::cout << "wrote " << target.string() << ": " << r.Pages
+              << (r.Pages == 1 ? " page, " : " pages, ") << r.Runs
+              << (r.Runs == 1 ? " run" : " runs");
     if (r.Failed > 0) {
       std::cout << " (" << r.Failed << " cannot be opened)";
     }

@@ -105,7 +105,7 @@ void PrintCsv(const CompareOptions& o, const std::vector<RunFigures>& stats) {
 
 void Compare(const CompareOptions& o) {
   if (std::isnan(o.from) || std::isnan(o.to)) {
-    throw ToolError("--from and --to must be times in seconds");
+    throw UsageError("--from and --to must be times in seconds");
   }
   const std::vector<RunFigures> stats = FiguresOfRuns(o.files, o.from, o.to, false);
   if (o.json) {

@@ -185,7 +185,7 @@ void ExportOne(const ExportCommandOptions& o, const std::vector<std::string>& fi
 void ExportBatch(const ExportCommandOptions& o) {
   const auto format = FormatFromName(o.format);
   if (!format) {
-    throw ToolError("--format must be mp4, webm, gif or png, not " + o.format);
+    throw UsageError("--format must be mp4, webm, gif or png, not " + o.format);
   }
   if (*format != ExportFormat::Png && !FindProgram("ffmpeg")) {
     throw ToolError(kNoFfmpeg);
@@ -287,25 +287,26 @@ void ExportBatch(const ExportCommandOptions& o) {
 void Export(const ExportCommandOptions& o) {
   if (o.compare) {
     if (!o.outDir.empty() || !o.format.empty()) {
-      throw ToolError("--compare writes one file: give the runs and OUT, without --out-dir");
+      throw UsageError("--compare writes one file: give the runs and OUT, without --out-dir");
     }
     const std::size_t runs = o.args.empty() ? 0 : o.args.size() - 1;
     if (runs < 2 || runs > kMostCompared) {
-      throw ToolError("--compare stacks 2 to " + std::to_string(kMostCompared) +
-                      " runs: give BASE.VRD OTHER.VRD... OUT");
+      throw UsageError("--compare stacks 2 to " + std::to_string(kMostCompared) +
+                       " runs: give BASE.VRD OTHER.VRD... OUT");
     }
     ExportOne(o, std::vector<std::string>(o.args.begin(), o.args.end() - 1), o.args.back());
     return;
   }
   if (!o.outDir.empty() || !o.format.empty()) {
     if (o.outDir.empty() || o.format.empty()) {
-      throw ToolError("--out-dir and --format go together");
+      throw UsageError("--out-dir and --format go together");
     }
     ExportBatch(o);
     return;
   }
   if (o.args.size() != 2) {
-    throw ToolError("give a run and the output (RUN.VRD OUT), or runs with --out-dir and --format");
+    throw UsageError(
+        "give a run and the output (RUN.VRD OUT), or runs with --out-dir and --format");
   }
   ExportOne(o, {o.args[0]}, o.args[1]);
 }

@@ -12,6 +12,7 @@
 #include "analysis/history_table.h"
 #include "analysis/run_figures.h"
 #include "analysis/run_plots.h"
+#include "analysis/stats.h"
 #include "common.h"
 #include "core/numbers.h"
 #include "files/history.h"
@@ -39,14 +40,17 @@ std::string JsonNumber(T v) {
 
 void History(const HistoryOptions& o) {
   if (o.every < 1) {
-    throw ToolError("--every must be a whole number of steps, 1 or more");
+    throw UsageError("--every must be a whole number of steps, 1 or more");
   }
   if (std::isnan(o.from) || std::isnan(o.to)) {
-    throw ToolError("--from and --to must be times in seconds");
+    throw UsageError("--from and --to must be times in seconds");
   }
+  RequireFileOfKind(o.file, {".VRD", ".PTS"});
   MessageLog& log = ToolLog();
   TimeHistory h;
   OpenHistoryOrThrow(h, RunBase(o.file), log.messages);
+  // A range that holds no step ends the command naming the run's span.
+  RequireStepsInRange(h, o.from, o.to, o.file);
   const int lastValue = h.Header.LastValue;
   const bool display = o.units == "display";
   HistoryTableOptions table{.From = o.from, .To = o.to, .Every = o.every};

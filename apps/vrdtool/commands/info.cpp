@@ -36,6 +36,7 @@ void PrintHistory(const TimeHistory& h) {
 }
 
 void Info(const std::filesystem::path& file, bool json) {
+  RequireFileOfKind(file, {".VRD", ".BOT", ".PTS"});
   const std::string ext = Upper(file.extension().string());
   MessageLog& log = ToolLog();
   Json out = Json::object();
@@ -64,7 +65,7 @@ void Info(const std::filesystem::path& file, bool json) {
     } else {
       PrintRecord(std::cout, "BoatRecord (" + file.string() + ")", &boat, BoatRecordFields());
     }
-  } else if (ext == ".PTS") {
+  } else {  // .PTS
     TimeHistory h;
     OpenHistoryOrThrow(h, RunBase(file.string()), log.messages);
     if (json) {
@@ -72,8 +73,6 @@ void Info(const std::filesystem::path& file, bool json) {
     } else {
       PrintHistory(h);
     }
-  } else {
-    throw ToolError("not a .VRD, .BOT or .PTS file: " + file.string());
   }
   if (json) {
     out["messages"] = log.log;

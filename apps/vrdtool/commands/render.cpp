@@ -36,7 +36,7 @@ void Render(const RenderOptions& o) {
                     std::to_string(last - 1) + ": " + o.file);
   }
   if (!(o.multiplier > 0.0f)) {
-    throw ToolError("--multiplier must be greater than 0");
+    throw UsageError("--multiplier must be greater than 0");
   }
   std::error_code ec;
   std::filesystem::create_directories(o.out, ec);

@@ -32,25 +32,26 @@ struct SeaOptions {
 long long PointCount(const SeaOptions& o) {
   for (double v : {o.t, o.xb, o.from, o.to}) {
     if (!std::isfinite(v)) {
-      throw ToolError("--t, --xb, --from and --to must be finite numbers");
+      throw UsageError("--t, --xb, --from and --to must be finite numbers");
     }
   }
   if (!(o.step > 0) || !std::isfinite(o.step)) {
-    throw ToolError("--step must be a positive number of feet, not " + Num(o.step));
+    throw UsageError("--step must be a positive number of feet, not " + Num(o.step));
   }
   if (o.to < o.from) {
-    throw ToolError("--to " + Num(o.to) + " lies before --from " + Num(o.from));
+    throw UsageError("--to " + Num(o.to) + " lies before --from " + Num(o.from));
   }
   const double count = std::floor((o.to - o.from) / o.step + 1e-9) + 1;
   if (count > kMaxPoints) {
-    throw ToolError("--from " + Num(o.from) + " --to " + Num(o.to) + " --step " + Num(o.step) +
-                    " would give " + Num(count) + " points; at most 1,000,000 are written");
+    throw UsageError("--from " + Num(o.from) + " --to " + Num(o.to) + " --step " + Num(o.step) +
+                     " would give " + Num(count) + " points; at most 1,000,000 are written");
   }
   return static_cast<long long>(count);
 }
 
 void Sea(const SeaOptions& o) {
   const long long count = PointCount(o);
+  RequireFileOfKind(o.file, {".VRD"});
   RunParams run;
   ReadRunFile(ResolvePath(o.file), run);
   MessageLog& log = ToolLog();

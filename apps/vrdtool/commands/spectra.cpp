@@ -143,10 +143,11 @@ std::string SpectraTable(const std::string& file, const RangeSpectra& range) {
 
 void Spectra(const SpectraOptions& o) {
   if (std::isnan(o.from) || std::isnan(o.to)) {
-    throw ToolError("--from and --to must be times in seconds");
+    throw UsageError("--from and --to must be times in seconds");
   }
   MessageLog& log = ToolLog();
   const LoadedRun run = LoadToolRun(o.file, log);
+  RequireStepsInRange(run.History, o.from, o.to, o.file);
   const RangeSpectra range = RunSpectraOf(run, o.from, o.to, log.messages);
   if (const auto reason = NoSpectrumReason(range, o.file)) {
     throw ToolError(*reason);

@@ -96,6 +96,7 @@ void PrintStations(const BoatRecord& boat, const StationTable& table) {
 }
 
 void Stations(const fs::path& file, bool json) {
+  RequireFileOfKind(file, {".VRD", ".BOT"});
   const std::string ext = Upper(file.extension().string());
   RunParams run{};
   fs::path boatPath;
@@ -104,14 +105,12 @@ void Stations(const fs::path& file, bool json) {
     ReadRunFile(ResolvePath(file), run);
     boatFile = BoatFileName(run);
     boatPath = ResolveName(file.parent_path(), FileNameOnly(boatFile));
-  } else if (ext == ".BOT") {
+  } else {  // .BOT
     boatPath = ResolvePath(file);
     boatFile = file.filename().string();
     // A boat alone: drawn at the 40 stations over flat water.
     run.StationCount = kDrawnStations;
     run.Waves = static_cast<std::int16_t>(SeaState::Flat);
-  } else {
-    throw ToolError("not a .VRD or .BOT file: " + file.string());
   }
   BoatRecord boat{};
   ReadBoatFile(boatPath, boat);

@@ -31,7 +31,7 @@ struct StatsOptions {
 
 void Stats(const StatsOptions& o) {
   if (std::isnan(o.from) || std::isnan(o.to)) {
-    throw ToolError("--from and --to must be times in seconds");
+    throw UsageError("--from and --to must be times in seconds");
   }
   const std::vector<RunFigures> stats = FiguresOfRuns(o.files, o.from, o.to, true);
   if (o.json) {

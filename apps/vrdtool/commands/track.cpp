@@ -24,8 +24,9 @@ struct TrackOptions {
 
 void Track(const TrackOptions& o) {
   if (!(o.window > 0)) {
-    throw ToolError("--window must be a positive number of seconds");
+    throw UsageError("--window must be a positive number of seconds");
   }
+  RequireFileOfKind(o.file, {".VRD", ".PTS"});
   MessageLog& log = ToolLog();
   TimeHistory h;
   const std::string base = RunBase(o.file);
