@@ -7,13 +7,14 @@ import io
 import json
 import math
 import pickle
+import subprocess
 
 import numpy as np
 import pandas as pd
 import pytest
 
 import vrdview2
-from conftest import DEMO, tool, tool_json
+from conftest import DEMO, VRDTOOL, tool, tool_json
 from runfiles import copy_run, write_history
 
 RUNS = sorted(p.stem for p in DEMO.glob("D*.VRD"))
@@ -108,7 +109,6 @@ HISTORY_OPTIONS = [
     ({}, []),
     ({"every": 7, "t0": 1.0, "t1": 9.0}, ["--every", 7, "--from", 1, "--to", 9]),
     ({"units": "display", "every": 3}, ["--units", "display", "--every", 3]),
-    ({"t0": 1e9}, ["--from", 1e9]),
 ]
 
 
@@ -118,6 +118,22 @@ def test_history_is_vrdtools_csv(name, options, flags):
     vrd = DEMO / f"{name}.VRD"
     frame = vrdview2.load(vrd).history(**options)
     assert_history_equals_csv(frame, tool("history", vrd, "--csv", *flags), options.get("units", "raw"))
+
+
+def test_a_range_without_steps_is_refused_as_vrdtool_refuses_it():
+    """An empty or reversed range names the run's span, in Python as in vrdtool."""
+    vrd = DEMO / "D02SINE.VRD"
+    run = vrdview2.load(vrd)
+    for t0, t1 in ((1e9, None), (20.0, 10.0)):
+        flags = ["--from", t0] + ([] if t1 is None else ["--to", t1])
+        said = subprocess.run([VRDTOOL, "history", vrd, *map(str, flags)], capture_output=True)
+        assert said.returncode == 1
+        line = said.stderr.decode().strip().splitlines()[-1]
+        assert line.startswith("vrdtool: ") and "the run spans 0.000 s to 30.000 s" in line
+        for call in (run.history, run.stats, run.spectra):
+            with pytest.raises(ValueError) as e:
+                call(t0=t0, t1=t1)
+            assert str(e.value) == line[len("vrdtool: "):], call
 
 
 def test_history_of_written_steps_keeps_every_bit(tmp_path):
@@ -259,4 +275,4 @@ def test_the_command_line_prints_what_vrdtool_prints(tmp_path):
     assert out.decode().strip() == f"vrdview2 {vrdview2.__version__}" and status == 0
     status, out, err = module("stats", tmp_path / "NONE.VRD")
     assert status == 1 and out == b""
-    assert err.decode().splitlines()[-1].startswith("vrdview2: No file: ")
+    assert err.decode().splitlines()[-1] == f"vrdview2: File not found: {tmp_path / 'NONE.VRD'}"
