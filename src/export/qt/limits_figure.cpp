@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/stats.h"
+#include "video/qt/qt_text.h"
 
 namespace vrd {
 
@@ -28,10 +29,6 @@ constexpr double kSpreadShare = 0.012;
 constexpr double kArrowPx = 26;
 constexpr double kRunMarkPx = 7;
 constexpr double kLimitMarkPx = 9;
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // The line of a condition: its sea state and heading.
 std::pair<std::string, int> LineKey(const LimitCondition& c) {
